@@ -1,0 +1,30 @@
+#include "chart/chart_lines.h"
+
+#include "chart/chart_writer.h"
+#include "textio/console.h"
+
+namespace trevica {
+
+void BuildHeadingLine(std::string_view source_name, int link_count,
+                      ChartRecord* record) {
+  record->Reset();
+  record->Append(source_name);
+  record->Append(" ====== Used number of LINK-TBL =");
+  record->AppendNumber(static_cast<std::uint64_t>(link_count), 4);
+  record->Append("/1000");
+}
+
+void AppendTagPrefix(std::string_view source_name, std::uint64_t line,
+                     ChartRecord* record) {
+  record->Append(source_name);
+  record->Append(" ");
+  record->AppendNumber(line, 5);
+  record->Append("  ");
+}
+
+bool EmitChartLine(const ChartContext& ctx, const ChartRecord& record) {
+  ctx.console->Line(record.View());
+  return ctx.writer->Write(record);
+}
+
+}  // namespace trevica

@@ -1,0 +1,43 @@
+// Layout of the chart heading line and of the tag prefix that begins every
+// root and node line under /T.
+#ifndef TREVICA_CHART_CHART_LINES_H_
+#define TREVICA_CHART_CHART_LINES_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "chart/chart_record.h"
+
+namespace trevica {
+
+class ChartWriter;
+class Console;
+class HideList;
+class LinkTable;
+
+// What the chart of one source file is drawn from and where it goes.
+struct ChartContext {
+  const LinkTable* table = nullptr;
+  std::string_view source_name;  // bare name, as the search found it
+  bool tag_jump = false;
+  const HideList* hide = nullptr;
+  Console* console = nullptr;
+  ChartWriter* writer = nullptr;
+};
+
+// "PROG.CBL ====== Used number of LINK-TBL =0012/1000"
+void BuildHeadingLine(std::string_view source_name, int link_count,
+                      ChartRecord* record);
+
+// "PROG.CBL 00012  ": name, one space, the line number in at least five
+// digits, two spaces.
+void AppendTagPrefix(std::string_view source_name, std::uint64_t line,
+                     ChartRecord* record);
+
+// Shows a root or node line on the console as all 150 bytes, then writes it
+// to the chart file. False when the chart file has failed.
+bool EmitChartLine(const ChartContext& ctx, const ChartRecord& record);
+
+}  // namespace trevica
+
+#endif  // TREVICA_CHART_CHART_LINES_H_

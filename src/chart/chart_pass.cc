@@ -1,0 +1,63 @@
+#include "chart/chart_pass.h"
+
+#include "chart/chart_roots.h"
+#include "scan/link_table.h"
+#include "textio/console.h"
+
+namespace trevica {
+
+ChartPass::Outcome ChartPass::Run(LinkTable* table,
+                                  std::string_view source_name, FileSystem* fs,
+                                  const std::string& chart_path,
+                                  ChartWriter* writer) {
+  if (!writer->Create(fs, chart_path)) return Outcome::kChartFailed;
+
+  if (table->link_count() == 0) {
+    console_->Line("-- INVALID COBOL SOURCE --");
+    return Outcome::kInvalidSource;
+  }
+
+  // Statistics line on the console, heading line in the chart file.
+  char stats[48];
+  std::string_view prefix = "======= Used number of LINK-TBL =";
+  int count = table->link_count();
+  std::size_t n = prefix.copy(stats, prefix.size());
+  stats[n++] = static_cast<char>('0' + count / 1000 % 10);
+  stats[n++] = static_cast<char>('0' + count / 100 % 10);
+  stats[n++] = static_cast<char>('0' + count / 10 % 10);
+  stats[n++] = static_cast<char>('0' + count % 10);
+  n += std::string_view("/1000").copy(stats + n, 5);
+  console_->Line(std::string_view(stats, n));
+  BuildHeadingLine(source_name, count, &record_);
+  if (!writer->Write(record_)) return Outcome::kChartFailed;
+
+  table->StoreEndMarker();
+  table->MarkRoots();
+
+  ChartContext ctx;
+  ctx.table = table;
+  ctx.source_name = source_name;
+  ctx.tag_jump = tag_jump_;
+  ctx.hide = &hide_;
+  ctx.console = console_;
+  ctx.writer = writer;
+
+  Name previous_root;
+  previous_root.Fill('\0');
+  for (int i = 1; i <= table->link_count(); ++i) {
+    const LinkEntry& e = table->entry(i);
+    if (e.mark != 'M' || e.caller == previous_root) continue;
+    previous_root = e.caller;
+    switch (ChartRoot(ctx, i, &walker_, &record_)) {
+      case Walker::End::kDone:
+        break;
+      case Walker::End::kDepthLimit:
+        return Outcome::kDepthLimit;
+      case Walker::End::kChartFailed:
+        return Outcome::kChartFailed;
+    }
+  }
+  return Outcome::kCharted;
+}
+
+}  // namespace trevica

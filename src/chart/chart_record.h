@@ -1,0 +1,60 @@
+// The 150-byte chart record that every chart line is built in: filled with
+// spaces, pieces appended from byte 1, and whatever does not fit cut after
+// byte 150, even inside a two-byte character.
+#ifndef TREVICA_CHART_CHART_RECORD_H_
+#define TREVICA_CHART_CHART_RECORD_H_
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace trevica {
+
+class ChartRecord {
+ public:
+  static constexpr std::size_t kSize = 150;
+
+  ChartRecord() { Reset(); }
+
+  void Reset() {
+    std::memset(bytes_, ' ', kSize);
+    pos_ = 0;
+  }
+
+  void Append(std::string_view piece) {
+    std::size_t n = piece.size();
+    if (n > kSize - pos_) n = kSize - pos_;
+    std::memcpy(bytes_ + pos_, piece.data(), n);
+    pos_ += n;
+  }
+
+  // Appends |value| as decimal digits, at least |min_digits| of them.
+  void AppendNumber(std::uint64_t value, int min_digits) {
+    char digits[24];
+    int n = 0;
+    do {
+      digits[sizeof(digits) - 1 - n++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    while (n < min_digits) digits[sizeof(digits) - 1 - n++] = '0';
+    Append(std::string_view(digits + sizeof(digits) - n,
+                            static_cast<std::size_t>(n)));
+  }
+
+  // The whole record, trailing spaces included.
+  std::string_view View() const { return {bytes_, kSize}; }
+  // The record up to and including its last non-space byte.
+  std::string_view Trimmed() const {
+    std::size_t n = kSize;
+    while (n > 0 && bytes_[n - 1] == ' ') --n;
+    return {bytes_, n};
+  }
+
+ private:
+  char bytes_[kSize];
+  std::size_t pos_ = 0;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_CHART_CHART_RECORD_H_

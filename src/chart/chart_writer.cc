@@ -1,0 +1,68 @@
+#include "chart/chart_writer.h"
+
+#include <cerrno>
+
+#include "textio/file_system.h"
+
+namespace trevica {
+
+std::string_view FatalErrorNumber(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "028";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "037";
+    case ENOENT:
+    case ENOTDIR:
+      return "035";
+    default:
+      return "030";
+  }
+}
+
+bool ChartWriter::Create(FileSystem* fs, const std::string& path) {
+  fs_ = fs;
+  error_ = 0;
+  line_count_ = 0;
+  int err = 0;
+  handle_ = fs->Create(path, &err);
+  if (handle_ < 0) {
+    error_ = err != 0 ? err : -1;
+    return false;
+  }
+  out_.Start(fs, handle_);
+  return true;
+}
+
+bool ChartWriter::Write(const ChartRecord& record) {
+  if (error_ != 0) return false;
+  ++line_count_;
+  if (line_count_ >= kLineLimit) {
+    line_count_ = kLineLimit;  // stays put; later records are dropped too
+    return true;
+  }
+  if (!out_.WriteLine(record.Trimmed())) {
+    error_ = out_.error();
+    return false;
+  }
+  return true;
+}
+
+bool ChartWriter::Close() {
+  if (handle_ < 0) return error_ == 0;
+  bool ok = error_ == 0 && out_.Flush();
+  if (!ok && error_ == 0) error_ = out_.error();
+  int err = 0;
+  if (!fs_->Close(handle_, &err) && error_ == 0) {
+    error_ = err != 0 ? err : -1;
+    ok = false;
+  }
+  handle_ = -1;
+  return ok;
+}
+
+}  // namespace trevica

@@ -1,0 +1,48 @@
+// The single place where chart records reach the chart file: counts them,
+// drops them silently past the chart line limit, and reports any output
+// error as the fatal chart-file error.
+#ifndef TREVICA_CHART_CHART_WRITER_H_
+#define TREVICA_CHART_CHART_WRITER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "chart/chart_record.h"
+#include "textio/line_writer.h"
+
+namespace trevica {
+
+class FileSystem;
+
+// The three-digit number of the fatal chart-file error for an errno value.
+std::string_view FatalErrorNumber(int err);
+
+class ChartWriter {
+ public:
+  static constexpr std::uint32_t kLineLimit = 999'999'999;
+
+  // Creates the chart file anew. False on failure; error() tells why.
+  bool Create(FileSystem* fs, const std::string& path);
+
+  // Write chart line. False once the chart file has failed.
+  bool Write(const ChartRecord& record);
+
+  // Flushes and closes the chart file, if it is open.
+  bool Close();
+
+  bool is_open() const { return handle_ >= 0; }
+  int error() const { return error_; }
+  std::uint32_t line_count() const { return line_count_; }
+
+ private:
+  FileSystem* fs_ = nullptr;
+  int handle_ = -1;
+  int error_ = 0;
+  std::uint32_t line_count_ = 0;
+  LineWriter out_;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_CHART_CHART_WRITER_H_

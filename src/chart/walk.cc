@@ -1,0 +1,96 @@
+#include "chart/walk.h"
+
+#include "run/hide_list.h"
+#include "scan/link_table.h"
+#include "textio/console.h"
+#include "textio/sjis_text.h"
+
+namespace trevica {
+
+namespace {
+constexpr std::string_view kBlankColumn = "  ";
+constexpr std::string_view kIndentGap = "   ";
+constexpr std::string_view kDepthLimitMessage =
+    " Interrupted this process. Because this program exceed the "
+    "hierarchical depth limit (max 20).";
+}  // namespace
+
+void Walker::Load(const LinkTable& table, int level, int index) {
+  Frame& f = frames_[level];
+  const LinkEntry& e = table.entry(index);
+  f.link_index = index;
+  f.parent = e.caller;
+  f.node = e.callee;
+  f.line = e.line;
+  f.repeat = e.repeat;
+  // Look-ahead: "├" when the next entry has the same caller.
+  f.connector = table.entry(index + 1).caller == f.parent ? sjis::kBranch
+                                                           : sjis::kLastBranch;
+}
+
+void Walker::StartAt(const LinkTable& table, int index) {
+  level_ = 1;
+  Load(table, 1, index);
+}
+
+Walker::End Walker::Walk(const ChartContext& ctx) {
+  const LinkTable& table = *ctx.table;
+  for (;;) {
+    Frame& f = frames_[level_];
+
+    // Section search: a section of this source has entries of its own.
+    int found = table.FindSection(f.node);
+
+    // Build the node line.
+    record_.Reset();
+    if (ctx.tag_jump)
+      AppendTagPrefix(ctx.source_name, found ? table.entry(found).line : f.line,
+                      &record_);
+    for (int n = 1; n < level_; ++n) {
+      record_.Append(frames_[n].connector);
+      record_.Append(kIndentGap);
+    }
+    record_.Append(f.connector);
+    record_.Append(sjis::kBar);
+    record_.Append(f.node.UpToSpace());
+    if (f.repeat > 0) {
+      char mark = f.repeat <= 9 ? static_cast<char>('0' + f.repeat) : '*';
+      const char suffix[4] = {'(', '+', mark, ')'};
+      record_.Append(std::string_view(suffix, 4));
+    }
+
+    // Emit it, unless a ".L" section above suppresses it.
+    if (static_cast<unsigned>(level_) <= hide_below_) {
+      if (!EmitChartLine(ctx, record_)) return End::kChartFailed;
+      hide_below_ = ctx.hide->HidesLowerRanks(f.node)
+                        ? static_cast<unsigned>(level_)
+                        : kNoHiding;
+    }
+
+    // Go down when the node is a section that performs or calls something.
+    if (found && table.entry(found + 1).caller == table.entry(found).caller) {
+      f.connector = f.connector == sjis::kBranch ? sjis::kVertical
+                                                 : kBlankColumn;
+      if (++level_ > kDepthLimit) {
+        ctx.console->Line(kDepthLimitMessage);
+        return End::kDepthLimit;
+      }
+      Load(table, level_, found + 1);
+      continue;
+    }
+
+    // Next link of the same caller, going up as callers run out.
+    for (;;) {
+      Frame& g = frames_[level_];
+      int next = g.link_index + 1;
+      const LinkEntry& e = table.entry(next);
+      if (e.caller == g.parent) {
+        Load(table, level_, next);
+        break;
+      }
+      if (--level_ == 0) return End::kDone;
+    }
+  }
+}
+
+}  // namespace trevica

@@ -1,0 +1,54 @@
+// The hierarchy walk: draws the tree below one root, depth first in link
+// table order, as one loop over a fixed frame table.
+#ifndef TREVICA_CHART_WALK_H_
+#define TREVICA_CHART_WALK_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "chart/chart_lines.h"
+#include "textio/field.h"
+
+namespace trevica {
+
+struct LinkEntry;
+
+class Walker {
+ public:
+  static constexpr int kFrames = 100;
+  static constexpr int kDepthLimit = 20;
+  static constexpr unsigned kNoHiding = 999;
+
+  enum class End { kDone, kDepthLimit, kChartFailed };
+
+  struct Frame {
+    int link_index = 0;
+    Name parent;
+    Name node;
+    std::string_view connector;  // "├", "└", then "│" or two spaces
+    std::uint64_t line = 0;
+    std::uint8_t repeat = 0;
+  };
+
+  // Fills frame 1 from link entry |index| of the table; the walk starts
+  // there at level 1.
+  void StartAt(const LinkTable& table, int index);
+
+  // Walks from frame 1 until the tree is done or the depth limit is met.
+  End Walk(const ChartContext& ctx);
+
+  // Lines deeper than this level are suppressed; it lives for the whole run.
+  unsigned hide_below() const { return hide_below_; }
+
+ private:
+  void Load(const LinkTable& table, int level, int index);
+
+  Frame frames_[kFrames + 1];  // indexed by level, 1 to kFrames
+  int level_ = 0;
+  unsigned hide_below_ = kNoHiding;
+  ChartRecord record_;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_CHART_WALK_H_

@@ -1,0 +1,20 @@
+// trevica: draws the section structure of COBOL programs.
+#include <signal.h>
+#include <unistd.h>
+
+#include "run/driver.h"
+#include "textio/real_file_system.h"
+#include "textio/stdout_console.h"
+
+int main(int argc, char** argv) {
+  // A closed console pipe must not end the run, and a file-size limit must
+  // show up as a write error on the chart file.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  trevica::RealFileSystem fs;
+  trevica::StdoutConsole console(STDOUT_FILENO, STDERR_FILENO,
+                                 trevica::LocaleIsUtf8());
+  trevica::ExitStatus status = trevica::RunTrevica(argc, argv, &fs, &console);
+  console.Flush();
+  return status;
+}

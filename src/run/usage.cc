@@ -1,0 +1,61 @@
+#include "run/usage.h"
+
+#include <string>
+#include <string_view>
+
+#include "textio/console.h"
+#include "textio/sjis_text.h"
+
+namespace trevica {
+
+namespace {
+
+// One console line: |leading| spaces, the text, then spaces up to |width|.
+struct FixedLine {
+  std::size_t width;
+  std::size_t leading;
+  std::string_view text;
+};
+
+void Show(Console* console, const FixedLine& line) {
+  std::string out(line.leading, ' ');
+  out += line.text;
+  if (out.size() < line.width) out.append(line.width - out.size(), ' ');
+  console->Line(out);
+}
+
+constexpr std::string_view kDashes =
+    "----------------------------------------"
+    "--------------------------------------";  // 78
+
+}  // namespace
+
+void ShowBanner(Console* console) {
+  static constexpr FixedLine kBanner[] = {
+      {79, 0,
+       "TREVICA(COBOL Source Analyzer) version 2.01  "
+       "Linux edition, free software  "},
+      {79, 36, "Reports: the project's issue tracker"},
+      {79, 36, "Manual: man trevica, or trevica /?"},
+  };
+  for (const FixedLine& line : kBanner) Show(console, line);
+}
+
+void ShowUsage(Console* console) {
+  static constexpr FixedLine kUsage[] = {
+      {68, 0, sjis::kUsageLine1},
+      {79, 0, kDashes},
+      {69, 25, "Target-file-name : COBOL Program Source File"},
+      {68, 25, "/T               : add TAG Jump information"},
+      {68, 25, "/H               : hide Section or Program"},
+      {79, 25, "xxxxxxxxxx       : Section-name or Program-name(max:5)"},
+      {78, 25, ".L               : Low rank is hide from this section"},
+      {79, 7, "for example"},
+      {79, 13, "1) C:\\PJ1\\SRC>TREVICA PROG0*.SRC /T /H:SUB98.L,SUB99"},
+      {79, 13, "2) C:\\PJ1>TREVICA SRC\\PROG0*.SRC /T /H:SUB98.L,SUB99"},
+      {45, 0, " >>>> Output File Name : Target-file-name.HRC"},
+  };
+  for (const FixedLine& line : kUsage) Show(console, line);
+}
+
+}  // namespace trevica

@@ -1,0 +1,82 @@
+// LINK-TBL: what the scanning pass learns about one source file, one entry
+// per section (its section entry, with a blank callee) and one per distinct
+// pair of calling section and performed or called name, in the order of
+// first appearance.
+#ifndef TREVICA_SCAN_LINK_TABLE_H_
+#define TREVICA_SCAN_LINK_TABLE_H_
+
+#include <cstdint>
+
+#include "scan/name_index.h"
+#include "textio/field.h"
+
+namespace trevica {
+
+class HideList;
+
+struct LinkEntry {
+  char mark = ' ';            // "M" root, "S" not, space before marking
+  Name caller;                // all spaces in a free entry
+  Name callee;                // all spaces in a section entry
+  std::uint64_t line = 0;     // source line of the first occurrence
+  std::uint8_t repeat = 0;    // further occurrences, 0 to 99
+
+  void Clear() {
+    mark = ' ';
+    caller.Blank();
+    callee.Blank();
+    line = 0;
+    repeat = 0;
+  }
+};
+
+class LinkTable {
+ public:
+  static constexpr int kSlots = 1001;
+  static constexpr int kCapacity = 1000;
+  static constexpr int kMaxRepeat = 99;
+
+  enum class Recorded { kAppended, kMerged, kDropped, kFull };
+
+  LinkTable();
+
+  // Puts the table and its index into the cleared state.
+  void Clear();
+
+  // Record link: offers one link found on source line |line|.
+  Recorded Record(const Name& caller, const Name& callee, std::uint64_t line,
+                  const HideList& hide);
+
+  // Stores the end marker after the last link and counts it.
+  void StoreEndMarker();
+
+  // Marks every entry up to the end marker "S" when its caller is the
+  // callee of some slot, "M" otherwise.
+  void MarkRoots();
+
+  // The first entry whose caller name is |name|, searching up to the first
+  // free entry; 0 when there is none.
+  int FindSection(const Name& name) const;
+
+  // Entry |i|, counting from 1; any number past the last slot reads as a
+  // free entry.
+  const LinkEntry& entry(int i) const {
+    return i >= 1 && i <= kSlots ? entries_[i - 1] : free_entry_;
+  }
+  LinkEntry& mutable_entry(int i) { return entries_[i - 1]; }
+
+  int link_count() const { return link_count_; }
+
+ private:
+  LinkEntry entries_[kSlots];
+  LinkEntry free_entry_;
+  int link_count_ = 0;
+  // Entries that may be out of their cleared state; the rest are clean.
+  int dirty_ = kSlots;
+  NameIndex index_;
+  int end_marker_name_ = NameIndex::kNone;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_SCAN_LINK_TABLE_H_

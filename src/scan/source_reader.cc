@@ -1,0 +1,30 @@
+#include "scan/source_reader.h"
+
+namespace trevica {
+
+void SourceReader::Start(FileSystem* fs, int handle) {
+  reader_.Start(fs, handle);
+  end_of_source_ = false;
+  read_failed_ = false;
+}
+
+bool SourceReader::Next() {
+  while (!end_of_source_) {
+    switch (reader_.Next()) {
+      case RecordReader::Result::kRecord:
+        // Only "*" in column 7 marks a comment line.
+        if (reader_.record()[6] != '*') return true;
+        break;
+      case RecordReader::Result::kError:
+        read_failed_ = true;
+        end_of_source_ = true;
+        break;
+      case RecordReader::Result::kEnd:
+        end_of_source_ = true;
+        break;
+    }
+  }
+  return false;
+}
+
+}  // namespace trevica

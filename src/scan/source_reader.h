@@ -1,0 +1,36 @@
+// Hands the statement scanner the next line of the source file that is not
+// a comment line, with its line number.
+#ifndef TREVICA_SCAN_SOURCE_READER_H_
+#define TREVICA_SCAN_SOURCE_READER_H_
+
+#include <cstdint>
+
+#include "textio/record_reader.h"
+
+namespace trevica {
+
+class SourceReader {
+ public:
+  void Start(FileSystem* fs, int handle);
+
+  // Read next line. Returns false once the file is exhausted (or could not
+  // be read further); end_of_source() is then true.
+  bool Next();
+
+  const SourceRecord& record() const { return reader_.record(); }
+  std::uint64_t line_number() const { return reader_.line_number(); }
+
+  bool end_of_source() const { return end_of_source_; }
+  // Ends the reading early, as when the link table is full.
+  void set_end_of_source() { end_of_source_ = true; }
+  bool read_failed() const { return read_failed_; }
+
+ private:
+  RecordReader reader_;
+  bool end_of_source_ = true;
+  bool read_failed_ = false;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_SCAN_SOURCE_READER_H_

@@ -1,0 +1,127 @@
+#include "test_support/memory_file_system.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace trevica {
+
+std::string MemoryFileSystem::Normal(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 2 && p.compare(0, 2, "./") == 0) p = p.substr(2);
+  return p;
+}
+
+void MemoryFileSystem::AddFile(const std::string& path,
+                               const std::string& content) {
+  files_[Normal(path)] = content;
+}
+
+void MemoryFileSystem::AddDirectory(const std::string& path) {
+  std::string p = Normal(path);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  dirs_.insert(p);
+}
+
+bool MemoryFileSystem::ListFiles(const std::string& dir,
+                                 std::vector<std::string>* names) {
+  std::string d = Normal(dir);
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  if (!dirs_.count(d)) return false;
+  std::string prefix = d == "." ? "" : d + "/";
+  for (const auto& [path, content] : files_) {
+    if (path.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string rest = path.substr(prefix.size());
+    if (rest.find('/') == std::string::npos) names->push_back(rest);
+  }
+  return true;
+}
+
+bool MemoryFileSystem::IsFile(const std::string& path) {
+  return files_.count(Normal(path)) > 0;
+}
+
+int MemoryFileSystem::OpenRead(const std::string& path, int* err) {
+  std::string p = Normal(path);
+  if (auto it = open_errors_.find(p); it != open_errors_.end()) {
+    *err = it->second;
+    return -1;
+  }
+  if (!files_.count(p)) {
+    *err = ENOENT;
+    return -1;
+  }
+  int h = next_handle_++;
+  handles_[h] = Handle{p, 0, false};
+  return h;
+}
+
+long MemoryFileSystem::Read(int handle, char* buf, std::size_t size,
+                            int* err) {
+  Handle& h = handles_.at(handle);
+  const std::string& content = files_.at(h.path);
+  std::size_t end = content.size();
+  auto fail = read_failures_.find(h.path);
+  if (fail != read_failures_.end()) {
+    if (h.pos >= fail->second.first) {
+      *err = fail->second.second;
+      return -1;
+    }
+    end = fail->second.first;
+  }
+  std::size_t n = end - h.pos;
+  if (n > size) n = size;
+  if (n > read_chunk_) n = read_chunk_;
+  std::memcpy(buf, content.data() + h.pos, n);
+  h.pos += n;
+  return static_cast<long>(n);
+}
+
+int MemoryFileSystem::Create(const std::string& path, int* err) {
+  std::string p = Normal(path);
+  if (dirs_.count(p)) {
+    *err = EISDIR;
+    return -1;
+  }
+  std::size_t slash = p.find_last_of('/');
+  if (slash != std::string::npos && !dirs_.count(p.substr(0, slash))) {
+    *err = ENOENT;
+    return -1;
+  }
+  if (auto it = open_errors_.find(p); it != open_errors_.end()) {
+    *err = it->second;
+    return -1;
+  }
+  files_[p].clear();
+  created_.push_back(p);
+  int h = next_handle_++;
+  handles_[h] = Handle{p, 0, true};
+  return h;
+}
+
+bool MemoryFileSystem::Write(int handle, const char* data, std::size_t size,
+                             int* err) {
+  Handle& h = handles_.at(handle);
+  std::string& content = files_.at(h.path);
+  if (content.size() + size > write_limit_) {
+    content.append(data, write_limit_ - content.size());
+    *err = write_error_;
+    return false;
+  }
+  content.append(data, size);
+  return true;
+}
+
+bool MemoryFileSystem::Close(int handle, int* err) {
+  if (!handles_.erase(handle)) {
+    *err = EBADF;
+    return false;
+  }
+  return true;
+}
+
+bool MemoryFileSystem::IsSameFile(int handle, const std::string& path) {
+  auto it = handles_.find(handle);
+  return it != handles_.end() && it->second.path == Normal(path);
+}
+
+}  // namespace trevica

@@ -1,0 +1,21 @@
+// Console output: whole lines of Shift-JIS text on standard output, and the
+// rare hint on standard error.
+#ifndef TREVICA_TEXTIO_CONSOLE_H_
+#define TREVICA_TEXTIO_CONSOLE_H_
+
+#include <string_view>
+
+namespace trevica {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Shows |text| as one line; the line end is added here.
+  virtual void Line(std::string_view text) = 0;
+  // Writes |text| as one line to standard error.
+  virtual void Hint(std::string_view text) = 0;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_TEXTIO_CONSOLE_H_

@@ -1,0 +1,50 @@
+// The program reaches files and directories only through this interface, so
+// the logic can be tested against an in-memory stand-in.
+#ifndef TREVICA_TEXTIO_FILE_SYSTEM_H_
+#define TREVICA_TEXTIO_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace trevica {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Appends to |names| the bare names of the entries of |dir| that are
+  // regular files once symbolic links are followed, in any order. Returns
+  // false when the directory cannot be listed.
+  virtual bool ListFiles(const std::string& dir,
+                         std::vector<std::string>* names) = 0;
+
+  // True when |path| names an existing regular file.
+  virtual bool IsFile(const std::string& path) = 0;
+
+  // Opens |path| for reading. Returns a handle >= 0, or -1 with |*err| set
+  // to the errno value.
+  virtual int OpenRead(const std::string& path, int* err) = 0;
+
+  // Reads up to |size| bytes. Returns the count (0 at the end of the file),
+  // or -1 with |*err| set.
+  virtual long Read(int handle, char* buf, std::size_t size, int* err) = 0;
+
+  // Creates |path| anew for writing, replacing an existing file. Returns a
+  // handle >= 0, or -1 with |*err| set.
+  virtual int Create(const std::string& path, int* err) = 0;
+
+  // Writes all |size| bytes; false with |*err| set when it cannot.
+  virtual bool Write(int handle, const char* data, std::size_t size,
+                     int* err) = 0;
+
+  // Closes a handle; false with |*err| set when closing reported an error.
+  virtual bool Close(int handle, int* err) = 0;
+
+  // True when |path| exists and is the very file open under |handle|.
+  virtual bool IsSameFile(int handle, const std::string& path) = 0;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_TEXTIO_FILE_SYSTEM_H_

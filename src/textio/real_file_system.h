@@ -1,0 +1,25 @@
+// FileSystem on top of POSIX calls.
+#ifndef TREVICA_TEXTIO_REAL_FILE_SYSTEM_H_
+#define TREVICA_TEXTIO_REAL_FILE_SYSTEM_H_
+
+#include "textio/file_system.h"
+
+namespace trevica {
+
+class RealFileSystem : public FileSystem {
+ public:
+  bool ListFiles(const std::string& dir,
+                 std::vector<std::string>* names) override;
+  bool IsFile(const std::string& path) override;
+  int OpenRead(const std::string& path, int* err) override;
+  long Read(int handle, char* buf, std::size_t size, int* err) override;
+  int Create(const std::string& path, int* err) override;
+  bool Write(int handle, const char* data, std::size_t size,
+             int* err) override;
+  bool Close(int handle, int* err) override;
+  bool IsSameFile(int handle, const std::string& path) override;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_TEXTIO_REAL_FILE_SYSTEM_H_

@@ -1,0 +1,60 @@
+// Reads a text file as fixed 80-column records, with the line-sequential
+// rules the column positions of a COBOL source depend on: LF ends a line,
+// CR takes no column, tabs go to the next stop of 8, the byte 0x1A ends the
+// data, and a line longer than 80 columns goes on as the next record.
+#ifndef TREVICA_TEXTIO_RECORD_READER_H_
+#define TREVICA_TEXTIO_RECORD_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "textio/field.h"
+
+namespace trevica {
+
+class FileSystem;
+
+using SourceRecord = Field<80>;
+
+class RecordReader {
+ public:
+  enum class Result { kRecord, kEnd, kError };
+
+  static constexpr std::size_t kBlockSize = 128 * 1024;
+
+  RecordReader();
+
+  // Starts reading the open file |handle|; the first record is numbered 1.
+  void Start(FileSystem* fs, int handle);
+
+  // Reads the next record into record(). kEnd when no character is left (or
+  // at 0x1A), kError when reading failed; both are final for this file.
+  Result Next();
+
+  const SourceRecord& record() const { return record_; }
+  // The line of the file on which the current record starts.
+  std::uint64_t line_number() const { return line_number_; }
+  int error() const { return error_; }
+
+ private:
+  // Moves unread bytes to the front of the block and reads more after them.
+  // False at the end of the file or after a read error.
+  bool Refill();
+
+  FileSystem* fs_ = nullptr;
+  int handle_ = -1;
+  std::unique_ptr<char[]> block_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool at_eof_ = false;
+  bool done_ = false;
+  int error_ = 0;
+  std::uint64_t next_line_ = 1;
+  std::uint64_t line_number_ = 0;
+  SourceRecord record_;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_TEXTIO_RECORD_READER_H_
