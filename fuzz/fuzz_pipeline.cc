@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes through the whole program: command line, hide list,
+// reader, scanner, link table and chart pass with the walk, all on an
+// in-memory file system.
+//
+// Input layout: byte 0 holds flags (bit 0: /T, bit 1: a hide option is
+// given, bit 2: a second source file follows); with a hide option, the
+// bytes up to the first LF are its text; the rest is the source (split at
+// the first 0xFE 0xFE pair into two files when bit 2 is set).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "run/driver.h"
+#include "test_support/memory_file_system.h"
+#include "textio/console.h"
+
+namespace {
+
+class NullConsole : public trevica::Console {
+ public:
+  void Line(std::string_view text) override { bytes_ += text.size(); }
+  void Hint(std::string_view) override {}
+  std::size_t bytes_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  if (size == 0) return 0;
+  std::string_view in(reinterpret_cast<const char*>(data), size);
+  unsigned flags = static_cast<unsigned char>(in[0]);
+  in.remove_prefix(1);
+  std::string hide;
+  if (flags & 2) {
+    std::size_t lf = in.find('\n');
+    std::string_view text = in.substr(0, lf);
+    hide = "/H" + std::string(text.substr(0, 200));
+    in.remove_prefix(lf == std::string_view::npos ? in.size() : lf + 1);
+  }
+  trevica::MemoryFileSystem fs;
+  fs.AddDirectory("SRC");
+  if (flags & 4) {
+    std::size_t cut = in.find("\xFE\xFE");
+    fs.AddFile("SRC/A.CBL", std::string(in.substr(0, cut)));
+    fs.AddFile("SRC/B.CBL", cut == std::string_view::npos
+                                ? std::string()
+                                : std::string(in.substr(cut + 2)));
+  } else {
+    fs.AddFile("SRC/A.CBL", std::string(in));
+  }
+  if (flags & 8) fs.set_read_chunk(1 + (flags >> 4));
+
+  const char* argv[4] = {"trevica", "SRC/*.CBL", nullptr, nullptr};
+  int argc = 2;
+  if (flags & 1) argv[argc++] = "/T";
+  if (flags & 2) argv[argc++] = hide.c_str();
+  NullConsole console;
+  trevica::RunTrevica(argc, argv, &fs, &console);
+  return 0;
+}
