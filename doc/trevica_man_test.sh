@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The man page renders without a warning, and names every option that the
+# program's own usage text names.
+set -euo pipefail
+page=$1
+trevica=$2
+
+warnings=$(groff -man -ww -z "$page" 2>&1)
+if [ -n "$warnings" ]; then
+  echo "groff warnings:"; echo "$warnings"; exit 1
+fi
+
+text=$(LC_ALL=C groff -man -Tascii -P-c -P-b -P-u "$page" 2>/dev/null)
+usage=$(LC_ALL=C "$trevica" /?)
+status=0
+for option in /T /H .L /? --help -h --version; do
+  if [ "$option" != --help ] && [ "$option" != -h ] && [ "$option" != --version ] &&
+     ! grep -qF -- "$option" <<<"$usage"; then
+    echo "usage text lacks $option"; status=1
+  fi
+  if ! grep -qF -- "$option" <<<"$text"; then
+    echo "man page lacks $option"; status=1
+  fi
+done
+for section in SYNOPSIS OPTIONS "EXIT STATUS" EXAMPLES; do
+  grep -q "^$section" <<<"$text" || { echo "man page lacks $section"; status=1; }
+done
+exit $status
