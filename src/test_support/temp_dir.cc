@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -141,9 +143,11 @@ RunResult RunTrevicaProcess(const RunSpec& spec) {
     _exit(127);
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  struct rusage usage {};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   RunResult r;
+  r.max_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(status))
     r.exit_status = WEXITSTATUS(status);
   else if (WIFSIGNALED(status))

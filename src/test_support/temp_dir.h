@@ -34,6 +34,7 @@ struct RunResult {
   int exit_status = -1;  // 128 + signal when killed by one
   std::string out;
   std::string err;
+  long max_rss_kb = 0;  // peak resident memory of the process, in KiB
 };
 
 struct RunSpec {

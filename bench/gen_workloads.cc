@@ -1,0 +1,919 @@
+// Writes the benchmark inputs: fixed-format COBOL sources that trevica
+// charts, in the shapes the benchmark rows need.
+//
+//   gen_workloads OUTDIR [ROW...]      ROW: W1 W1/10 W2 W2/10 W3 (default all)
+//
+// Layout under OUTDIR (each row in a directory of its own, so that the
+// full-size and one-tenth rows have the same file names, chart headings and
+// tag prefixes):
+//   w1/W1.CBL      one big program: 200 sections, 1000 links, CR LF
+//   w1_10/W1.CBL   the same shape with a tenth of the lines
+//   w2/W2.CBL      levels of sections, each performing all of the next level
+//   w2_10/W2.CBL   the same depth, about a tenth of the chart lines
+//   w3/P0001.CBL .. w3/P5000.CBL   small programs of 50 to 500 lines
+//
+// For every row one manifest line goes to stdout, "key=value" separated by
+// spaces, with what the row holds and what its chart must come to; the
+// runner reads it. Every input is made from a fixed seed with our own
+// generator, so the bytes are the same on every machine and library.
+//
+// How the lines are kept where the scanner sees them: every PERFORM and CALL
+// is the first word after column 7 with its target on the same line, every
+// section header is "NAME SECTION." after the PROCEDURE DIVISION line, all
+// text is upper case, and no line is wider than 72 columns after tab
+// expansion (or 80 with the identification area), so no line ever wraps into
+// a second record.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Reproducible pseudo-random numbers (splitmix64): the standard
+// distributions differ between libraries, so none of them is used.
+class Rng {
+ public:
+  explicit Rng(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // 0 .. n-1
+  std::uint32_t Below(std::uint32_t n) {
+    return static_cast<std::uint32_t>(Next() % n);
+  }
+  // lo .. hi inclusive
+  std::uint32_t Between(std::uint32_t lo, std::uint32_t hi) {
+    return lo + Below(hi - lo + 1);
+  }
+  // true with probability percent/100
+  bool Percent(std::uint32_t percent) { return Below(100) < percent; }
+
+ private:
+  std::uint64_t state_;
+};
+
+[[noreturn]] void Die(const std::string& what) {
+  std::fprintf(stderr, "gen_workloads: %s\n", what.c_str());
+  std::exit(2);
+}
+
+std::string Num(std::uint64_t v, int width) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*llu", width,
+                static_cast<unsigned long long>(v));
+  return buf;
+}
+
+// The column after which the next character lands, following the reader's
+// tab rule (stops every 8 columns; a tab yields at least one space).
+int ExpandedWidth(std::string_view line) {
+  int col = 0;  // columns used so far
+  for (char c : line) {
+    if (c == '\t') {
+      col = (col / 8 + 1) * 8;
+    } else {
+      ++col;
+    }
+  }
+  return col;
+}
+
+// ---------------------------------------------------------------------------
+// Writes one source file line by line with CR LF, in one of a few layouts.
+enum class Layout {
+  kFull,     // sequence number, indicator, text padded to col 72, ident area
+  kTrimmed,  // sequence number, indicator, text, no trailing spaces
+  kTabbed,   // tab in place of sequence number/indicator/indent, no ident
+};
+
+class SourceWriter {
+ public:
+  SourceWriter(const std::filesystem::path& path, std::string ident)
+      : path_(path), ident_(std::move(ident)) {
+    if (ident_.size() != 8) Die("identification area must be 8 characters");
+    file_ = std::fopen(path.string().c_str(), "wb");
+    if (file_ == nullptr) Die("cannot create " + path.string());
+    buf_.reserve(kFlushAt + 256);
+  }
+  SourceWriter(const SourceWriter&) = delete;
+  SourceWriter& operator=(const SourceWriter&) = delete;
+  ~SourceWriter() { Close(); }
+
+  void Close() {
+    if (file_ == nullptr) return;
+    Flush();
+    if (std::fclose(file_) != 0) Die("cannot write " + path_.string());
+    file_ = nullptr;
+  }
+
+  // |text| is what stands from column 8 on (area A starts in column 8, area
+  // B in column 12); |indicator| goes to column 7.
+  void Line(std::string_view text, Layout layout, char indicator = ' ') {
+    if (text.size() > 65) Die("text wider than columns 8-72: " + std::string(text));
+    std::string line;
+    switch (layout) {
+      case Layout::kFull:
+        line = Num(Sequence(), 6);
+        line += indicator;
+        line += text;
+        line.append(65 - text.size(), ' ');
+        line += ident_;
+        break;
+      case Layout::kTrimmed:
+        line = Num(Sequence(), 6);
+        line += indicator;
+        line += text;
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        break;
+      case Layout::kTabbed: {
+        if (indicator != ' ') Die("tabbed layout has no indicator");
+        // A tab in column 1 or 7 lands on column 9; three spaces more reach
+        // area B. Area A text (column 8) cannot be reached by a tab, so such
+        // lines keep their sequence number.
+        std::string_view body = text;
+        std::size_t lead = body.find_first_not_of(' ');
+        if (lead == std::string_view::npos || lead < 4) {
+          Line(text, Layout::kTrimmed, indicator);
+          return;
+        }
+        body.remove_prefix(lead);
+        // The text belongs in column 8 + lead; after the tab the next
+        // character goes to column 9, so lead - 1 spaces follow it.
+        const std::string indent(lead - 1, ' ');
+        switch (Sequence() % 3) {
+          case 0:
+            line = "\t" + indent;
+            break;
+          case 1:
+            line = Num(Sequence(), 6) + "\t" + indent;
+            break;
+          default:
+            // Two tabs where the indent is deep enough: column 1 -> 9 -> 17.
+            if (lead - 1 >= 8) {
+              line = "\t\t" + std::string(lead - 1 - 8, ' ');
+            } else {
+              line = "\t" + indent;
+            }
+            break;
+        }
+        // A tab between the verb and its first operand.
+        std::string b(body);
+        std::size_t sp = b.find(' ');
+        if (sp != std::string::npos && sp + 1 < b.size() && b[sp + 1] != ' ' &&
+            b[0] != '\'') {
+          b[sp] = '\t';
+        }
+        line += b;
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (ExpandedWidth(line) > 72) {
+          Line(text, Layout::kTrimmed, indicator);
+          return;
+        }
+        break;
+      }
+    }
+    if (ExpandedWidth(line) > 80) Die("line wider than 80 columns: " + line);
+    Raw(line);
+  }
+
+  void Comment(std::string_view text, Layout layout) {
+    Line(text, layout == Layout::kTabbed ? Layout::kFull : layout, '*');
+  }
+
+  void Blank() { Raw(""); }
+
+  std::uint64_t lines() const { return lines_; }
+  std::uint64_t bytes() const { return bytes_; }
+
+ private:
+  static constexpr std::size_t kFlushAt = 1 << 20;
+
+  std::uint64_t Sequence() const { return ((lines_ + 1) * 10) % 1000000; }
+
+  void Raw(std::string_view line) {
+    buf_ += line;
+    buf_ += "\r\n";
+    ++lines_;
+    bytes_ += line.size() + 2;
+    if (buf_.size() >= kFlushAt) Flush();
+  }
+
+  void Flush() {
+    if (!buf_.empty() &&
+        std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size()) {
+      Die("cannot write " + path_.string());
+    }
+    buf_.clear();
+  }
+
+  std::filesystem::path path_;
+  std::string ident_;
+  std::FILE* file_ = nullptr;
+  std::string buf_;
+  std::uint64_t lines_ = 0;
+  std::uint64_t bytes_ = 0;
+};
+
+// Picks the layout of one line from the percentages of a style.
+struct Style {
+  std::uint32_t tabbed_percent;
+  std::uint32_t trimmed_percent;  // the rest is kFull
+  Layout Pick(Rng& rng) const {
+    std::uint32_t r = rng.Below(100);
+    if (r < tabbed_percent) return Layout::kTabbed;
+    if (r < tabbed_percent + trimmed_percent) return Layout::kTrimmed;
+    return Layout::kFull;
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Program pieces shared by all workloads.
+
+constexpr std::array<std::string_view, 24> kSectionWords = {
+    "MAIN-CONTROL", "INITIALIZE",   "OPEN-FILES",   "READ-INPUT",
+    "EDIT-RECORD",  "CHECK-KEYS",   "CALC-AMOUNTS", "UPDATE-MASTER",
+    "WRITE-OUTPUT", "PRINT-REPORT", "PRINT-HEADER", "PRINT-DETAIL",
+    "PRINT-TOTALS", "CLOSE-FILES",  "ERROR-HANDLER", "LOAD-TABLES",
+    "SEARCH-TABLE", "FORMAT-DATE",  "CONVERT-CODES", "ACCUMULATE",
+    "VALIDATE-ACCT", "BUILD-KEY",   "SORT-RECORDS", "TERMINATE"};
+
+constexpr std::array<std::string_view, 8> kDataKinds = {
+    "WS-CNT", "WS-AMT", "WS-KEY", "WS-IDX", "WS-TOT", "WS-RATE", "WS-QTY",
+    "WS-SUB"};
+
+std::string DataName(Rng& rng, std::uint32_t pool) {
+  return std::string(kDataKinds[rng.Below(kDataKinds.size())]) + "-" +
+         Num(rng.Below(pool) + 1, 3);
+}
+
+std::string FlagName(Rng& rng, std::uint32_t pool) {
+  return "WS-FLAG-" + Num(rng.Below(pool) + 1, 3);
+}
+
+void WriteDataDivision(SourceWriter& w, Rng& rng, const Style& style,
+                       std::string_view program_id, std::uint32_t pool) {
+  w.Line("IDENTIFICATION DIVISION.", Layout::kFull);
+  w.Line("PROGRAM-ID. " + std::string(program_id) + ".", Layout::kFull);
+  w.Line("AUTHOR. BATCH SYSTEMS GROUP.", Layout::kFull);
+  w.Line("DATE-WRITTEN. 1994-03-17.", Layout::kFull);
+  w.Comment("----------------------------------------------------------------",
+            Layout::kFull);
+  w.Comment(" " + std::string(program_id) + "  NIGHTLY ACCOUNT UPDATE RUN",
+            Layout::kFull);
+  w.Comment("----------------------------------------------------------------",
+            Layout::kFull);
+  w.Line("ENVIRONMENT DIVISION.", Layout::kFull);
+  w.Line("CONFIGURATION SECTION.", Layout::kFull);
+  w.Line("SOURCE-COMPUTER. IBM-370.", Layout::kFull);
+  w.Line("OBJECT-COMPUTER. IBM-370.", Layout::kFull);
+  w.Line("INPUT-OUTPUT SECTION.", Layout::kFull);
+  w.Line("FILE-CONTROL.", Layout::kFull);
+  w.Line("    SELECT IN-FILE ASSIGN TO INFILE.", Layout::kFull);
+  w.Line("    SELECT OUT-FILE ASSIGN TO OUTFILE.", Layout::kFull);
+  w.Line("DATA DIVISION.", Layout::kFull);
+  w.Line("FILE SECTION.", Layout::kFull);
+  w.Line("FD  IN-FILE RECORDING MODE IS F.", Layout::kFull);
+  w.Line("01  IN-REC                   PIC X(80).", Layout::kFull);
+  w.Line("FD  OUT-FILE RECORDING MODE IS F.", Layout::kFull);
+  w.Line("01  OUT-REC                  PIC X(132).", Layout::kFull);
+  w.Line("WORKING-STORAGE SECTION.", Layout::kFull);
+  w.Line("01  WS-FLAGS.", Layout::kFull);
+  for (std::uint32_t i = 1; i <= pool; ++i) {
+    w.Line("    05  WS-FLAG-" + Num(i, 3) + "          PIC X VALUE 'N'.",
+           style.Pick(rng));
+  }
+  w.Line("01  WS-WORK-AREA.", Layout::kFull);
+  for (std::string_view kind : kDataKinds) {
+    for (std::uint32_t i = 1; i <= pool; ++i) {
+      std::string item = "    05  " + std::string(kind) + "-" + Num(i, 3);
+      if (item.size() < 29) item.append(29 - item.size(), ' ');
+      item += "PIC S9(7)V99 COMP-3 VALUE ZERO.";
+      w.Line(item, style.Pick(rng));
+    }
+  }
+  w.Line("01  WS-I                     PIC S9(4) COMP VALUE ZERO.",
+         Layout::kFull);
+  w.Line("01  WS-EOF-FLAG              PIC X VALUE 'N'.", Layout::kFull);
+  w.Line("01  WS-RETURN-CODE           PIC S9(4) COMP VALUE ZERO.",
+         Layout::kFull);
+  w.Comment("", Layout::kFull);
+}
+
+// One recorded link of a section: what follows PERFORM or CALL.
+struct Link {
+  enum Kind { kSection, kParagraph, kCall } kind;
+  std::string callee;  // as the link table holds it (quotes for CALL)
+  std::string thru;    // a paragraph or exit that can end a THRU range
+};
+
+std::string LinkStatement(const Link& link, Rng& rng, std::uint32_t pool) {
+  if (link.kind == Link::kCall) {
+    switch (rng.Below(3)) {
+      case 0:
+        return "CALL " + link.callee + " USING " + DataName(rng, pool) + " " +
+               "WS-RETURN-CODE";
+      case 1:
+        return "CALL " + link.callee + " USING IN-REC";
+      default:
+        return "CALL " + link.callee;
+    }
+  }
+  switch (rng.Below(6)) {
+    case 0:
+      return "PERFORM " + link.callee + " UNTIL " + FlagName(rng, pool) +
+             " = 'Y'";
+    case 1:
+      if (!link.thru.empty()) {
+        return "PERFORM " + link.callee + " THRU " + link.thru;
+      }
+      return "PERFORM " + link.callee;
+    case 2:
+      return "PERFORM " + link.callee + " " + Num(rng.Between(2, 9), 1) +
+             " TIMES";
+    default:
+      return "PERFORM " + link.callee;
+  }
+}
+
+// The plan of one section: its name, its distinct links, and how many lines
+// its body takes after the header.
+struct SectionPlan {
+  std::string name;    // section name
+  std::string prefix;  // "S042": paragraph names begin with it
+  std::vector<Link> links;
+  std::uint32_t body_lines = 0;
+  std::uint32_t paragraphs = 1;  // paragraphs PREFIX-P000, -P010, ...
+};
+
+// Writes the body of one section, exactly |plan.body_lines| lines after its
+// header. The section's links are first written in its first paragraph, one
+// on every second line; after that every |repeat_every|-th line repeats one
+// of them. The other lines are ordinary statements, in-line PERFORM, IF and
+// EVALUATE blocks, paragraph headers, comments and a few blank lines, none
+// of which the scanner records. Each paragraph ends with a period; the
+// section ends with its exit paragraph.
+class BodyWriter {
+ public:
+  BodyWriter(SourceWriter& w, Rng& rng, const Style& style, std::uint32_t pool)
+      : w_(w), rng_(rng), style_(style), pool_(pool) {}
+
+  void Write(const SectionPlan& plan, std::uint32_t repeat_every) {
+    const std::uint32_t n = plan.body_lines;
+    if (n < 4 + plan.links.size() * 2) Die("section " + plan.name + " too short");
+    const std::uint32_t usable = n - 2;  // the exit paragraph takes two lines
+    const std::uint32_t per_para =
+        std::max<std::uint32_t>(usable / plan.paragraphs, 2);
+    std::uint32_t next_para = 1;
+    std::size_t first_links = 0;
+    open_.clear();
+    for (std::uint32_t i = 0; i < usable; ++i) {
+      if (i == 0) {
+        w_.Line(plan.prefix + "-P000.", Layout::kFull);
+        continue;
+      }
+      if (next_para < plan.paragraphs && i == next_para * per_para) {
+        if (!open_.empty()) Die("block left open before a paragraph header");
+        w_.Line(plan.prefix + "-P" + Num(next_para * 10, 3) + ".", Layout::kFull);
+        ++next_para;
+        continue;
+      }
+      const std::uint32_t boundary =
+          next_para < plan.paragraphs ? next_para * per_para : usable;
+      const std::uint32_t rem = boundary - i;  // lines left, this one included
+      if (open_.size() >= rem) {
+        CloseOne(rem == 1);
+        continue;
+      }
+      if (first_links < plan.links.size() && i % 2 == 0) {
+        Statement(LinkStatement(plan.links[first_links], rng_, pool_), rem == 1);
+        ++first_links;
+        continue;
+      }
+      if (first_links == plan.links.size() && !plan.links.empty() &&
+          i % repeat_every == repeat_every - 1) {
+        const Link& l = plan.links[rng_.Below(plan.links.size())];
+        Statement(LinkStatement(l, rng_, pool_), rem == 1);
+        continue;
+      }
+      Filler(plan, rem);
+    }
+    if (!open_.empty()) Die("block left open at the end of a section");
+    if (first_links != plan.links.size()) {
+      Die("section " + plan.name + " could not place its links");
+    }
+    w_.Line(plan.prefix + "-EXIT.", Layout::kFull);
+    w_.Line("    EXIT.", style_.Pick(rng_));
+  }
+
+ private:
+  struct Block {
+    std::string end;      // END-IF, END-PERFORM, END-EVALUATE
+    bool marked = false;  // IF: ELSE written; EVALUATE: a WHEN written
+  };
+
+  std::string Indent() const { return std::string(4 + 3 * open_.size(), ' '); }
+
+  // A statement in area B; the last line of a paragraph ends the sentence.
+  void Statement(const std::string& text, bool last) {
+    w_.Line(Indent() + text + (last ? "." : ""), style_.Pick(rng_));
+  }
+
+  void CloseOne(bool last) {
+    std::string end = open_.back().end;
+    open_.pop_back();
+    w_.Line(Indent() + end + (last ? "." : ""), style_.Pick(rng_));
+  }
+
+  void Filler(const SectionPlan& plan, std::uint32_t rem) {
+    if (rem == 1) {  // open_ is empty here
+      Statement(PlainStatement(plan), true);
+      return;
+    }
+    if (!open_.empty() && open_.back().end == "END-EVALUATE" &&
+        !open_.back().marked) {
+      open_.back().marked = true;
+      const std::string a = DataName(rng_, pool_);
+      w_.Line(Indent() + "WHEN " + a + " = " + Num(rng_.Between(1, 9), 1),
+              style_.Pick(rng_));
+      return;
+    }
+    if (!open_.empty() && rng_.Percent(18)) {
+      CloseOne(false);
+      return;
+    }
+    const std::uint32_t r = rng_.Below(100);
+    if (r < 9) {
+      Comment(plan);
+      return;
+    }
+    if (r < 10) {
+      w_.Blank();
+      return;
+    }
+    // An opened block needs its own line, one inside and its end line.
+    if (r < 22 && open_.size() < 3 && open_.size() + 3 <= rem) {
+      Open();
+      return;
+    }
+    Statement(PlainStatement(plan), false);
+  }
+
+  void Comment(const SectionPlan& plan) {
+    const Layout layout = style_.Pick(rng_);
+    switch (rng_.Below(6)) {
+      case 0:
+        w_.Comment("    PERFORM " + plan.prefix + "-OLD-ROUTINE  (REMOVED 1998)",
+                   layout);
+        break;
+      case 1:
+        w_.Comment(" OLD-" + plan.prefix + " SECTION.  RETIRED, SEE CR 4411",
+                   layout);
+        break;
+      case 2:
+        w_.Comment("----------------------------------------------------------------",
+                   layout);
+        break;
+      case 3:
+        w_.Comment("    CALL 'OLDPGM' USING " + DataName(rng_, pool_), layout);
+        break;
+      default:
+        w_.Comment(" " + plan.prefix + ": ACCUMULATE " + DataName(rng_, pool_) +
+                       " BEFORE THE CONTROL BREAK",
+                   layout);
+        break;
+    }
+  }
+
+  void Open() {
+    switch (rng_.Below(5)) {
+      case 0:
+        w_.Line(Indent() + "PERFORM VARYING WS-I FROM 1 BY 1 UNTIL WS-I > " +
+                    Num(rng_.Between(2, 99), 2),
+                style_.Pick(rng_));
+        open_.push_back({"END-PERFORM"});
+        break;
+      case 1:
+        w_.Line(Indent() + "PERFORM UNTIL " + FlagName(rng_, pool_) + " = 'Y'",
+                style_.Pick(rng_));
+        open_.push_back({"END-PERFORM"});
+        break;
+      case 2:
+        w_.Line(Indent() + "EVALUATE TRUE", style_.Pick(rng_));
+        open_.push_back({"END-EVALUATE"});
+        break;
+      default:
+        w_.Line(Indent() + "IF " + DataName(rng_, pool_) + " > " +
+                    DataName(rng_, pool_),
+                style_.Pick(rng_));
+        open_.push_back({"END-IF"});
+        break;
+    }
+  }
+
+  std::string PlainStatement(const SectionPlan& plan) {
+    const std::string a = DataName(rng_, pool_);
+    const std::string b = DataName(rng_, pool_);
+    switch (rng_.Below(16)) {
+      case 0:
+      case 1:
+      case 2:
+        return "MOVE " + a + " TO " + b;
+      case 3:
+        return "MOVE ZERO TO " + a;
+      case 4:
+        return "MOVE 'Y' TO " + FlagName(rng_, pool_);
+      case 5:
+      case 6:
+        return "ADD 1 TO " + a;
+      case 7:
+        return "ADD " + a + " TO " + b + " GIVING WS-TOT-001";
+      case 8:
+        return "SUBTRACT " + a + " FROM " + b;
+      case 9:
+        return "COMPUTE " + a + " = " + b + " * " + Num(rng_.Between(2, 99), 2) +
+               " + WS-AMT-001";
+      case 10:
+        if (!open_.empty() && open_.back().end == "END-IF" &&
+            !open_.back().marked) {
+          open_.back().marked = true;
+          return "ELSE";
+        }
+        return "INITIALIZE " + a;
+      case 11:
+        if (!open_.empty() && open_.back().end == "END-EVALUATE") {
+          return "WHEN OTHER";
+        }
+        return "DISPLAY '" + plan.prefix + " STEP ' " + a + " UPON CONSOLE";
+      case 12:
+        // A PERFORM that is not the first word: nothing is recorded for it.
+        return "IF " + FlagName(rng_, pool_) + " = 'Y' PERFORM " + plan.prefix +
+               "-EXIT";
+      case 13:
+        return "READ IN-FILE AT END MOVE 'Y' TO WS-EOF-FLAG";
+      case 14:
+        return "MULTIPLY " + a + " BY " + b;
+      default:
+        return "CONTINUE";
+    }
+  }
+
+  SourceWriter& w_;
+  Rng& rng_;
+  const Style& style_;
+  std::uint32_t pool_;
+  std::vector<Block> open_;
+};
+
+struct Manifest {
+  std::string row, path;
+  std::uint64_t files = 1, lines = 0, bytes = 0, sections = 0, links = 0;
+  std::uint64_t chart_lines = 0;  // heading + roots + node lines, per file
+  std::string extra;
+  void Print() const {
+    std::printf(
+        "row=%s path=%s files=%llu lines=%llu bytes=%llu sections=%llu "
+        "links=%llu chart_lines=%llu%s%s\n",
+        row.c_str(), path.c_str(), static_cast<unsigned long long>(files),
+        static_cast<unsigned long long>(lines),
+        static_cast<unsigned long long>(bytes),
+        static_cast<unsigned long long>(sections),
+        static_cast<unsigned long long>(links),
+        static_cast<unsigned long long>(chart_lines), extra.empty() ? "" : " ",
+        extra.c_str());
+    std::fflush(stdout);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// W1: one big program. 200 sections in a 4-ary tree of PERFORMs (section k
+// performs sections 4k+1 .. 4k+4), every section with exactly 4 distinct
+// links (sections that have fewer than 4 children fill up with PERFORMs of
+// their own paragraphs and CALLs), so the table holds 200 section entries +
+// 800 links = 1000, all of them recorded. One line in ten repeats a link.
+// The chart: heading, one root, and one node line per link = 802 lines.
+
+constexpr std::uint32_t kW1Sections = 200;
+constexpr std::uint32_t kW1LinksPerSection = 4;
+
+Manifest WriteW1(const std::filesystem::path& dir, std::string_view row,
+                 std::uint64_t total_lines, std::uint64_t seed) {
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "W1.CBL";
+  Rng rng(seed);
+  const Style style{4, 2};
+  const std::uint32_t pool = 120;
+  SourceWriter w(file, "W1BIGPGM");
+  WriteDataDivision(w, rng, style, "W1BIGPGM", pool);
+  w.Line("PROCEDURE DIVISION.", Layout::kFull);
+
+  std::vector<SectionPlan> plans(kW1Sections);
+  for (std::uint32_t k = 0; k < kW1Sections; ++k) {
+    plans[k].prefix = "S" + Num(k, 3);
+    plans[k].name = plans[k].prefix + "-" +
+                    std::string(k == 0 ? kSectionWords[0]
+                                       : kSectionWords[1 + (k - 1) % (kSectionWords.size() - 1)]);
+  }
+  // Lines left for the section bodies (each section also has its header).
+  const std::uint64_t fixed = w.lines() + kW1Sections;
+  if (total_lines < fixed + kW1Sections * 40) Die("W1 line count too small");
+  const std::uint64_t body_total = total_lines - fixed;
+  std::uint64_t links = 0;
+  std::set<std::pair<std::string, std::string>> distinct;
+  for (std::uint32_t k = 0; k < kW1Sections; ++k) {
+    SectionPlan& p = plans[k];
+    p.body_lines = static_cast<std::uint32_t>(
+        body_total / kW1Sections + (k < body_total % kW1Sections ? 1 : 0));
+    p.paragraphs = std::max<std::uint32_t>(2, p.body_lines / 45);
+    for (std::uint32_t c = 4 * k + 1; c <= 4 * k + 4 && c < kW1Sections; ++c) {
+      p.links.push_back({Link::kSection, plans[c].name, plans[c].prefix + "-EXIT"});
+    }
+    std::uint32_t para = 1;
+    while (p.links.size() < kW1LinksPerSection) {
+      if (rng.Percent(50) && para < p.paragraphs) {
+        p.links.push_back(
+            {Link::kParagraph, p.prefix + "-P" + Num(para * 10, 3), ""});
+        ++para;
+      } else {
+        p.links.push_back({Link::kCall,
+                           "'SUB" + Num(k * 10 + p.links.size(), 4) + "'", ""});
+      }
+    }
+    for (const Link& l : p.links) distinct.insert({p.name, l.callee});
+    distinct.insert({p.name, ""});
+  }
+  BodyWriter body(w, rng, style, pool);
+  for (const SectionPlan& p : plans) {
+    w.Line(p.name + " SECTION.", Layout::kFull);
+    body.Write(p, 10);
+    links += 1 + p.links.size();
+  }
+  w.Close();
+  if (w.lines() != total_lines) {
+    Die("W1 came out with " + std::to_string(w.lines()) + " lines, wanted " +
+        std::to_string(total_lines));
+  }
+  if (distinct.size() != links || links != 1000) Die("W1 link plan is off");
+  Manifest m;
+  m.row = row;
+  m.path = (std::filesystem::path(dir.filename()) / "W1.CBL").string();
+  m.lines = w.lines();
+  m.bytes = w.bytes();
+  m.sections = kW1Sections;
+  m.links = links;
+  m.chart_lines = 1 + 1 + (links - kW1Sections);
+  return m;
+}
+
+// ---------------------------------------------------------------------------
+// W2: a wide chart. A root section performs every section of level 1, and
+// every section of level n performs every section of level n+1. A section
+// performed from several places is drawn with its whole subtree under each
+// caller, so level n contributes w1*w2*...*wn node lines. The depth stays
+// at 12, well inside the limit of 20, and both rows have the same depth so
+// that their lines have the same average length.
+
+constexpr std::array<std::uint32_t, 12> kW2Widths = {3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 5};
+constexpr std::array<std::uint32_t, 12> kW2TenthWidths = {2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 5};
+
+template <std::size_t N>
+std::uint64_t W2NodeLines(const std::array<std::uint32_t, N>& widths) {
+  std::uint64_t total = 0, product = 1;
+  for (std::uint32_t w : widths) {
+    product *= w;
+    total += product;
+  }
+  return total;
+}
+
+template <std::size_t N>
+Manifest WriteW2(const std::filesystem::path& dir, std::string_view row,
+                 const std::array<std::uint32_t, N>& widths, std::uint64_t seed) {
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "W2.CBL";
+  Rng rng(seed);
+  const Style style{4, 6};
+  const std::uint32_t pool = 10;
+  SourceWriter w(file, "W2WIDE  ");
+  WriteDataDivision(w, rng, style, "W2WIDE", pool);
+  w.Line("PROCEDURE DIVISION.", Layout::kFull);
+
+  auto name = [](std::size_t level, std::uint32_t i) {
+    return "LV" + Num(level, 2) + "-S" + Num(i, 2);
+  };
+  auto section = [&](const std::string& sec, std::size_t next_level) {
+    w.Line(sec + " SECTION.", Layout::kFull);
+    w.Comment("----------------------------------------------------------------",
+              Layout::kFull);
+    w.Line(sec + "-P000.", Layout::kFull);
+    w.Line("    ADD 1 TO " + DataName(rng, pool), style.Pick(rng));
+    if (next_level <= N) {
+      for (std::uint32_t j = 1; j <= widths[next_level - 1]; ++j) {
+        w.Line("    PERFORM " + name(next_level, j), style.Pick(rng));
+        if (rng.Percent(30)) {
+          w.Line("    MOVE " + DataName(rng, pool) + " TO " + DataName(rng, pool),
+                 style.Pick(rng));
+        }
+      }
+    } else {
+      w.Line("    MOVE " + DataName(rng, pool) + " TO " + DataName(rng, pool),
+             style.Pick(rng));
+    }
+    w.Line(sec + "-EXIT.", Layout::kFull);
+    w.Line("    EXIT.", Layout::kFull);
+  };
+  std::uint64_t sections = 1, links = 1 + widths[0];
+  section("W2-ROOT", 1);
+  for (std::size_t level = 1; level <= N; ++level) {
+    for (std::uint32_t i = 1; i <= widths[level - 1]; ++i) {
+      section(name(level, i), level + 1);
+      ++sections;
+      links += 1 + (level < N ? widths[level] : 0);
+    }
+  }
+  w.Close();
+  if (links > 1000) Die("W2 needs more links than the table holds");
+  Manifest m;
+  m.row = row;
+  m.path = (std::filesystem::path(dir.filename()) / "W2.CBL").string();
+  m.lines = w.lines();
+  m.bytes = w.bytes();
+  m.sections = sections;
+  m.links = links;
+  const std::uint64_t nodes = W2NodeLines(widths);
+  m.chart_lines = 1 + 1 + nodes;
+  std::string ws;
+  for (std::uint32_t x : widths) ws += (ws.empty() ? "" : ",") + std::to_string(x);
+  m.extra = "node_lines=" + std::to_string(nodes) + " depth=" + std::to_string(N) +
+            " widths=" + ws;
+  return m;
+}
+
+// ---------------------------------------------------------------------------
+// W3: 5000 small programs, 50 to 500 lines each. Each has 2 to 8 sections in
+// a tree of PERFORMs (every section after the first is performed by one
+// earlier section), a few PERFORMs of paragraphs and CALLs, and one line in
+// ten repeating a link.
+
+constexpr std::uint32_t kW3Files = 5000;
+
+Manifest WriteW3(const std::filesystem::path& dir, std::string_view row,
+                 std::uint64_t seed) {
+  std::filesystem::create_directories(dir);
+  Rng rng(seed);
+  Manifest m;
+  m.row = row;
+  m.path = dir.filename().string();
+  m.files = kW3Files;
+  std::uint64_t chart_lines = 0;
+  for (std::uint32_t f = 1; f <= kW3Files; ++f) {
+    const std::string id = "P" + Num(f, 4);
+    const std::uint32_t target = rng.Between(50, 500);
+    // Some shops keep the identification area, others trim their lines.
+    const Style style = rng.Percent(60) ? Style{3, 2} : Style{3, 85};
+    const std::uint32_t pool = 8;
+    SourceWriter w(dir / (id + ".CBL"), id + "   ");
+    // A short data division for a short program.
+    w.Line("IDENTIFICATION DIVISION.", Layout::kFull);
+    w.Line("PROGRAM-ID. " + id + ".", Layout::kFull);
+    w.Comment(" " + id + "  DAILY EXTRACT", style.Pick(rng));
+    w.Line("ENVIRONMENT DIVISION.", style.Pick(rng));
+    w.Line("DATA DIVISION.", style.Pick(rng));
+    w.Line("WORKING-STORAGE SECTION.", style.Pick(rng));
+    w.Line("01  WS-FLAGS.", style.Pick(rng));
+    for (std::uint32_t i = 1; i <= pool; ++i) {
+      w.Line("    05  WS-FLAG-" + Num(i, 3) + "          PIC X VALUE 'N'.",
+             style.Pick(rng));
+    }
+    w.Line("01  WS-WORK.", style.Pick(rng));
+    for (std::string_view kind : kDataKinds) {
+      w.Line("    05  " + std::string(kind) + "-001 PIC S9(7) COMP-3.",
+             style.Pick(rng));
+    }
+    w.Line("01  WS-I                     PIC S9(4) COMP.", style.Pick(rng));
+    w.Line("01  WS-EOF-FLAG              PIC X VALUE 'N'.", style.Pick(rng));
+    w.Line("01  WS-RETURN-CODE           PIC S9(4) COMP.", style.Pick(rng));
+    w.Line("PROCEDURE DIVISION.", Layout::kFull);
+    const std::uint32_t used = static_cast<std::uint32_t>(w.lines());
+    // Sections: 2..8, at least ~16 body lines each.
+    const std::uint32_t room = target - used;
+    const std::uint32_t nsec =
+        std::min<std::uint32_t>(rng.Between(2, 8), std::max<std::uint32_t>(2, room / 17));
+    std::vector<SectionPlan> plans(nsec);
+    for (std::uint32_t k = 0; k < nsec; ++k) {
+      plans[k].prefix = "A" + Num(k + 1, 3);
+      plans[k].name = plans[k].prefix + "-" + std::string(kSectionWords[(f + k * 7) % kSectionWords.size()]);
+    }
+    const std::uint32_t body_total = room - nsec;
+    std::uint64_t links = 0;
+    for (std::uint32_t k = 0; k < nsec; ++k) {
+      SectionPlan& p = plans[k];
+      p.body_lines = body_total / nsec + (k < body_total % nsec ? 1 : 0);
+      p.paragraphs = std::max<std::uint32_t>(1, p.body_lines / 30);
+    }
+    for (std::uint32_t k = 1; k < nsec; ++k) {
+      const std::uint32_t parent = rng.Below(k);
+      SectionPlan& pp = plans[parent];
+      if (pp.links.size() < (pp.body_lines - 4) / 3) {
+        pp.links.push_back({Link::kSection, plans[k].name, plans[k].prefix + "-EXIT"});
+      }
+    }
+    for (std::uint32_t k = 0; k < nsec; ++k) {
+      SectionPlan& p = plans[k];
+      std::uint32_t extra = rng.Below(3);
+      std::uint32_t para = 1;
+      while (extra-- > 0 && p.links.size() < (p.body_lines - 4) / 3) {
+        if (para < p.paragraphs && rng.Percent(50)) {
+          p.links.push_back({Link::kParagraph, p.prefix + "-P" + Num(para * 10, 3), ""});
+          ++para;
+        } else {
+          p.links.push_back({Link::kCall, "'SUB" + Num((f * 7 + k * 3 + p.links.size()) % 1000, 3) + "X'", ""});
+        }
+      }
+      // A repeated callee name within one section would merge into one link.
+      std::set<std::string> seen;
+      std::vector<Link> unique;
+      for (const Link& l : p.links) {
+        if (seen.insert(l.callee).second) unique.push_back(l);
+      }
+      p.links = unique;
+      links += 1 + p.links.size();
+    }
+    // Roots: sections nobody performs (those whose PERFORM did not fit).
+    std::set<std::string> performed;
+    std::uint64_t link_lines = 0;
+    for (const SectionPlan& p : plans) {
+      for (const Link& l : p.links) performed.insert(l.callee);
+    }
+    // Chart lines of this program: heading, then per root its tree.
+    // Each section is performed at most once, so every node is drawn once.
+    std::uint64_t roots = 0;
+    for (const SectionPlan& p : plans) {
+      if (performed.count(p.name) == 0) ++roots;
+      link_lines += p.links.size();
+    }
+    chart_lines += 1 + roots + link_lines;
+    BodyWriter body(w, rng, style, pool);
+    for (const SectionPlan& p : plans) {
+      w.Line(p.name + " SECTION.", Layout::kFull);
+      body.Write(p, 10);
+    }
+    w.Close();
+    if (w.lines() != target) {
+      Die(id + " came out with " + std::to_string(w.lines()) + " lines, wanted " +
+          std::to_string(target));
+    }
+    m.lines += w.lines();
+    m.bytes += w.bytes();
+    m.sections += nsec;
+    m.links += links;
+  }
+  m.chart_lines = chart_lines;
+  m.extra = "chart_lines_are=sum_over_files";
+  return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "-h") == 0 ||
+      std::strcmp(argv[1], "--help") == 0) {
+    std::fprintf(stderr,
+                 "usage: gen_workloads OUTDIR [W1] [W1/10] [W2] [W2/10] [W3]\n"
+                 "writes the benchmark inputs under OUTDIR (all rows when none "
+                 "is named)\nand one manifest line per row to stdout\n");
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  std::vector<std::string> rows;
+  for (int i = 2; i < argc; ++i) rows.emplace_back(argv[i]);
+  if (rows.empty()) rows = {"W1", "W1/10", "W2", "W2/10", "W3"};
+  for (const std::string& row : rows) {
+    if (row == "W1") {
+      WriteW1(out / "w1", row, 2'000'000, 0x7E1CA001).Print();
+    } else if (row == "W1/10") {
+      WriteW1(out / "w1_10", row, 200'000, 0x7E1CA001).Print();
+    } else if (row == "W2") {
+      WriteW2(out / "w2", row, kW2Widths, 0x7E1CA002).Print();
+    } else if (row == "W2/10") {
+      WriteW2(out / "w2_10", row, kW2TenthWidths, 0x7E1CA002).Print();
+    } else if (row == "W3") {
+      WriteW3(out / "w3", row, 0x7E1CA003).Print();
+    } else {
+      Die("unknown row " + row);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# Benchmarks trevica against the cost of simply reading or copying the same
+# data, and prints one table.
+#
+#   bench/run_bench.sh [-n RUNS] [-r ROWS] [-t TREVICA] [-k] BUILD_DIR
+#
+#   BUILD_DIR   a configured and built tree (it must hold src/trevica,
+#               bench/gen_workloads and bench/timed_run)
+#   -n RUNS     measured runs of each command per row (default 5, at least 1)
+#   -r ROWS     rows to run, comma separated, from W1,W1/10,W2,W2/10,W3
+#               (default all)
+#   -t TREVICA  the program to measure instead of BUILD_DIR/src/trevica
+#   -k          keep the temporary directory with the inputs and charts
+#
+# The inputs are generated into a fresh directory from mktemp -d (under
+# $TMPDIR when set) and removed at the end. Per row, trevica and the floor
+# command run once each unmeasured (to warm the page cache and to produce
+# the chart the W2 floor copies), then RUNS times each, alternating. The
+# table gives the median wall times, their ratio and trevica's peak
+# resident memory over all its runs.
+#
+#   W1, W1/10   trevica W1.CBL            floor: wc -l W1.CBL
+#   W2, W2/10   trevica W2.CBL /T         floor: cat CHART > NEWFILE, where
+#                                           CHART is a copy of trevica's chart
+#   W3          trevica '*.CBL'           floor: cat *.CBL
+# Standard output of every command goes to /dev/null (the W2 floor's goes
+# to its new file). The exit status is 1 when a chart does not have the
+# shape the generator planned (the table is still printed), 2 on bad usage.
+set -euo pipefail
+
+usage() {
+  awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0" >&2
+  exit 2
+}
+
+runs=5
+rows_arg="W1,W1/10,W2,W2/10,W3"
+trevica=""
+keep=0
+while getopts ":n:r:t:kh" opt; do
+  case $opt in
+    n) runs=$OPTARG ;;
+    r) rows_arg=$OPTARG ;;
+    t) trevica=$OPTARG ;;
+    k) keep=1 ;;
+    *) usage ;;
+  esac
+done
+shift $((OPTIND - 1))
+[[ $# -eq 1 ]] || usage
+[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "run_bench: -n needs a positive number" >&2; exit 2; }
+
+build=$(cd "$1" && pwd -P) || { echo "run_bench: no build directory $1" >&2; exit 2; }
+gen=$build/bench/gen_workloads
+timed=$build/bench/timed_run
+if [[ -z $trevica ]]; then
+  trevica=$build/src/trevica
+elif [[ $trevica != /* ]]; then
+  trevica=$(command -v "$trevica" || true)
+fi
+for exe in "$gen" "$timed" "$trevica"; do
+  [[ -n $exe && -x $exe ]] || { echo "run_bench: missing executable ${exe:-(trevica)}; build first" >&2; exit 2; }
+done
+
+IFS=',' read -r -a rows <<< "$rows_arg"
+for row in "${rows[@]}"; do
+  case $row in W1|W1/10|W2|W2/10|W3) ;; *) echo "run_bench: unknown row $row" >&2; exit 2 ;; esac
+done
+
+work=$(mktemp -d -t trevica-bench.XXXXXXXX)
+cleanup() {
+  if [[ $keep -eq 1 ]]; then
+    echo "inputs and charts kept in $work" >&2
+  else
+    rm -rf -- "$work"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+echo "generating inputs in $work ..." >&2
+"$gen" "$work" "${rows[@]}" > "$work/manifest.txt"
+
+# manifest ROW KEY: one field of the generator's line for ROW.
+manifest() {
+  awk -v row="$1" -v key="$2" '
+    { delete f; for (i = 1; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = substr($i, length(kv[1]) + 2) } }
+    f["row"] == row { print f[key]; exit }' "$work/manifest.txt"
+}
+
+# median of the numbers on stdin
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+line_count() {  # line_count FILE: its number of lines, or "none"
+  if [[ -f $1 ]]; then wc -l < "$1"; else echo none; fi
+}
+
+failed=0
+check() {  # check WHAT GOT WANT
+  if [[ $2 == "$3" ]]; then
+    printf '  check %-28s %s (planned %s) ok\n' "$1" "$2" "$3" >&2
+  else
+    printf '  check %-28s %s (planned %s) MISMATCH\n' "$1" "$2" "$3" >&2
+    failed=1
+  fi
+}
+
+declare -A t_med f_med rss_max units floor_name
+floor_dir=$work/floor
+mkdir -p "$floor_dir"
+
+for row in "${rows[@]}"; do
+  path=$(manifest "$row" path)
+  case $row in
+    W1|W1/10)
+      dir=$work/$(dirname "$path")
+      trev_cmd=("$trevica" W1.CBL)
+      floor_cmd=(wc -l W1.CBL)
+      floor_name[$row]="wc -l"
+      ;;
+    W2|W2/10)
+      dir=$work/$(dirname "$path")
+      trev_cmd=("$trevica" W2.CBL /T)
+      tag=${row//\//_}
+      floor_cmd=(-o "$floor_dir/$tag.out.HRC" -- cat "$floor_dir/$tag.in.HRC")
+      floor_name[$row]="cat chart > file"
+      ;;
+    W3)
+      dir=$work/$path
+      trev_cmd=("$trevica" '*.CBL')
+      floor_cmd=()  # filled in below, inside the directory
+      floor_name[$row]="cat *.CBL"
+      ;;
+  esac
+  cd "$dir"
+  if [[ $row == W3 ]]; then
+    files=(*.CBL)
+    floor_cmd=(cat "${files[@]}")
+  fi
+
+  echo "$row: warming up" >&2
+  read -r _ _ status < <("$timed" "${trev_cmd[@]}")
+  [[ $status == 0 ]] || { echo "  trevica exited with status $status" >&2; failed=1; }
+  case $row in
+    W1|W1/10)
+      check "$row chart lines" "$(line_count W1.HRC)" "$(manifest "$row" chart_lines)"
+      check "$row heading link count" \
+        "$(head -n 1 W1.HRC 2>/dev/null | sed -n 's/.*LINK-TBL =\([0-9]*\)\/1000.*/\1/p')" \
+        "$(printf '%04d' "$(manifest "$row" links)")"
+      units[$row]=$(manifest "$row" bytes)
+      ;;
+    W2|W2/10)
+      lines=$(line_count W2.HRC)
+      check "$row chart lines" "$lines" "$(manifest "$row" chart_lines)"
+      if [[ -f W2.HRC ]]; then
+        cp W2.HRC "$floor_dir/$tag.in.HRC"
+      else
+        : > "$floor_dir/$tag.in.HRC"
+      fi
+      units[$row]=$lines
+      ;;
+    W3)
+      charts=(*.HRC)
+      [[ -e ${charts[0]} ]] || charts=()
+      check "$row chart files" "${#charts[@]}" "$(manifest "$row" files)"
+      check "$row chart lines (all files)" \
+        "$( ((${#charts[@]})) && cat "${charts[@]}" | wc -l || echo 0)" "$(manifest "$row" chart_lines)"
+      units[$row]=$(manifest "$row" files)
+      ;;
+  esac
+  "$timed" "${floor_cmd[@]}" > /dev/null
+
+  t_list=() f_list=() rss=0
+  for ((i = 1; i <= runs; i++)); do
+    read -r wall kib status < <("$timed" "${trev_cmd[@]}")
+    [[ $status == 0 ]] || { echo "  trevica exited with status $status" >&2; failed=1; }
+    t_list+=("$wall")
+    ((kib > rss)) && rss=$kib
+    read -r wall _ status < <("$timed" "${floor_cmd[@]}")
+    [[ $status == 0 ]] || { echo "  floor command exited with status $status" >&2; failed=1; }
+    f_list+=("$wall")
+  done
+  t_med[$row]=$(printf '%s\n' "${t_list[@]}" | median)
+  f_med[$row]=$(printf '%s\n' "${f_list[@]}" | median)
+  rss_max[$row]=$rss
+  echo "  trevica runs: ${t_list[*]}" >&2
+  echo "  floor runs:   ${f_list[*]}" >&2
+  cd "$work"
+done
+
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)
+echo
+echo "trevica benchmark, $(date '+%Y-%m-%d %H:%M'), $(nproc) cores${cpu:+, $cpu}"
+echo "trevica: $trevica; $runs measured runs per command, medians of wall time"
+echo
+printf '%-8s %12s %12s %8s %8s %14s  %s\n' workload trevica_s floor_s ratio target trevica_MiB floor
+for row in "${rows[@]}"; do
+  case $row in W1|W2) target="<= 2.0" ;; W3) target="<= 3.0" ;; *) target="-" ;; esac
+  awk -v r="$row" -v t="${t_med[$row]}" -v f="${f_med[$row]}" -v k="${rss_max[$row]}" \
+      -v tg="$target" -v fl="${floor_name[$row]}" 'BEGIN {
+    printf "%-8s %12.4f %12.4f %8s %8s %14.1f  %s\n", r, t, f,
+           (f > 0 ? sprintf("%.2f", t / f) : "n/a"), tg, k / 1024, fl }'
+done
+
+growth() {  # growth FULL TENTH SCALE UNIT_NAME
+  local full=$1 tenth=$2
+  [[ -n ${t_med[$full]:-} && -n ${t_med[$tenth]:-} ]] || return 0
+  awk -v a="${t_med[$full]}" -v ua="${units[$full]}" -v b="${t_med[$tenth]}" -v ub="${units[$tenth]}" \
+      -v s="$3" -v u="$4" -v fa="$full" -v fb="$tenth" \
+      -v ka="${rss_max[$full]}" -v kb="${rss_max[$tenth]}" 'BEGIN {
+    if (ua <= 0 || ub <= 0 || b <= 0) { printf "%s vs %s: no units to compare\n", fa, fb; exit }
+    pa = a / ua * s; pb = b / ub * s
+    printf "growth %-5s vs %-5s: %.3f vs %.3f %s -> %.2f (target <= 1.1)\n", fa, fb, pa, pb, u, pa / pb
+    printf "memory %-5s vs %-5s: %.1f vs %.1f MiB, difference %.1f MiB (target <= 1.0, each <= 8)\n",
+           fa, fb, ka / 1024, kb / 1024, (ka - kb) / 1024 }'
+}
+echo
+growth W1 W1/10 1e9 "ns per input byte"
+growth W2 W2/10 1e9 "ns per chart line"
+if [[ -n ${t_med[W3]:-} ]]; then
+  awk -v t="${t_med[W3]}" -v n="${units[W3]}" 'BEGIN { printf "W3: %.1f us per file\n", t / n * 1e6 }'
+fi
+if [[ -n ${rss_max[W1]:-} ]]; then
+  echo "(peak RSS includes the ~1 MiB of the launcher held between fork and exec; see timed_run /bin/true)"
+fi
+if [[ $failed -ne 0 ]]; then
+  echo "WARNING: some charts did not come out as planned or a command failed; see the checks above" >&2
+  exit 1
+fi

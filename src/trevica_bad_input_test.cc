@@ -1,0 +1,154 @@
+// The executable against hostile input and a hostile environment: binary
+// and malformed sources, huge lines and files, and a low open-file limit.
+// Each must end with its usual message and status, without a crash, in
+// little memory.
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "test_support/temp_dir.h"
+
+namespace trevica {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMeasureMemory = false;  // sanitizers inflate memory
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMeasureMemory = false;
+#else
+constexpr bool kMeasureMemory = true;
+#endif
+#else
+constexpr bool kMeasureMemory = true;
+#endif
+
+constexpr long kMemoryLimitKb = 8 * 1024;
+
+std::string LastLine(const std::string& out) {
+  std::string s = out;
+  if (!s.empty() && s.back() == '\n') s.pop_back();
+  std::size_t nl = s.rfind('\n');
+  return nl == std::string::npos ? s : s.substr(nl + 1);
+}
+
+std::string ReadBinary(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct BadInput {
+  const char* name;
+  std::string (*make)();
+  const char* last_line;  // the message the run ends with
+};
+
+std::string ExecutableBytes() { return ReadBinary(TREVICA_EXE); }
+
+std::string RandomBytes() {
+  std::mt19937 rng(20261222);
+  std::string s(1 << 20, '\0');
+  for (char& c : s) c = static_cast<char>(rng());
+  return s;
+}
+
+std::string SingleHugeLine() {
+  // 200 MB without a line end: 2.5 million continuation records.
+  return std::string(200u << 20, 'X');
+}
+
+std::string ManyEmptyLines() { return std::string(5'000'000, '\n'); }
+
+TEST(BadInputTest, EndsWithItsUsualMessageInLittleMemory) {
+  const BadInput cases[] = {
+      {"the executable itself", ExecutableBytes, "-- INVALID COBOL SOURCE --"},
+      {"random bytes", RandomBytes, "-- INVALID COBOL SOURCE --"},
+      {"one line of 200 MB", SingleHugeLine, "-- INVALID COBOL SOURCE --"},
+      {"5,000,000 empty lines", ManyEmptyLines, "-- INVALID COBOL SOURCE --"},
+  };
+  for (const BadInput& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("BAD.CBL", c.make());
+    RunSpec spec;
+    spec.args = {"BAD.CBL", "/T"};
+    spec.cwd = dir.path();
+    RunResult r = RunTrevicaProcess(spec);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(LastLine(r.out), c.last_line);
+    EXPECT_TRUE(dir.Exists("BAD.HRC"));
+    EXPECT_EQ(dir.Read("BAD.HRC"), "");
+    if (kMeasureMemory) {
+      EXPECT_LT(r.max_rss_kb, kMemoryLimitKb);
+    }
+  }
+}
+
+TEST(BadInputTest, NulAndInvalidShiftJisBytesAreCharted) {
+  // Names are bytes: a NUL and a lead byte without a valid trail byte pass
+  // into the chart unchanged, and the UTF-8 console shows U+FFFD for the
+  // invalid byte.
+  TempDir dir;
+  std::string source =
+      "       PROCEDURE DIVISION.\n"
+      "       MAIN?X SECTION.\n"
+      "           PERFORM \x81\x20.\n"
+      "           PERFORM SUB\x82.\n";
+  source.replace(source.find("MAIN") + 4, 1, std::string(1, '\0'));
+  dir.Write("ODD.CBL", source);
+  RunSpec spec;
+  spec.args = {"ODD.CBL"};
+  spec.cwd = dir.path();
+  spec.env = {"LC_ALL=C.UTF-8"};
+  RunResult r = RunTrevicaProcess(spec);
+  EXPECT_EQ(r.exit_status, 0);
+  std::string main_name = std::string("MAIN") + '\0' + "X";
+  // PERFORM \x81 followed by a space: the word is the single byte 0x81.
+  std::string expected = "ODD.CBL ====== Used number of LINK-TBL =0003/1000\n" +
+                         main_name + "\n" + "\x84\xA5\x84\x9F\x81\n" +
+                         "\x84\xA4\x84\x9FSUB\x82\n";
+  EXPECT_EQ(dir.Read("ODD.HRC"), expected);
+  EXPECT_NE(r.out.find("\xE2\x94\x9C\xE2\x94\x80\xEF\xBF\xBD "), std::string::npos)
+      << "├─ then U+FFFD for the lone lead byte";
+  EXPECT_NE(r.out.find("SUB\xEF\xBF\xBD "), std::string::npos);
+}
+
+TEST(BadInputTest, LowOpenFileLimitChartsEveryFile) {
+  // With at most 16 descriptors, 2000 files can only all be charted if
+  // every source and chart file is closed again.
+  TempDir dir;
+  constexpr int kFiles = 2000;
+  for (int i = 0; i < kFiles; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "P%04d.CBL", i);
+    dir.Write(name,
+              "       PROCEDURE DIVISION.\n"
+              "       MAIN SECTION.\n"
+              "           PERFORM SUB.\n");
+  }
+  RunSpec spec;
+  spec.args = {"*.CBL"};
+  spec.cwd = dir.path();
+  spec.shell_prefix = "ulimit -n 16;";
+  RunResult r = RunTrevicaProcess(spec);
+  EXPECT_EQ(r.exit_status, 0);
+  int charts = 0;
+  for (const std::string& name : dir.List()) {
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".HRC") != 0)
+      continue;
+    ++charts;
+    ASSERT_EQ(dir.Read(name).substr(5),
+              ".CBL ====== Used number of LINK-TBL =0002/1000\nMAIN\n"
+              "\x84\xA4\x84\x9FSUB\n")
+        << name;
+  }
+  EXPECT_EQ(charts, kFiles);
+}
+
+}  // namespace
+}  // namespace trevica
