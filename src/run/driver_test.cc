@@ -1,0 +1,528 @@
+#include "run/driver.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "run/usage.h"
+#include "test_support/memory_file_system.h"
+#include "test_support/recording_console.h"
+#include "test_support/temp_dir.h"
+#include "textio/real_file_system.h"
+#include "textio/sjis_text.h"
+
+namespace trevica {
+namespace {
+
+using Names = std::vector<std::string>;
+
+// A MemoryFileSystem that lists a directory backwards (so only the program's
+// own sorting can put the names in order) and records what was opened.
+class WatchedFileSystem : public MemoryFileSystem {
+ public:
+  bool ListFiles(const std::string& dir, Names* names) override {
+    ++listings;
+    std::size_t first = names->size();
+    bool ok = MemoryFileSystem::ListFiles(dir, names);
+    std::reverse(names->begin() + static_cast<long>(first), names->end());
+    return ok;
+  }
+  int OpenRead(const std::string& path, int* err) override {
+    opened.push_back(path);
+    return MemoryFileSystem::OpenRead(path, err);
+  }
+
+  int listings = 0;
+  Names opened;
+};
+
+// A source file: each line is put after the sequence area and a blank
+// indicator column.
+std::string Source(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += "       " + line + "\n";
+  return text;
+}
+
+// Lines 3 and 5 hold the two SECTION headers; line 4 performs the second.
+std::string TwoSections(const std::string& tag) {
+  return Source({"IDENTIFICATION DIVISION.", "PROCEDURE DIVISION.",
+                 tag + "-MAIN SECTION.", "    PERFORM " + tag + "-SUB.",
+                 tag + "-SUB SECTION.", "    EXIT."});
+}
+
+const std::string kLast = std::string(sjis::kLastBranch) + std::string(sjis::kBar);
+const std::string kNext = std::string(sjis::kBranch) + std::string(sjis::kBar);
+
+// The chart file of TwoSections(tag) stored as |file|.
+std::string TwoSectionsChart(const std::string& file, const std::string& tag) {
+  return file + " ====== Used number of LINK-TBL =0003/1000\n" + tag +
+         "-MAIN\n" + kLast + tag + "-SUB\n";
+}
+
+// Its console lines, trailing spaces dropped.
+std::string TwoSectionsShown(const std::string& tag) {
+  return "======= Used number of LINK-TBL =0003/1000\n" + tag + "-MAIN\n" +
+         kLast + tag + "-SUB\n";
+}
+
+std::vector<std::string> BannerLines() {
+  RecordingConsole c;
+  ShowBanner(&c);
+  return c.lines;
+}
+
+class DriverTest : public ::testing::Test {
+ protected:
+  ExitStatus Run(const Names& args) { return RunOn(&fs_, args); }
+
+  ExitStatus RunOn(FileSystem* fs, const Names& args) {
+    std::vector<const char*> argv = {"trevica"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    ExitStatus status = RunTrevica(static_cast<int>(args.size()) + 1,
+                                   argv.data(), fs, &console_);
+    // The banner always comes first.
+    std::vector<std::string> banner = BannerLines();
+    EXPECT_TRUE(console_.lines.size() >= banner.size() &&
+                std::equal(banner.begin(), banner.end(),
+                           console_.lines.begin()))
+        << "the run does not begin with the banner";
+    return status;
+  }
+
+  // The console lines after the banner, trailing spaces dropped.
+  std::string Shown() const {
+    RecordingConsole rest;
+    if (console_.lines.size() > 3)
+      rest.lines.assign(console_.lines.begin() + 3, console_.lines.end());
+    return rest.Trimmed();
+  }
+
+  WatchedFileSystem fs_;
+  RecordingConsole console_;
+};
+
+TEST_F(DriverTest, UsageShowsNothingElseAndTouchesNoFile) {
+  const Names kArgs[] = {{},         {""},          {"   ", "A.CBL"},
+                         {"/?"},     {"/?", "A.CBL", "/T"},
+                         {"--help"}, {"-h", "B.CBL"}};
+  RecordingConsole expected;
+  ShowBanner(&expected);
+  ShowUsage(&expected);
+  for (const Names& args : kArgs) {
+    SCOPED_TRACE(args.empty() ? "(none)" : "\"" + args[0] + "\"");
+    WatchedFileSystem fs;
+    fs.AddFile("A.CBL", TwoSections("A"));
+    fs.AddFile("B.CBL", TwoSections("B"));
+    console_ = RecordingConsole();
+    EXPECT_EQ(RunOn(&fs, args), kExitNormal);
+    EXPECT_EQ(console_.lines, expected.lines);
+    EXPECT_TRUE(console_.hints.empty());
+    EXPECT_EQ(fs.listings, 0);
+    EXPECT_TRUE(fs.opened.empty());
+    EXPECT_TRUE(fs.created().empty());
+  }
+}
+
+TEST_F(DriverTest, VersionShowsTheBannerOnly) {
+  for (const Names& args : {Names{"--version"}, Names{"--version", "A.CBL"}}) {
+    WatchedFileSystem fs;
+    fs.AddFile("A.CBL", TwoSections("A"));
+    console_ = RecordingConsole();
+    EXPECT_EQ(RunOn(&fs, args), kExitNormal);
+    EXPECT_EQ(console_.lines, BannerLines());
+    EXPECT_EQ(fs.listings, 0);
+    EXPECT_TRUE(fs.created().empty());
+  }
+}
+
+TEST_F(DriverTest, NoMatchingFile) {
+  fs_.AddFile("A.CBL", TwoSections("A"));
+  fs_.AddDirectory("SUB");
+  for (const char* target : {"*.COB", "NODIR/*.CBL", "NODIR\\A.CBL", "/T",
+                             "A.CBL/", "SUB", "a.cbl"}) {
+    SCOPED_TRACE(target);
+    console_ = RecordingConsole();
+    EXPECT_EQ(Run({target, "/T"}), kExitNoFile);
+    EXPECT_EQ(Shown(), ">>>>> Tirget File not Found\n");
+  }
+  EXPECT_TRUE(fs_.opened.empty());
+  EXPECT_TRUE(fs_.created().empty());
+}
+
+TEST_F(DriverTest, ChartsEveryFoundFileInByteOrder) {
+  fs_.AddFile("b.CBL", TwoSections("LOW"));
+  fs_.AddFile("A.CBL", TwoSections("AA"));
+  fs_.AddFile("B.CBL", TwoSections("BB"));
+  fs_.AddFile("A.COB", TwoSections("COB"));
+  EXPECT_EQ(Run({"*.CBL"}), kExitNormal);
+  EXPECT_EQ(fs_.listings, 1);
+  EXPECT_EQ(fs_.opened, (Names{"A.CBL", "B.CBL", "b.CBL"}));
+  EXPECT_EQ(fs_.created(), (Names{"A.HRC", "B.HRC", "b.HRC"}));
+  EXPECT_EQ(fs_.Content("A.HRC"), TwoSectionsChart("A.CBL", "AA"));
+  EXPECT_EQ(fs_.Content("B.HRC"), TwoSectionsChart("B.CBL", "BB"));
+  EXPECT_EQ(fs_.Content("b.HRC"), TwoSectionsChart("b.CBL", "LOW"));
+  EXPECT_EQ(Shown(), TwoSectionsShown("AA") + TwoSectionsShown("BB") +
+                         TwoSectionsShown("LOW"));
+  EXPECT_EQ(fs_.open_handles(), 0);
+}
+
+TEST_F(DriverTest, DirectoryPrefixIsPutBackInFrontOfEachFoundName) {
+  fs_.AddDirectory("SRC");
+  fs_.AddFile("SRC/PROG02.SRC", TwoSections("P2"));
+  fs_.AddFile("SRC/PROG01.SRC", TwoSections("P1"));
+  fs_.AddFile("PROG03.SRC", TwoSections("P3"));
+  EXPECT_EQ(Run({"SRC\\PROG0*.SRC", "/T"}), kExitNormal);
+  EXPECT_EQ(fs_.opened, (Names{"SRC/PROG01.SRC", "SRC/PROG02.SRC"}));
+  EXPECT_EQ(fs_.created(), (Names{"SRC/PROG01.HRC", "SRC/PROG02.HRC"}));
+  // The heading line and the tag prefix carry the bare found name.
+  EXPECT_EQ(fs_.Content("SRC/PROG01.HRC"),
+            "PROG01.SRC ====== Used number of LINK-TBL =0003/1000\n"
+            "PROG01.SRC 00003  P1-MAIN\n"
+            "PROG01.SRC 00005  " + kLast + "P1-SUB\n");
+}
+
+TEST_F(DriverTest, FoundNameIsUsedWholeAndAsFound) {
+  // Neither cut at 32 characters nor at a space; a backslash in it is an
+  // ordinary character of that file's name.
+  const std::string kLong = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 long";
+  fs_.AddFile(kLong + ".CBL", TwoSections("LONG"));
+  fs_.AddFile("x\\y.CBL", TwoSections("XY"));
+  EXPECT_EQ(Run({"*.CBL"}), kExitNormal);
+  EXPECT_EQ(fs_.opened, (Names{kLong + ".CBL", "x\\y.CBL"}));
+  EXPECT_EQ(fs_.created(), (Names{kLong + ".HRC", "x\\y.HRC"}));
+  EXPECT_EQ(fs_.Content(kLong + ".HRC"),
+            TwoSectionsChart(kLong + ".CBL", "LONG"));
+  EXPECT_EQ(fs_.Content("x\\y.HRC"), TwoSectionsChart("x\\y.CBL", "XY"));
+}
+
+TEST_F(DriverTest, OtherNormalEnds) {
+  std::string full_table = Source({"PROCEDURE DIVISION.", "MAIN-SEC SECTION."});
+  for (int i = 1; i <= 1000; ++i) {
+    char line[40];
+    std::snprintf(line, sizeof line, "    PERFORM P-%04d.", i);
+    full_table += Source({line});
+  }
+  struct {
+    const char* label;
+    std::string source;
+    std::string message;
+  } cases[] = {
+      {"no PROCEDURE DIVISION", Source({"MAIN-SEC SECTION.", "PERFORM X."}),
+       "-- INVALID COBOL SOURCE --"},
+      {"the depth limit",
+       Source({"PROCEDURE DIVISION.", "MAIN-SEC SECTION.",
+               "    PERFORM LOOP-SEC.", "LOOP-SEC SECTION.",
+               "    PERFORM LOOP-SEC."}),
+       " Interrupted this process. Because this program exceed the "
+       "hierarchical depth limit (max 20)."},
+      {"a full link table", full_table, std::string(sjis::kTableOverflow)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WatchedFileSystem fs;
+    fs.AddFile("A.CBL", c.source);
+    console_ = RecordingConsole();
+    EXPECT_EQ(RunOn(&fs, {"A.CBL"}), kExitNormal);
+    EXPECT_NE(std::find(console_.lines.begin(), console_.lines.end(),
+                        c.message),
+              console_.lines.end());
+    EXPECT_EQ(fs.created(), (Names{"A.HRC"}));
+  }
+}
+
+TEST_F(DriverTest, FileThatDoesNotOpenIsSkipped) {
+  struct {
+    int err;
+    const char* status;
+  } cases[] = {{EACCES, "37"}, {EPERM, "37"}, {ENOENT, "35"},
+               {ENOTDIR, "35"}, {EIO, "30"},  {EISDIR, "30"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    WatchedFileSystem fs;
+    fs.AddFile("A.CBL", TwoSections("A"));
+    fs.AddFile("B.CBL", TwoSections("B"));
+    fs.AddFile("C.CBL", TwoSections("C"));
+    fs.FailOpen("B.CBL", c.err);
+    console_ = RecordingConsole();
+    EXPECT_EQ(RunOn(&fs, {"*.CBL"}), kExitNotCharted);
+    EXPECT_EQ(Shown(), TwoSectionsShown("A") + " >>> Terget File is not OPEN (" +
+                           c.status + ")-\n" + TwoSectionsShown("C"));
+    EXPECT_EQ(fs.created(), (Names{"A.HRC", "C.HRC"}));
+    EXPECT_EQ(fs.Content("C.HRC"), TwoSectionsChart("C.CBL", "C"));
+    EXPECT_EQ(fs.open_handles(), 0);
+  }
+}
+
+TEST_F(DriverTest, ReadErrorChartsWhatWasRead) {
+  std::string head = Source({"PROCEDURE DIVISION.", "A-MAIN SECTION.",
+                             "    PERFORM X-PARA."});
+  std::string a = head + Source({"    PERFORM Y-PARA."});
+  for (int err : {EIO, EACCES}) {
+    SCOPED_TRACE(err);
+    WatchedFileSystem fs;
+    fs.AddFile("A.CBL", a);
+    fs.AddFile("B.CBL", TwoSections("B"));
+    fs.FailRead("A.CBL", head.size(), err);
+    fs.set_read_chunk(7);
+    console_ = RecordingConsole();
+    EXPECT_EQ(RunOn(&fs, {"*.CBL"}), kExitNotCharted);
+    EXPECT_EQ(Shown(),
+              " >>> Target File read error (30)-\n"
+              "======= Used number of LINK-TBL =0002/1000\n"
+              "A-MAIN\n" + kLast + "X-PARA\n" + TwoSectionsShown("B"));
+    EXPECT_EQ(fs.Content("A.HRC"),
+              "A.CBL ====== Used number of LINK-TBL =0002/1000\n"
+              "A-MAIN\n" + kLast + "X-PARA\n");
+    EXPECT_EQ(fs.Content("B.HRC"), TwoSectionsChart("B.CBL", "B"));
+    EXPECT_EQ(fs.open_handles(), 0);
+  }
+}
+
+TEST_F(DriverTest, ChartFileThatCannotBeCreatedEndsTheRun) {
+  struct {
+    const char* label;
+    int err;  // 0: the chart's name is taken by a directory
+    const char* number;
+  } cases[] = {{"directory", 0, "030"}, {"EACCES", EACCES, "037"},
+               {"EROFS", EROFS, "037"}, {"ENOENT", ENOENT, "035"},
+               {"ENOSPC", ENOSPC, "028"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WatchedFileSystem fs;
+    fs.AddFile("A.CBL", TwoSections("A"));
+    fs.AddFile("B.CBL", TwoSections("B"));
+    fs.AddFile("C.CBL", TwoSections("C"));
+    if (c.err == 0)
+      fs.AddDirectory("B.HRC");
+    else
+      fs.FailOpen("B.HRC", c.err);
+    console_ = RecordingConsole();
+    EXPECT_EQ(RunOn(&fs, {"*.CBL"}), kExitChartFailed);
+    EXPECT_EQ(Shown(), TwoSectionsShown("A") + "Run time error number: " +
+                           c.number + "\n");
+    EXPECT_EQ(fs.opened, (Names{"A.CBL", "B.CBL"}));
+    EXPECT_EQ(fs.created(), (Names{"A.HRC"}));
+    EXPECT_EQ(fs.Content("A.HRC"), TwoSectionsChart("A.CBL", "A"));
+    EXPECT_EQ(fs.open_handles(), 0);
+  }
+}
+
+TEST_F(DriverTest, ChartWriteFailureEndsTheRun) {
+  // B's chart is far longer than the write limit, A's well within it.
+  std::string b = Source({"PROCEDURE DIVISION.", "B-MAIN SECTION."});
+  std::string b_shown = "======= Used number of LINK-TBL =0201/1000\nB-MAIN\n";
+  for (int i = 1; i <= 200; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P-%04d", i);
+    b += Source({std::string("    PERFORM ") + name + "."});
+    b_shown += (i < 200 ? kNext : kLast) + name + "\n";
+  }
+  struct {
+    int err;
+    const char* number;
+  } cases[] = {{ENOSPC, "028"}, {EFBIG, "028"}, {EDQUOT, "028"},
+               {EACCES, "037"}, {EPERM, "037"}, {EIO, "030"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    WatchedFileSystem fs;
+    fs.AddFile("A.CBL", TwoSections("A"));
+    fs.AddFile("B.CBL", b);
+    fs.AddFile("C.CBL", TwoSections("C"));
+    fs.LimitWrites(400, c.err);
+    console_ = RecordingConsole();
+    EXPECT_EQ(RunOn(&fs, {"*.CBL"}), kExitChartFailed);
+    // Every line built for B is shown, then the error line, nothing after.
+    EXPECT_EQ(Shown(), TwoSectionsShown("A") + b_shown +
+                           "Run time error number: " + c.number + "\n");
+    EXPECT_EQ(fs.opened, (Names{"A.CBL", "B.CBL"}));
+    EXPECT_EQ(fs.created(), (Names{"A.HRC", "B.HRC"}));
+    EXPECT_EQ(fs.Content("A.HRC"), TwoSectionsChart("A.CBL", "A"));
+    EXPECT_EQ(fs.open_handles(), 0);
+  }
+}
+
+TEST_F(DriverTest, ChartThatWouldOverwriteItsSourceIsSkipped) {
+  const std::string kSource = TwoSections("X");
+  struct {
+    const char* target;
+    const char* path;  // where the source lies
+    const char* shown;
+  } cases[] = {
+      {"X.HRC", "X.HRC", "(X.HRC)"},
+      {"SRC\\X.HRC", "SRC/X.HRC", "(SRC\\X.HRC)"},
+      {"SRC/*.HRC", "SRC/X.HRC", "(SRC/X.HRC)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    WatchedFileSystem fs;
+    fs.AddDirectory("SRC");
+    fs.AddFile(c.path, kSource);
+    console_ = RecordingConsole();
+    EXPECT_EQ(RunOn(&fs, {c.target}), kExitNormal);
+    EXPECT_EQ(Shown(), std::string(" >>> Chart File would overwrite Target "
+                                   "File ") + c.shown + "-\n");
+    EXPECT_EQ(fs.opened, (Names{c.path}));
+    EXPECT_TRUE(fs.created().empty());
+    EXPECT_EQ(fs.Content(c.path), kSource);
+    EXPECT_EQ(fs.open_handles(), 0);
+  }
+}
+
+TEST_F(DriverTest, OldChartFoundByThePatternIsNotOverwrittenWithItself) {
+  // PROG* finds PROG.CBL and the chart an earlier run left, PROG.HRC. The
+  // chart of PROG.CBL replaces it; PROG.HRC itself is then skipped.
+  fs_.AddFile("PROG.CBL", TwoSections("P"));
+  fs_.AddFile("PROG.HRC", "an old chart\n");
+  EXPECT_EQ(Run({"PROG*"}), kExitNormal);
+  EXPECT_EQ(Shown(), TwoSectionsShown("P") +
+                         " >>> Chart File would overwrite Target File "
+                         "(PROG.HRC)-\n");
+  EXPECT_EQ(fs_.created(), (Names{"PROG.HRC"}));
+  EXPECT_EQ(fs_.Content("PROG.HRC"), TwoSectionsChart("PROG.CBL", "P"));
+}
+
+TEST_F(DriverTest, SourceThatDoesNotOpenGetsTheOpenFailureNotTheGuard) {
+  fs_.AddFile("X.HRC", TwoSections("X"));
+  fs_.FailOpen("X.HRC", EACCES);
+  EXPECT_EQ(Run({"X.HRC"}), kExitNotCharted);
+  EXPECT_EQ(Shown(), " >>> Terget File is not OPEN (37)-\n");
+  EXPECT_TRUE(fs_.created().empty());
+}
+
+TEST_F(DriverTest, ChartNameLinkedToTheSourceIsSkipped) {
+  for (bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+    TempDir dir;
+    const std::string kSource = TwoSections("P");
+    dir.Write("PROG.CBL", kSource);
+    std::string chart = dir / "PROG.HRC";
+    ASSERT_EQ(hard ? link((dir / "PROG.CBL").c_str(), chart.c_str())
+                   : symlink("PROG.CBL", chart.c_str()),
+              0);
+    RealFileSystem fs;
+    console_ = RecordingConsole();
+    EXPECT_EQ(RunOn(&fs, {dir / "PROG.CBL"}), kExitNormal);
+    EXPECT_EQ(Shown(), " >>> Chart File would overwrite Target File (" +
+                           (dir / "PROG.CBL") + ")-\n");
+    EXPECT_EQ(dir.Read("PROG.CBL"), kSource);
+  }
+}
+
+TEST_F(DriverTest, EachFileStartsAfresh) {
+  // A ends inside a section; B has no PROCEDURE DIVISION header of its own;
+  // C performs something before its first section.
+  std::string b = Source({"B-MAIN SECTION.", "    PERFORM B-SUB."});
+  std::string c = Source({"PROCEDURE DIVISION.", "    PERFORM STRAY.",
+                          "C-MAIN SECTION.", "    PERFORM C-SUB.",
+                          "    PERFORM C-SUB.", "C-SUB SECTION."});
+  fs_.AddFile("A.CBL", TwoSections("A"));
+  fs_.AddFile("B.CBL", b);
+  fs_.AddFile("C.CBL", c);
+  EXPECT_EQ(Run({"*.CBL", "/T"}), kExitNormal);
+  EXPECT_EQ(fs_.Content("A.HRC"),
+            "A.CBL ====== Used number of LINK-TBL =0003/1000\n"
+            "A.CBL 00003  A-MAIN\n"
+            "A.CBL 00005  " + kLast + "A-SUB\n");
+  EXPECT_EQ(fs_.Content("B.HRC"), "");
+  EXPECT_EQ(fs_.Content("C.HRC"),
+            "C.CBL ====== Used number of LINK-TBL =0003/1000\n"
+            "C.CBL 00003  C-MAIN\n"
+            "C.CBL 00006  " + kLast + "C-SUB(+1)\n");
+  EXPECT_EQ(Shown(),
+            "======= Used number of LINK-TBL =0003/1000\n"
+            "A.CBL 00003  A-MAIN\n"
+            "A.CBL 00005  " + kLast + "A-SUB\n"
+            "-- INVALID COBOL SOURCE --\n"
+            "======= Used number of LINK-TBL =0003/1000\n"
+            "C.CBL 00003  C-MAIN\n"
+            "C.CBL 00006  " + kLast + "C-SUB(+1)\n");
+
+  // Each chart is the one that file gets when it is charted on its own.
+  for (const auto& [name, text] :
+       {std::pair<std::string, std::string>{"B.CBL", b}, {"C.CBL", c}}) {
+    WatchedFileSystem fs;
+    fs.AddFile(name, text);
+    RecordingConsole console;
+    const char* argv[] = {"trevica", name.c_str(), "/T", nullptr};
+    RunTrevica(3, argv, &fs, &console);
+    std::string chart = name.substr(0, 1) + ".HRC";
+    EXPECT_EQ(fs_.Content(chart), fs.Content(chart)) << name;
+  }
+}
+
+TEST_F(DriverTest, HideListHoldsForEveryFile) {
+  fs_.AddFile("A.CBL", TwoSections("A"));
+  fs_.AddFile("B.CBL", TwoSections("B"));
+  EXPECT_EQ(Run({"*.CBL", "/H:A-SUB,B-SUB"}), kExitNormal);
+  EXPECT_EQ(fs_.Content("A.HRC"),
+            "A.CBL ====== Used number of LINK-TBL =0001/1000\nA-MAIN\n");
+  EXPECT_EQ(fs_.Content("B.HRC"),
+            "B.CBL ====== Used number of LINK-TBL =0001/1000\nB-MAIN\n");
+  std::string main_only(sjis::kMainOnly);
+  EXPECT_EQ(Shown(), "======= Used number of LINK-TBL =0001/1000\nA-MAIN\n" +
+                         main_only +
+                         "\n======= Used number of LINK-TBL =0001/1000\n"
+                         "B-MAIN\n" + main_only + "\n");
+}
+
+TEST_F(DriverTest, HideOptionWithoutNamesHidesNothing) {
+  // The empty entries must not swallow the section entries, whose callee
+  // name is blank.
+  for (const char* option : {"/H", "/H:", "/h:,,"}) {
+    SCOPED_TRACE(option);
+    WatchedFileSystem fs;
+    fs.AddFile("A.CBL", TwoSections("A"));
+    console_ = RecordingConsole();
+    EXPECT_EQ(RunOn(&fs, {"A.CBL", option}), kExitNormal);
+    EXPECT_EQ(fs.Content("A.HRC"), TwoSectionsChart("A.CBL", "A"));
+    EXPECT_EQ(Shown(), TwoSectionsShown("A"));
+  }
+}
+
+TEST_F(DriverTest, HintWhenTheShellExpandedAPattern) {
+  const std::string kHint =
+      "trevica: several file names were given; quote the pattern so that "
+      "trevica expands it, e.g. trevica '*.CBL' /T";
+  struct {
+    Names args;
+    bool hint;
+  } cases[] = {
+      {{"A.CBL", "B.CBL"}, true},
+      {{"A.CBL", "/T", "B.CBL"}, true},
+      {{"A.CBL", "B.CBL", "B.CBL"}, true},
+      {{"A.CBL"}, false},
+      {{"A.CBL", "/T"}, false},
+      {{"A.CBL", "/H:B.CBL"}, false},
+      {{"A.CBL", "/t", "/h"}, false},  // options even where such files exist
+      {{"A.CBL", "MISSING.CBL"}, false},
+      {{"A.CBL", "SUB"}, false},
+      {{"A.CBL", "   "}, false},
+      {{"A.CBL", "/T", "/T", "B.CBL"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    WatchedFileSystem fs;
+    fs.AddFile("A.CBL", TwoSections("A"));
+    fs.AddFile("B.CBL", TwoSections("B"));
+    fs.AddDirectory("SUB");
+    fs.AddFile("/t", "");
+    fs.AddFile("/h", "");
+    console_ = RecordingConsole();
+    EXPECT_EQ(RunOn(&fs, c.args), kExitNormal);
+    EXPECT_EQ(console_.hints, c.hint ? Names{kHint} : Names{});
+    // Standard output and the charts are those of the first name alone.
+    EXPECT_EQ(Shown().find("trevica:"), std::string::npos);
+    EXPECT_EQ(fs.created(), (Names{"A.HRC"}));
+  }
+}
+
+}  // namespace
+}  // namespace trevica

@@ -1,0 +1,144 @@
+#include "run/hide_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace trevica {
+namespace {
+
+struct ExpectedEntry {
+  std::string name;  // without its padding
+  char flag;
+};
+
+struct BuildCase {
+  const char* label;
+  std::string option;
+  ExpectedEntry entries[HideList::kEntries];
+};
+
+const std::string k30 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";     // 30 characters
+const std::string k31 = k30 + "4";                               // 31
+const std::string k33 = k31 + "56";                              // 33
+
+const ExpectedEntry kNone = {"", ' '};
+
+const BuildCase kBuildCases[] = {
+    {"the usage example",
+     "/H:SUB98.L,SUB99",
+     {{"SUB98", 'L'}, {"SUB99", ' '}, kNone, kNone, kNone}},
+    {"six names: the sixth is ignored",
+     "/H:A,B,C,D,E,F",
+     {{"A", ' '}, {"B", ' '}, {"C", ' '}, {"D", ' '}, {"E", ' '}}},
+    {"an empty item counts as one of the five",
+     "/H:A,,B,C,D,E",
+     {{"A", ' '}, kNone, {"B", ' '}, {"C", ' '}, {"D", ' '}}},
+    {"two commas in a row", "/H:A,,B",
+     {{"A", ' '}, kNone, {"B", ' '}, kNone, kNone}},
+    {"a comma at the start", "/H:,A", {kNone, {"A", ' '}, kNone, kNone, kNone}},
+    {"lower-case option letter and name", "/h:sub99",
+     {{"sub99", ' '}, kNone, kNone, kNone, kNone}},
+    {"suffix .l", "/H:SUB98.l", {{"SUB98", 'l'}, kNone, kNone, kNone, kNone}},
+    {"suffix .LOW keeps its first character", "/H:SUB98.LOW",
+     {{"SUB98", 'L'}, kNone, kNone, kNone, kNone}},
+    {"a bare period", "/H:SUB98.", {{"SUB98", ' '}, kNone, kNone, kNone, kNone}},
+    {"a 30-character name keeps its .L", "/H:" + k30 + ".L",
+     {{k30, 'L'}, kNone, kNone, kNone, kNone}},
+    {"a 31-character name loses the L of its .L", "/H:" + k31 + ".L",
+     {{k31, ' '}, kNone, kNone, kNone, kNone}},
+    {"a 33-character name is cut to 32", "/H:" + k33,
+     {{k33.substr(0, 32), ' '}, kNone, kNone, kNone, kNone}},
+    {"/H alone", "/H", {kNone, kNone, kNone, kNone, kNone}},
+    {"/H: alone", "/H:", {kNone, kNone, kNone, kNone, kNone}},
+    {"the third character is skipped unseen", "/H=SUB99",
+     {{"SUB99", ' '}, kNone, kNone, kNone, kNone}},
+    {"no separator: the name loses its first letter", "/HSUB99",
+     {{"UB99", ' '}, kNone, kNone, kNone, kNone}},
+    {"an unknown suffix", "/H:SUB98.X",
+     {{"SUB98", 'X'}, kNone, kNone, kNone, kNone}},
+    {"a third piece is ignored", "/H:A.L.B",
+     {{"A", 'L'}, kNone, kNone, kNone, kNone}},
+    {"the same name plain and with .L", "/H:SUB98,SUB98.L",
+     {{"SUB98", ' '}, {"SUB98", 'L'}, kNone, kNone, kNone}},
+    {"a leading space makes an empty first item", "/H: SUB99",
+     {kNone, {"SUB99", ' '}, kNone, kNone, kNone}},
+    {"a run of spaces is one separator", "/H:A   B",
+     {{"A", ' '}, {"B", ' '}, kNone, kNone, kNone}},
+    {"a space before a comma", "/H:A ,B",
+     {{"A", ' '}, kNone, {"B", ' '}, kNone, kNone}},
+    {"a space after a comma", "/H:A, B",
+     {{"A", ' '}, kNone, {"B", ' '}, kNone, kNone}},
+    {"only 125 characters after the first three are read",
+     "/H:" + std::string(120, ' ') + "ABCDEFG",
+     {kNone, {"ABCDE", ' '}, kNone, kNone, kNone}},
+};
+
+TEST(HideListTest, BuildFillsTheEntries) {
+  for (const BuildCase& c : kBuildCases) {
+    SCOPED_TRACE(c.label);
+    HideList hide;
+    hide.Build(c.option);
+    for (int i = 0; i < HideList::kEntries; ++i) {
+      SCOPED_TRACE("entry " + std::to_string(i + 1));
+      EXPECT_EQ(std::string(hide.entry(i).name.View()),
+                Field<50>(c.entries[i].name).View());
+      EXPECT_EQ(hide.entry(i).low_rank_flag, c.entries[i].flag);
+    }
+  }
+}
+
+struct TestCase {
+  const char* option;
+  std::string name;
+  bool hidden;
+  bool lower_ranks;
+};
+
+const TestCase kTestCases[] = {
+    {"/H:SUB98.L,SUB99", "SUB99", true, false},
+    {"/H:SUB98.L,SUB99", "SUB98", false, true},
+    {"/H:SUB98.L,SUB99", "SUB9", false, false},
+    {"/H:SUB98.L,SUB99", "SUB999", false, false},
+    {"/H:SUB9", "SUB99", false, false},
+    {"/H:SUB9", "SUB9", true, false},
+    {"/h:sub99", "sub99", true, false},
+    {"/h:sub99", "SUB99", false, false},
+    {"/H:SUB98.l", "SUB98", false, true},
+    {"/H:SUB98.X", "SUB98", false, false},
+    {"/H:A.L.B", "A", false, true},
+    // Plain and ".L" together: the plain entry hides the name outright.
+    {"/H:SUB98.L,SUB98", "SUB98", true, true},
+    // An inert entry of the same name does not end the low-rank test.
+    {"/H:X.Y,X.L", "X", false, true},
+    {"/HSUB99", "SUB99", false, false},
+    {"/HSUB99", "UB99", true, false},
+    {"/H=SUB99", "SUB99", true, false},
+    {"/H", "SUB99", false, false},
+    {"/H:", "SUB99", false, false},
+    {"/H:,A", "A", true, false},
+    // Names are whole 32-character fields: a 33-character item is cut to
+    // the 32 characters a section name can hold.
+    {"/H:ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345",
+     true, false},
+};
+
+TEST(HideListTest, PlainHideAndLowRankTests) {
+  for (const TestCase& c : kTestCases) {
+    SCOPED_TRACE(std::string(c.option) + " asked about " + c.name);
+    HideList hide;
+    hide.Build(c.option);
+    Name name(c.name);
+    EXPECT_EQ(hide.IsHidden(name), c.hidden);
+    EXPECT_EQ(hide.HidesLowerRanks(name), c.lower_ranks);
+  }
+}
+
+TEST(HideListTest, UnbuiltListHidesNoName) {
+  HideList hide;
+  EXPECT_FALSE(hide.IsHidden(Name("MAIN-SEC")));
+  EXPECT_FALSE(hide.HidesLowerRanks(Name("MAIN-SEC")));
+}
+
+}  // namespace
+}  // namespace trevica
