@@ -4,6 +4,8 @@
 #ifndef TREVICA_SCAN_STATEMENT_SCANNER_H_
 #define TREVICA_SCAN_STATEMENT_SCANNER_H_
 
+#include <string_view>
+
 #include "scan/source_reader.h"
 #include "textio/field.h"
 
@@ -13,7 +15,18 @@ class Console;
 class HideList;
 class LinkTable;
 
-// Words 2 and 3 of columns 7 to 72 of a record, split on spaces and periods.
+// Words 2 and 3 of columns 7 to 72 of a record, split on spaces and
+// periods, each cut to the 32 characters of a name; an empty view for a
+// missing or empty word. The views point into |record|.
+struct WordViews {
+  std::string_view first;
+  std::string_view second;
+};
+WordViews FindWords(const SourceRecord& record);
+// The same, one byte at a time: the reference the fast form must match.
+WordViews FindWordsPlain(const SourceRecord& record);
+
+// The same words as 32-character fields.
 struct LineWords {
   Name first;
   Name second;
@@ -33,7 +46,7 @@ class StatementScanner {
 
  private:
   // Applies the recognition rules to one line; false when the table is full.
-  bool Recognise(const LineWords& words);
+  bool Recognise(const WordViews& words);
 
   const HideList& hide_;
   LinkTable* table_;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,6 +149,33 @@ TEST(SplitWordsTest, FirstAndSecondWordAfterTheIndicatorColumn) {
     SplitWords(Record(c.line), &words);
     EXPECT_EQ(words.first, Name(c.first)) << "[" << Trim(words.first) << "]";
     EXPECT_EQ(words.second, Name(c.second)) << "[" << Trim(words.second) << "]";
+    WordViews plain = FindWordsPlain(Record(c.line));
+    EXPECT_EQ(Name(plain.first), Name(c.first));
+    EXPECT_EQ(Name(plain.second), Name(c.second));
+  }
+}
+
+// The word finder that works on masks of whole records must find the same
+// words, at the same places, as the one that looks at one byte at a time.
+TEST(SplitWordsTest, FastFinderAgreesWithThePlainOne) {
+  const char kPool[] = {' ', ' ', ' ', '.', '.', 'A', 'B', '-', '\0', '\xFF'};
+  std::mt19937 rng(1222);
+  for (int round = 0; round < 50000; ++round) {
+    std::string text(SourceRecord::kSize, ' ');
+    int density = 1 + static_cast<int>(rng() % 80);
+    for (char& c : text)
+      if (static_cast<int>(rng() % 80) < density) c = kPool[rng() % sizeof kPool];
+    if (round % 7 == 0) {  // long words, to meet the 32-character cut
+      std::size_t at = rng() % 70, length = rng() % 50;
+      for (std::size_t i = at; i < at + length && i < text.size(); ++i) text[i] = 'W';
+    }
+    SourceRecord record(text);
+    WordViews fast = FindWords(record);
+    WordViews plain = FindWordsPlain(record);
+    ASSERT_EQ(fast.first.data() - record.data(), plain.first.data() - record.data())
+        << "[" << text << "]";
+    ASSERT_EQ(fast.first, plain.first) << "[" << text << "]";
+    ASSERT_EQ(fast.second, plain.second) << "[" << text << "]";
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "textio/file_system.h"
+#include "textio/plain_run.h"
 
 namespace trevica {
 
@@ -10,18 +11,6 @@ namespace {
 
 constexpr unsigned char kEndOfData = 0x1A;
 constexpr std::size_t kColumns = SourceRecord::kSize;
-
-// Bytes that need more than being stored in the next column.
-struct SpecialBytes {
-  bool is[256] = {};
-  constexpr SpecialBytes() {
-    is[static_cast<unsigned char>('\n')] = true;
-    is[static_cast<unsigned char>('\r')] = true;
-    is[static_cast<unsigned char>('\t')] = true;
-    is[kEndOfData] = true;
-  }
-};
-constexpr SpecialBytes kSpecial;
 
 }  // namespace
 
@@ -97,10 +86,7 @@ RecordReader::Result RecordReader::Next() {
     // Plain bytes go straight into the record.
     std::size_t limit = end_ - pos_;
     if (limit > kColumns - col) limit = kColumns - col;
-    std::size_t run = 0;
-    while (run < limit &&
-           !kSpecial.is[static_cast<unsigned char>(block[pos_ + run])])
-      ++run;
+    std::size_t run = PlainRun(block + pos_, limit);
     if (run > 0) {
       std::memcpy(rec + col, block + pos_, run);
       col += run;

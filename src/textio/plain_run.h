@@ -1,0 +1,48 @@
+// Finds the run of source bytes that go into a record as they are: every
+// byte except the line feed, the carriage return, the tab and the end-of-data
+// byte 0x1A.
+#ifndef TREVICA_TEXTIO_PLAIN_RUN_H_
+#define TREVICA_TEXTIO_PLAIN_RUN_H_
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace trevica {
+
+inline bool IsSpecialSourceByte(unsigned char c) {
+  return c == '\n' || c == '\r' || c == '\t' || c == 0x1A;
+}
+
+// The length of the run at |p|, at most |limit| bytes, that holds no special
+// byte. All special bytes are below 0x20, so eight bytes are tested at a
+// time for any byte below 0x20, and only such a byte gets a closer look.
+inline std::size_t PlainRun(const char* p, std::size_t limit) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t run = 0;
+  while (run + 8 <= limit) {
+    std::uint64_t word;
+    std::memcpy(&word, p + run, 8);
+    if constexpr (std::endian::native == std::endian::big)
+      word = __builtin_bswap64(word);  // the first byte lowest
+    // The lowest flagged byte is exactly the first byte below 0x20; flags
+    // above it may be false.
+    std::uint64_t low = (word - kOnes * 0x20) & ~word & kHigh;
+    if (low == 0) {
+      run += 8;
+      continue;
+    }
+    std::size_t at = run + static_cast<std::size_t>(__builtin_ctzll(low)) / 8;
+    if (IsSpecialSourceByte(static_cast<unsigned char>(p[at]))) return at;
+    run = at + 1;  // another control character: plain, go on after it
+  }
+  while (run < limit && !IsSpecialSourceByte(static_cast<unsigned char>(p[run])))
+    ++run;
+  return run;
+}
+
+}  // namespace trevica
+
+#endif  // TREVICA_TEXTIO_PLAIN_RUN_H_
