@@ -14,10 +14,12 @@ class ChartRecord {
  public:
   static constexpr std::size_t kSize = 150;
 
-  ChartRecord() { Reset(); }
+  ChartRecord() { std::memset(bytes_, ' ', kSize); }
 
+  // Back to all spaces. Bytes from pos_ on were never written since the
+  // last reset, so only those before it need clearing.
   void Reset() {
-    std::memset(bytes_, ' ', kSize);
+    std::memset(bytes_, ' ', pos_);
     pos_ = 0;
   }
 
@@ -45,7 +47,7 @@ class ChartRecord {
   std::string_view View() const { return {bytes_, kSize}; }
   // The record up to and including its last non-space byte.
   std::string_view Trimmed() const {
-    std::size_t n = kSize;
+    std::size_t n = pos_;
     while (n > 0 && bytes_[n - 1] == ' ') --n;
     return {bytes_, n};
   }

@@ -54,33 +54,64 @@ bool Cp932ToUtf8::Init() {
     }
   }
   iconv_close(cd);
+  ascii_as_is_ = true;
+  for (int b = 0; b < 0x80; ++b)
+    if (single_[b].size != 1 || single_[b].bytes[0] != static_cast<char>(b))
+      ascii_as_is_ = false;
   return true;
 }
 
 void Cp932ToUtf8::Convert(std::string_view text, std::string* out) const {
+  std::size_t old = out->size();
+  out->resize(old + MaxConvertedSize(text.size()));
+  std::size_t n = ConvertTo(text, out->data() + old);
+  out->resize(old + n);
+}
+
+std::size_t Cp932ToUtf8::ConvertTo(std::string_view text, char* out) const {
+  const char* in = text.data();
+  const std::size_t size = text.size();
+  char* o = out;
   std::size_t i = 0;
-  while (i < text.size()) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80 && single_[b].size == 1) {  // the common case
-      out->push_back(static_cast<char>(b));
-      ++i;
-      continue;
+  while (i < size) {
+    if (ascii_as_is_) {
+      // Copy the run of bytes below 0x80, eight at a time.
+      std::size_t run = i;
+      while (run + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, in + run, 8);
+        if (word & 0x8080808080808080ull) break;
+        run += 8;
+      }
+      while (run < size && static_cast<unsigned char>(in[run]) < 0x80) ++run;
+      if (run > i) {
+        std::memcpy(o, in + i, run - i);
+        o += run - i;
+        i = run;
+        if (i == size) break;
+      }
     }
-    if (lead_[b] && i + 1 < text.size()) {
-      const Utf8& u = pair_[b][static_cast<unsigned char>(text[i + 1])];
+    unsigned char b = static_cast<unsigned char>(in[i]);
+    if (lead_[b] && i + 1 < size) {
+      const Utf8& u = pair_[b][static_cast<unsigned char>(in[i + 1])];
       if (u.size > 0) {
-        out->append(u.bytes, u.size);
+        std::memcpy(o, u.bytes, u.size);
+        o += u.size;
         i += 2;
         continue;
       }
     }
     const Utf8& u = single_[b];
-    if (u.size > 0)
-      out->append(u.bytes, u.size);
-    else
-      out->append(kReplacement, 3);
+    if (u.size > 0) {
+      std::memcpy(o, u.bytes, u.size);
+      o += u.size;
+    } else {
+      std::memcpy(o, kReplacement, 3);
+      o += 3;
+    }
     ++i;
   }
+  return static_cast<std::size_t>(o - out);
 }
 
 }  // namespace trevica

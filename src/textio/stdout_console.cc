@@ -1,6 +1,7 @@
 #include "textio/stdout_console.h"
 
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,8 +36,21 @@ bool LocaleIsUtf8() {
                      std::strcmp(codeset, "utf8") == 0);
 }
 
+bool IsNullDevice(int fd) {
+  struct stat out, null;
+  return fstat(fd, &out) == 0 && S_ISCHR(out.st_mode) &&
+         stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+         out.st_rdev == null.st_rdev;
+}
+
 StdoutConsole::StdoutConsole(int out_fd, int err_fd, bool utf8)
     : out_fd_(out_fd), err_fd_(err_fd), buffer_(new char[kBufferSize]) {
+  // Nobody reads what goes to /dev/null: it is neither converted nor
+  // written.
+  if (IsNullDevice(out_fd)) {
+    discard_ = true;
+    return;
+  }
   if (utf8) {
     converter_ = std::make_unique<Cp932ToUtf8>();
     if (!converter_->Init()) converter_.reset();
@@ -58,8 +72,15 @@ void StdoutConsole::Append(const char* data, std::size_t size) {
 }
 
 void StdoutConsole::Line(std::string_view text) {
-  if (failed_) return;
+  if (failed_ || discard_) return;
   if (converter_) {
+    std::size_t room = Cp932ToUtf8::MaxConvertedSize(text.size()) + 1;
+    if (room > kBufferSize - used_) Flush();
+    if (room <= kBufferSize - used_) {
+      used_ += converter_->ConvertTo(text, buffer_.get() + used_);
+      buffer_[used_++] = '\n';
+      return;
+    }
     converted_.clear();
     converter_->Convert(text, &converted_);
     converted_.push_back('\n');

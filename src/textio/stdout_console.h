@@ -39,7 +39,11 @@ class StdoutConsole : public Console {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   bool failed_ = false;
+  bool discard_ = false;
 };
+
+// True when |fd| is the null device.
+bool IsNullDevice(int fd);
 
 // True when the locale of the environment uses UTF-8.
 bool LocaleIsUtf8();
