@@ -26,10 +26,11 @@ using Names = std::vector<std::string>;
 // own sorting can put the names in order) and records what was opened.
 class WatchedFileSystem : public MemoryFileSystem {
  public:
-  bool ListFiles(const std::string& dir, Names* names) override {
+  bool ListFiles(const std::string& dir, const NameFilter& wanted,
+                 Names* names) override {
     ++listings;
     std::size_t first = names->size();
-    bool ok = MemoryFileSystem::ListFiles(dir, names);
+    bool ok = MemoryFileSystem::ListFiles(dir, wanted, names);
     std::reverse(names->begin() + static_cast<long>(first), names->end());
     return ok;
   }

@@ -26,14 +26,14 @@ void FileSearch::c_GETFNAME(const std::string& pattern_argument,
     std::string pattern = last == std::string::npos
                               ? pattern_argument
                               : pattern_argument.substr(last + 1);
-    std::vector<std::string> listed;
-    if (!pattern.empty() &&
-        fs_->ListFiles(SearchDirectory(pattern_argument), &listed)) {
+    if (!pattern.empty()) {
       bool hidden_wanted = pattern[0] == '.';
-      for (std::string& name : listed) {
-        if (name[0] == '.' && !hidden_wanted) continue;
-        if (WildcardMatch(pattern, name)) names_.push_back(std::move(name));
-      }
+      auto wanted = [&](std::string_view name) {
+        if (name.empty() || (name[0] == '.' && !hidden_wanted)) return false;
+        return WildcardMatch(pattern, name);
+      };
+      if (!fs_->ListFiles(SearchDirectory(pattern_argument), wanted, &names_))
+        names_.clear();
       std::sort(names_.begin(), names_.end());
     }
     if (names_.empty()) {

@@ -23,6 +23,7 @@ void MemoryFileSystem::AddDirectory(const std::string& path) {
 }
 
 bool MemoryFileSystem::ListFiles(const std::string& dir,
+                                 const NameFilter& wanted,
                                  std::vector<std::string>* names) {
   std::string d = Normal(dir);
   while (d.size() > 1 && d.back() == '/') d.pop_back();
@@ -31,7 +32,8 @@ bool MemoryFileSystem::ListFiles(const std::string& dir,
   for (const auto& [path, content] : files_) {
     if (path.compare(0, prefix.size(), prefix) != 0) continue;
     std::string rest = path.substr(prefix.size());
-    if (rest.find('/') == std::string::npos) names->push_back(rest);
+    if (rest.find('/') == std::string::npos && wanted(rest))
+      names->push_back(rest);
   }
   return true;
 }

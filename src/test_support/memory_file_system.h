@@ -39,7 +39,7 @@ class MemoryFileSystem : public FileSystem {
   int open_handles() const { return static_cast<int>(handles_.size()); }
   const std::vector<std::string>& created() const { return created_; }
 
-  bool ListFiles(const std::string& dir,
+  bool ListFiles(const std::string& dir, const NameFilter& wanted,
                  std::vector<std::string>* names) override;
   bool IsFile(const std::string& path) override;
   int OpenRead(const std::string& path, int* err) override;

@@ -4,7 +4,9 @@
 #define TREVICA_TEXTIO_FILE_SYSTEM_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace trevica {
@@ -13,10 +15,14 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Appends to |names| the bare names of the entries of |dir| that are
-  // regular files once symbolic links are followed, in any order. Returns
-  // false when the directory cannot be listed.
-  virtual bool ListFiles(const std::string& dir,
+  // Which names a listing wants; asked before anything else is looked up
+  // about an entry.
+  using NameFilter = std::function<bool(std::string_view name)>;
+
+  // Appends to |names| the bare names of the entries of |dir| that |wanted|
+  // accepts and that are regular files once symbolic links are followed, in
+  // any order. Returns false when the directory cannot be listed.
+  virtual bool ListFiles(const std::string& dir, const NameFilter& wanted,
                          std::vector<std::string>* names) = 0;
 
   // True when |path| names an existing regular file.
@@ -30,7 +36,8 @@ class FileSystem {
   // or -1 with |*err| set.
   virtual long Read(int handle, char* buf, std::size_t size, int* err) = 0;
 
-  // Creates |path| anew for writing, replacing an existing file. Returns a
+  // Creates |path| anew for writing, replacing an existing file: once the
+  // handle is closed, the file holds exactly what was written. Returns a
   // handle >= 0, or -1 with |*err| set.
   virtual int Create(const std::string& path, int* err) = 0;
 

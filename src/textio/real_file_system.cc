@@ -10,16 +10,22 @@
 namespace trevica {
 
 bool RealFileSystem::ListFiles(const std::string& dir,
+                               const NameFilter& wanted,
                                std::vector<std::string>* names) {
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
   int dfd = dirfd(d);
   while (dirent* e = readdir(d)) {
-    // Symbolic links are followed, so a link to a file counts as a file and
-    // a dangling link or a link to a directory does not.
-    struct stat st;
-    if (fstatat(dfd, e->d_name, &st, 0) != 0) continue;
-    if (!S_ISREG(st.st_mode)) continue;
+    if (!wanted(e->d_name)) continue;
+    // The entry's type, when the directory tells it, saves a stat. Symbolic
+    // links are followed, so a link to a file counts as a file and a
+    // dangling link or a link to a directory does not.
+    if (e->d_type != DT_REG) {
+      if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+      struct stat st;
+      if (fstatat(dfd, e->d_name, &st, 0) != 0) continue;
+      if (!S_ISREG(st.st_mode)) continue;
+    }
     names->emplace_back(e->d_name);
   }
   closedir(d);
@@ -50,13 +56,22 @@ long RealFileSystem::Read(int handle, char* buf, std::size_t size, int* err) {
   }
 }
 
+// An existing chart is written over in place and cut to its new length when
+// it is closed: rewriting the same blocks costs far less than freeing them
+// all on open and allocating them again, which is what a run over charts
+// made by the last run would otherwise do for every file.
 int RealFileSystem::Create(const std::string& path, int* err) {
   int fd;
   do {
-    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY,
-              0666);
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) *err = errno;
+  if (fd < 0) {
+    *err = errno;
+    return fd;
+  }
+  if (static_cast<std::size_t>(fd) >= created_.size())
+    created_.resize(static_cast<std::size_t>(fd) + 1, 0);
+  created_[static_cast<std::size_t>(fd)] = 1;
   return fd;
 }
 
@@ -71,13 +86,32 @@ bool RealFileSystem::Write(int handle, const char* data, std::size_t size,
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+    if (static_cast<std::size_t>(handle) < created_.size() &&
+        created_[static_cast<std::size_t>(handle)] > 0)
+      created_[static_cast<std::size_t>(handle)] += n;
   }
   return true;
 }
 
 bool RealFileSystem::Close(int handle, int* err) {
+  int cut_error = 0;
+  if (handle >= 0 && static_cast<std::size_t>(handle) < created_.size() &&
+      created_[static_cast<std::size_t>(handle)] > 0) {
+    // Cut off what is left of the file's old content. Only a regular file
+    // has a length to cut; a link to a device or a FIFO has none.
+    off_t written = created_[static_cast<std::size_t>(handle)] - 1;
+    created_[static_cast<std::size_t>(handle)] = 0;
+    struct stat st;
+    if (fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > written &&
+        ftruncate(handle, written) != 0)
+      cut_error = errno;
+  }
   if (close(handle) != 0 && errno != EINTR) {
     *err = errno;
+    return false;
+  }
+  if (cut_error != 0) {
+    *err = cut_error;
     return false;
   }
   return true;

@@ -2,13 +2,17 @@
 #ifndef TREVICA_TEXTIO_REAL_FILE_SYSTEM_H_
 #define TREVICA_TEXTIO_REAL_FILE_SYSTEM_H_
 
+#include <sys/types.h>
+
+#include <vector>
+
 #include "textio/file_system.h"
 
 namespace trevica {
 
 class RealFileSystem : public FileSystem {
  public:
-  bool ListFiles(const std::string& dir,
+  bool ListFiles(const std::string& dir, const NameFilter& wanted,
                  std::vector<std::string>* names) override;
   bool IsFile(const std::string& path) override;
   int OpenRead(const std::string& path, int* err) override;
@@ -18,6 +22,11 @@ class RealFileSystem : public FileSystem {
              int* err) override;
   bool Close(int handle, int* err) override;
   bool IsSameFile(int handle, const std::string& path) override;
+
+ private:
+  // For every descriptor made by Create, one more than the bytes written
+  // to it; 0 for every other descriptor.
+  std::vector<off_t> created_;
 };
 
 }  // namespace trevica

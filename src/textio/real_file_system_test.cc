@@ -26,12 +26,29 @@ TEST(RealFileSystemTest, ListFilesFollowsLinksToFilesOnly) {
 
   RealFileSystem fs;
   std::vector<std::string> names;
-  ASSERT_TRUE(fs.ListFiles(dir.path(), &names));
+  auto all = [](std::string_view) { return true; };
+  ASSERT_TRUE(fs.ListFiles(dir.path(), all, &names));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"A.CBL", "B.CBL", "LINK.CBL"}));
 
-  EXPECT_FALSE(fs.ListFiles(dir / "MISSING", &names));
-  EXPECT_FALSE(fs.ListFiles(dir / "A.CBL", &names));
+  // The filter sees every entry and only what it accepts is kept.
+  std::vector<std::string> seen;
+  names.clear();
+  ASSERT_TRUE(fs.ListFiles(
+      dir.path(),
+      [&](std::string_view name) {
+        seen.emplace_back(name);
+        return name != "A.CBL";
+      },
+      &names));
+  std::sort(names.begin(), names.end());
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"B.CBL", "LINK.CBL"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{".", "..", "A.CBL", "B.CBL", "DANGLING.CBL",
+                                            "DIRLINK", "LINK.CBL", "SUB"}));
+
+  EXPECT_FALSE(fs.ListFiles(dir / "MISSING", all, &names));
+  EXPECT_FALSE(fs.ListFiles(dir / "A.CBL", all, &names));
 
   EXPECT_TRUE(fs.IsFile(dir / "LINK.CBL"));
   EXPECT_FALSE(fs.IsFile(dir / "SUB"));
@@ -95,6 +112,49 @@ TEST(RealFileSystemTest, ReadWriteAndSameFile) {
   err = 0;
   EXPECT_FALSE(fs.Close(in, &err));
   EXPECT_EQ(err, EBADF);
+}
+
+// A created file ends up holding exactly what was written, whatever it held
+// before; closing a file that was only read never changes it.
+TEST(RealFileSystemTest, CreatedFileHoldsOnlyTheNewContent) {
+  const struct {
+    std::string old_content;
+    std::string written;
+  } cases[] = {
+      {"", "NEW\n"},
+      {"OLD\n", ""},
+      {std::string(300000, 'o'), std::string(5, 'n')},
+      {"SHORT", std::string(300000, 'n')},
+      {"SAME", "ABCD"},
+  };
+  TempDir dir;
+  RealFileSystem fs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.old_content.size()) + " -> " +
+                 std::to_string(c.written.size()));
+    dir.Write("P.HRC", c.old_content);
+    int err = 0;
+    int out = fs.Create(dir / "P.HRC", &err);
+    ASSERT_GE(out, 0);
+    ASSERT_TRUE(fs.Write(out, c.written.data(), c.written.size(), &err));
+    ASSERT_TRUE(fs.Close(out, &err)) << err;
+    EXPECT_TRUE(dir.Read("P.HRC") == c.written);
+
+    int in = fs.OpenRead(dir / "P.HRC", &err);
+    ASSERT_GE(in, 0);
+    char buf[2];
+    fs.Read(in, buf, 1, &err);
+    ASSERT_TRUE(fs.Close(in, &err));
+    EXPECT_TRUE(dir.Read("P.HRC") == c.written) << "reading changed the file";
+  }
+
+  // A chart name that links to a device has no length to cut.
+  ASSERT_EQ(symlink("/dev/null", (dir / "NULL.HRC").c_str()), 0);
+  int err = 0;
+  int out = fs.Create(dir / "NULL.HRC", &err);
+  ASSERT_GE(out, 0);
+  EXPECT_TRUE(fs.Write(out, "X\n", 2, &err));
+  EXPECT_TRUE(fs.Close(out, &err)) << err;
 }
 
 }  // namespace

@@ -295,7 +295,8 @@ TEST(RecordReaderTest, StartBeginsANewFileAtLineOne) {
 class OneLongLine : public FileSystem {
  public:
   explicit OneLongLine(std::size_t size) : size_(size) {}
-  bool ListFiles(const std::string&, std::vector<std::string>*) override {
+  bool ListFiles(const std::string&, const NameFilter&,
+                 std::vector<std::string>*) override {
     return false;
   }
   bool IsFile(const std::string&) override { return true; }
