@@ -14,10 +14,15 @@ void BuildHeadingLine(std::string_view source_name, int link_count,
   record->Append("/1000");
 }
 
-void AppendTagPrefix(std::string_view source_name, std::uint64_t line,
+std::string_view MakeTagHead(std::string_view source_name, char* buffer) {
+  std::size_t n = source_name.copy(buffer, ChartRecord::kSize);
+  if (n < ChartRecord::kSize) buffer[n++] = ' ';
+  return {buffer, n};
+}
+
+void AppendTagPrefix(std::string_view tag_head, std::uint64_t line,
                      ChartRecord* record) {
-  record->Append(source_name);
-  record->Append(" ");
+  record->Append(tag_head);
   record->AppendNumber(line, 5);
   record->Append("  ");
 }

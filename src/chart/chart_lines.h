@@ -19,6 +19,7 @@ class LinkTable;
 struct ChartContext {
   const LinkTable* table = nullptr;
   std::string_view source_name;  // bare name, as the search found it
+  std::string_view tag_head;     // MakeTagHead of the source name
   bool tag_jump = false;
   const HideList* hide = nullptr;
   Console* console = nullptr;
@@ -29,9 +30,14 @@ struct ChartContext {
 void BuildHeadingLine(std::string_view source_name, int link_count,
                       ChartRecord* record);
 
-// "PROG.CBL 00012  ": name, one space, the line number in at least five
+// The part of the tag prefix that is the same on every line of a file: the
+// source name and one space, cut where a chart record ends. |buffer| holds
+// ChartRecord::kSize bytes; the result points into it.
+std::string_view MakeTagHead(std::string_view source_name, char* buffer);
+
+// "PROG.CBL 00012  ": the tag head, then the line number in at least five
 // digits, two spaces.
-void AppendTagPrefix(std::string_view source_name, std::uint64_t line,
+void AppendTagPrefix(std::string_view tag_head, std::uint64_t line,
                      ChartRecord* record);
 
 // Shows a root or node line on the console as all 150 bytes, then writes it

@@ -37,6 +37,7 @@ ChartPass::Outcome ChartPass::Run(LinkTable* table,
   ChartContext ctx;
   ctx.table = table;
   ctx.source_name = source_name;
+  ctx.tag_head = MakeTagHead(source_name, tag_head_);
   ctx.tag_jump = tag_jump_;
   ctx.hide = &hide_;
   ctx.console = console_;

@@ -38,6 +38,7 @@ class ChartPass {
   Console* console_;
   Walker walker_;  // its hide-below level lasts for the whole run
   ChartRecord record_;
+  char tag_head_[ChartRecord::kSize];
 };
 
 }  // namespace trevica

@@ -12,7 +12,7 @@ Walker::End ChartRoot(const ChartContext& ctx, int root_index, Walker* walker,
   const LinkEntry& root = table.entry(root_index);
 
   record->Reset();
-  if (ctx.tag_jump) AppendTagPrefix(ctx.source_name, root.line, record);
+  if (ctx.tag_jump) AppendTagPrefix(ctx.tag_head, root.line, record);
   record->Append(root.caller.View());  // the whole 32-character field
   if (!EmitChartLine(ctx, *record)) return Walker::End::kChartFailed;
 

@@ -13,6 +13,8 @@ constexpr std::string_view kIndentGap = "   ";
 constexpr std::string_view kDepthLimitMessage =
     " Interrupted this process. Because this program exceed the "
     "hierarchical depth limit (max 20).";
+static_assert(sjis::kVertical.size() == 2 && kBlankColumn.size() == 2 &&
+              2 + kIndentGap.size() == Walker::kIndentWidth);
 }  // namespace
 
 void Walker::Load(const LinkTable& table, int level, int index) {
@@ -44,12 +46,10 @@ Walker::End Walker::Walk(const ChartContext& ctx) {
     // Build the node line.
     record_.Reset();
     if (ctx.tag_jump)
-      AppendTagPrefix(ctx.source_name, found ? table.entry(found).line : f.line,
+      AppendTagPrefix(ctx.tag_head, found ? table.entry(found).line : f.line,
                       &record_);
-    for (int n = 1; n < level_; ++n) {
-      record_.Append(frames_[n].connector);
-      record_.Append(kIndentGap);
-    }
+    record_.Append(std::string_view(
+        indent_, static_cast<std::size_t>(level_ - 1) * kIndentWidth));
     record_.Append(f.connector);
     record_.Append(sjis::kBar);
     record_.Append(f.node.UpToSpace());
@@ -71,6 +71,9 @@ Walker::End Walker::Walk(const ChartContext& ctx) {
     if (found && table.entry(found + 1).caller == table.entry(found).caller) {
       f.connector = f.connector == sjis::kBranch ? sjis::kVertical
                                                  : kBlankColumn;
+      char* column = indent_ + static_cast<std::size_t>(level_ - 1) * kIndentWidth;
+      f.connector.copy(column, 2);
+      kIndentGap.copy(column + 2, kIndentGap.size());
       if (++level_ > kDepthLimit) {
         ctx.console->Line(kDepthLimitMessage);
         return End::kDepthLimit;

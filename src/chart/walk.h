@@ -18,6 +18,8 @@ class Walker {
   static constexpr int kFrames = 100;
   static constexpr int kDepthLimit = 20;
   static constexpr unsigned kNoHiding = 999;
+  // Each level's connector column and gap, as the lines below it show them.
+  static constexpr std::size_t kIndentWidth = 5;
 
   enum class End { kDone, kDepthLimit, kChartFailed };
 
@@ -44,6 +46,9 @@ class Walker {
   void Load(const LinkTable& table, int level, int index);
 
   Frame frames_[kFrames + 1];  // indexed by level, 1 to kFrames
+  // The indentation of a line at level n is the first (n - 1) columns of
+  // this: column k is written when the walk goes down from level k.
+  char indent_[kFrames * kIndentWidth];
   int level_ = 0;
   unsigned hide_below_ = kNoHiding;
   ChartRecord record_;

@@ -54,6 +54,9 @@ void HideList::Build(std::string_view option_text) {
       }
     }
   }
+  any_low_rank_ = false;
+  for (const Entry& e : entries_)
+    if (e.low_rank_flag == 'L' || e.low_rank_flag == 'l') any_low_rank_ = true;
 }
 
 bool HideList::Equal(const Field<50>& hide_name, const Name& name) {
@@ -71,6 +74,7 @@ bool HideList::IsHidden(const Name& name) const {
 }
 
 bool HideList::HidesLowerRanks(const Name& name) const {
+  if (!any_low_rank_) return false;
   for (const Entry& e : entries_)
     if ((e.low_rank_flag == 'L' || e.low_rank_flag == 'l') &&
         Equal(e.name, name))

@@ -35,6 +35,7 @@ class HideList {
   static bool Equal(const Field<50>& hide_name, const Name& name);
 
   Entry entries_[kEntries];
+  bool any_low_rank_ = false;  // some entry has the flag "L" or "l"
 };
 
 }  // namespace trevica
