@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trevica {
 
 inline bool IsSpecialSourceByte(unsigned char c) {
@@ -18,7 +22,7 @@ inline bool IsSpecialSourceByte(unsigned char c) {
 // The length of the run at |p|, at most |limit| bytes, that holds no special
 // byte. All special bytes are below 0x20, so eight bytes are tested at a
 // time for any byte below 0x20, and only such a byte gets a closer look.
-inline std::size_t PlainRun(const char* p, std::size_t limit) {
+inline std::size_t PlainRunInWords(const char* p, std::size_t limit) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   std::size_t run = 0;
@@ -41,6 +45,29 @@ inline std::size_t PlainRun(const char* p, std::size_t limit) {
   while (run < limit && !IsSpecialSourceByte(static_cast<unsigned char>(p[run])))
     ++run;
   return run;
+}
+
+// The same, sixteen bytes at a time where the processor has SSE2.
+inline std::size_t PlainRun(const char* p, std::size_t limit) {
+#if defined(__SSE2__)
+  // A byte is below 0x20 when its unsigned minimum with 0x1F is the byte.
+  const __m128i low_end = _mm_set1_epi8(0x1F);
+  std::size_t done = 0;
+  while (done + 16 <= limit) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + done));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, low_end), v)));
+    while (mask != 0) {
+      std::size_t at = done + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (IsSpecialSourceByte(static_cast<unsigned char>(p[at]))) return at;
+      mask &= mask - 1;  // another control character: plain
+    }
+    done += 16;
+  }
+  return done + PlainRunInWords(p + done, limit - done);
+#else
+  return PlainRunInWords(p, limit);
+#endif
 }
 
 }  // namespace trevica

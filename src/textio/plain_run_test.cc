@@ -22,14 +22,15 @@ TEST(PlainRunTest, AgreesWithAByteByByteScan) {
                                  0x1B, 0x20, 'A',  0x7F, 0x80, 0x9A, 0xFF};
   std::mt19937 rng(20261222);
   for (int round = 0; round < 20000; ++round) {
-    std::size_t size = rng() % 40;
+    std::size_t size = rng() % 70;
     std::string text(size, 'X');
     int sprinkles = static_cast<int>(rng() % 4);
     for (int k = 0; k < sprinkles && size > 0; ++k)
       text[rng() % size] = static_cast<char>(kPool[rng() % sizeof kPool]);
     std::size_t limit = size == 0 ? 0 : rng() % (size + 1);
-    ASSERT_EQ(PlainRun(text.data(), limit), PlainRunByteByByte(text.data(), limit))
-        << "round " << round;
+    std::size_t want = PlainRunByteByByte(text.data(), limit);
+    ASSERT_EQ(PlainRun(text.data(), limit), want) << "round " << round;
+    ASSERT_EQ(PlainRunInWords(text.data(), limit), want) << "round " << round;
   }
 }
 
