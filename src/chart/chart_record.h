@@ -32,6 +32,16 @@ class ChartRecord {
 
   // Appends |value| as decimal digits, at least |min_digits| of them.
   void AppendNumber(std::uint64_t value, int min_digits) {
+    if (min_digits == 5 && value < 100000) {  // nearly every line number
+      unsigned v = static_cast<unsigned>(value);
+      const char five[5] = {static_cast<char>('0' + v / 10000),
+                            static_cast<char>('0' + v / 1000 % 10),
+                            static_cast<char>('0' + v / 100 % 10),
+                            static_cast<char>('0' + v / 10 % 10),
+                            static_cast<char>('0' + v % 10)};
+      Append(std::string_view(five, 5));
+      return;
+    }
     char digits[24];
     int n = 0;
     do {

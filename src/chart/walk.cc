@@ -41,7 +41,7 @@ Walker::End Walker::Walk(const ChartContext& ctx) {
     Frame& f = frames_[level_];
 
     // Section search: a section of this source has entries of its own.
-    int found = table.FindSection(f.node);
+    int found = table.SectionOfCallee(f.link_index);
 
     // Build the node line.
     record_.Reset();

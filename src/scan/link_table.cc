@@ -53,6 +53,7 @@ LinkTable::Recorded LinkTable::Record(const Name& caller, const Name& callee,
   index_.set_first_caller_entry(caller_id, number);
   index_.set_callee(callee_id);
   index_.AddPair(caller_id, callee_id, number);
+  callee_id_[number - 1] = static_cast<std::uint16_t>(callee_id);
   return Recorded::kAppended;
 }
 
@@ -65,6 +66,7 @@ void LinkTable::StoreEndMarker() {
   end_marker_name_ = index_.Add(kEndMarkerName);
   index_.set_first_caller_entry(end_marker_name_, number);
   index_.set_callee(end_marker_name_);
+  callee_id_[number - 1] = static_cast<std::uint16_t>(end_marker_name_);
 }
 
 void LinkTable::MarkRoots() {

@@ -58,6 +58,12 @@ class LinkTable {
   // free entry; 0 when there is none.
   int FindSection(const Name& name) const;
 
+  // FindSection of the callee of entry |i|, without looking the name up.
+  int SectionOfCallee(int i) const {
+    if (i < 1 || i > link_count_) return FindSection(entry(i).callee);
+    return index_.first_caller_entry(callee_id_[i - 1]);
+  }
+
   // Entry |i|, counting from 1; any number past the last slot reads as a
   // free entry.
   const LinkEntry& entry(int i) const {
@@ -69,6 +75,8 @@ class LinkTable {
 
  private:
   LinkEntry entries_[kSlots];
+  // The index id of each used entry's callee.
+  std::uint16_t callee_id_[kSlots];
   LinkEntry free_entry_;
   int link_count_ = 0;
   // Entries that may be out of their cleared state; the rest are clean.

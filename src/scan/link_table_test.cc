@@ -485,6 +485,9 @@ TEST_F(LinkTableTest, AgreesWithTheLinearTableOnRandomLinks) {
         ASSERT_EQ(table_->FindSection(q), ref->FindSection(q))
             << Trim(q) << " after the end marker";
       for (int i = 1; i <= ref->link_count(); ++i)
+        ASSERT_EQ(table_->SectionOfCallee(i), ref->FindSection(ref->entry(i).callee))
+            << "entry " << i;
+      for (int i = 1; i <= ref->link_count(); ++i)
         if (ref->entry(i).repeat == 99) ++capped;
     }
   }
