@@ -23,6 +23,10 @@ std::string_view MakeTagHead(std::string_view source_name, char* buffer) {
 void AppendTagPrefix(std::string_view tag_head, std::uint64_t line,
                      ChartRecord* record) {
   record->Append(tag_head);
+  AppendTagLineNumber(line, record);
+}
+
+void AppendTagLineNumber(std::uint64_t line, ChartRecord* record) {
   record->AppendNumber(line, 5);
   record->Append("  ");
 }

@@ -39,6 +39,8 @@ std::string_view MakeTagHead(std::string_view source_name, char* buffer);
 // digits, two spaces.
 void AppendTagPrefix(std::string_view tag_head, std::uint64_t line,
                      ChartRecord* record);
+// The rest of the tag prefix after the tag head: "00012  ".
+void AppendTagLineNumber(std::uint64_t line, ChartRecord* record);
 
 // Shows a root or node line on the console as all 150 bytes, then writes it
 // to the chart file. False when the chart file has failed.

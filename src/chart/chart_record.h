@@ -30,6 +30,15 @@ class ChartRecord {
     pos_ += n;
   }
 
+  // Back to the first |keep| bytes as they are and spaces after them.
+  void ResetKeeping(std::size_t keep) {
+    if (pos_ > keep) std::memset(bytes_ + keep, ' ', pos_ - keep);
+    pos_ = keep;
+  }
+
+  // The number of bytes appended since the last reset.
+  std::size_t size() const { return pos_; }
+
   // Appends |value| as decimal digits, at least |min_digits| of them.
   void AppendNumber(std::uint64_t value, int min_digits) {
     if (min_digits == 5 && value < 100000) {  // nearly every line number

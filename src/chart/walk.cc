@@ -37,6 +37,10 @@ void Walker::StartAt(const LinkTable& table, int index) {
 
 Walker::End Walker::Walk(const ChartContext& ctx) {
   const LinkTable& table = *ctx.table;
+  // Every node line starts with the same tag head; it stays in the record.
+  record_.Reset();
+  if (ctx.tag_jump) record_.Append(ctx.tag_head);
+  const std::size_t head = record_.size();
   for (;;) {
     Frame& f = frames_[level_];
 
@@ -44,10 +48,9 @@ Walker::End Walker::Walk(const ChartContext& ctx) {
     int found = table.SectionOfCallee(f.link_index);
 
     // Build the node line.
-    record_.Reset();
+    record_.ResetKeeping(head);
     if (ctx.tag_jump)
-      AppendTagPrefix(ctx.tag_head, found ? table.entry(found).line : f.line,
-                      &record_);
+      AppendTagLineNumber(found ? table.entry(found).line : f.line, &record_);
     record_.Append(std::string_view(
         indent_, static_cast<std::size_t>(level_ - 1) * kIndentWidth));
     record_.Append(f.connector);
