@@ -28,7 +28,7 @@ void AppendTagPrefix(std::string_view tag_head, std::uint64_t line,
 
 void AppendTagLineNumber(std::uint64_t line, ChartRecord* record) {
   record->AppendNumber(line, 5);
-  record->Append("  ");
+  record->AppendSpaces(2);
 }
 
 bool EmitChartLine(const ChartContext& ctx, const ChartRecord& record) {

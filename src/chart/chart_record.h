@@ -36,19 +36,23 @@ class ChartRecord {
     pos_ = keep;
   }
 
+  // Appends |n| spaces. The bytes from pos_ on are spaces already.
+  void AppendSpaces(std::size_t n) { pos_ += n < kSize - pos_ ? n : kSize - pos_; }
+
   // The number of bytes appended since the last reset.
   std::size_t size() const { return pos_; }
 
   // Appends |value| as decimal digits, at least |min_digits| of them.
   void AppendNumber(std::uint64_t value, int min_digits) {
-    if (min_digits == 5 && value < 100000) {  // nearly every line number
+    if (min_digits == 5 && value < 100000 && pos_ + 5 <= kSize) {
+      // Nearly every line number: five digits straight into place.
       unsigned v = static_cast<unsigned>(value);
-      const char five[5] = {static_cast<char>('0' + v / 10000),
-                            static_cast<char>('0' + v / 1000 % 10),
-                            static_cast<char>('0' + v / 100 % 10),
-                            static_cast<char>('0' + v / 10 % 10),
-                            static_cast<char>('0' + v % 10)};
-      Append(std::string_view(five, 5));
+      char* out = bytes_ + pos_;
+      for (int i = 4; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + v % 10);
+        v /= 10;
+      }
+      pos_ += 5;
       return;
     }
     char digits[24];

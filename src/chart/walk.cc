@@ -21,12 +21,12 @@ void Walker::Load(const LinkTable& table, int level, int index) {
   Frame& f = frames_[level];
   const LinkEntry& e = table.entry(index);
   f.link_index = index;
-  f.parent = e.caller;
+  f.parent_id = table.CallerId(index);
   f.node = e.callee;
   f.line = e.line;
   f.repeat = e.repeat;
   // Look-ahead: "├" when the next entry has the same caller.
-  f.connector = table.entry(index + 1).caller == f.parent ? sjis::kBranch
+  f.connector = table.CallerId(index + 1) == f.parent_id ? sjis::kBranch
                                                            : sjis::kLastBranch;
 }
 
@@ -71,7 +71,7 @@ Walker::End Walker::Walk(const ChartContext& ctx) {
     }
 
     // Go down when the node is a section that performs or calls something.
-    if (found && table.entry(found + 1).caller == table.entry(found).caller) {
+    if (found && table.CallerId(found + 1) == table.CallerId(found)) {
       f.connector = f.connector == sjis::kBranch ? sjis::kVertical
                                                  : kBlankColumn;
       char* column = indent_ + static_cast<std::size_t>(level_ - 1) * kIndentWidth;
@@ -89,8 +89,7 @@ Walker::End Walker::Walk(const ChartContext& ctx) {
     for (;;) {
       Frame& g = frames_[level_];
       int next = g.link_index + 1;
-      const LinkEntry& e = table.entry(next);
-      if (e.caller == g.parent) {
+      if (table.CallerId(next) == g.parent_id) {
         Load(table, level_, next);
         break;
       }

@@ -25,7 +25,7 @@ class Walker {
 
   struct Frame {
     int link_index = 0;
-    Name parent;
+    int parent_id = 0;  // the table's number for the calling section
     Name node;
     std::string_view connector;  // "├", "└", then "│" or two spaces
     std::uint64_t line = 0;

@@ -54,6 +54,7 @@ LinkTable::Recorded LinkTable::Record(const Name& caller, const Name& callee,
   index_.set_callee(callee_id);
   index_.AddPair(caller_id, callee_id, number);
   callee_id_[number - 1] = static_cast<std::uint16_t>(callee_id);
+  caller_id_[number - 1] = static_cast<std::int16_t>(caller_id);
   return Recorded::kAppended;
 }
 
@@ -67,6 +68,7 @@ void LinkTable::StoreEndMarker() {
   index_.set_first_caller_entry(end_marker_name_, number);
   index_.set_callee(end_marker_name_);
   callee_id_[number - 1] = static_cast<std::uint16_t>(end_marker_name_);
+  caller_id_[number - 1] = static_cast<std::int16_t>(end_marker_name_);
 }
 
 void LinkTable::MarkRoots() {

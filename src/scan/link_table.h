@@ -58,6 +58,13 @@ class LinkTable {
   // free entry; 0 when there is none.
   int FindSection(const Name& name) const;
 
+  // A number that stands for the caller name of entry |i|: two entries have
+  // equal caller names exactly when their numbers are equal, and a free
+  // entry's number equals no used entry's.
+  int CallerId(int i) const {
+    return i >= 1 && i <= link_count_ ? caller_id_[i - 1] : NameIndex::kNone;
+  }
+
   // FindSection of the callee of entry |i|, without looking the name up.
   int SectionOfCallee(int i) const {
     if (i < 1 || i > link_count_) return FindSection(entry(i).callee);
@@ -77,6 +84,7 @@ class LinkTable {
   LinkEntry entries_[kSlots];
   // The index id of each used entry's callee.
   std::uint16_t callee_id_[kSlots];
+  std::int16_t caller_id_[kSlots];
   LinkEntry free_entry_;
   int link_count_ = 0;
   // Entries that may be out of their cleared state; the rest are clean.

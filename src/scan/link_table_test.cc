@@ -487,6 +487,14 @@ TEST_F(LinkTableTest, AgreesWithTheLinearTableOnRandomLinks) {
       for (int i = 1; i <= ref->link_count(); ++i)
         ASSERT_EQ(table_->SectionOfCallee(i), ref->FindSection(ref->entry(i).callee))
             << "entry " << i;
+      // Caller numbers are equal exactly when caller names are, free
+      // entries past the last link included.
+      for (int i = 1; i <= LinkTable::kSlots + 1; i += 1 + pick(3))
+        for (int j = 1; j <= LinkTable::kSlots + 1; j += 1 + pick(40))
+          ASSERT_EQ(table_->CallerId(i) == table_->CallerId(j),
+                    table_->entry(i).caller == table_->entry(j).caller ||
+                        (i > table_->link_count() && j > table_->link_count()))
+              << "entries " << i << " and " << j;
       for (int i = 1; i <= ref->link_count(); ++i)
         if (ref->entry(i).repeat == 99) ++capped;
     }

@@ -194,3 +194,29 @@ TEST_F(StdoutConsoleTest, HintGoesToTheErrorStreamAfterEarlierLines) {
 
 }  // namespace
 }  // namespace trevica
+
+namespace trevica {
+namespace {
+
+// Output to /dev/null is dropped before any conversion; every other kind of
+// standard output, a character device like a terminal included, still gets
+// the lines.
+TEST(NullDeviceTest, OnlyTheNullDeviceCounts) {
+  int null_fd = open("/dev/null", O_WRONLY);
+  ASSERT_GE(null_fd, 0);
+  EXPECT_TRUE(IsNullDevice(null_fd));
+  close(null_fd);
+  int zero_fd = open("/dev/zero", O_RDONLY);
+  ASSERT_GE(zero_fd, 0);
+  EXPECT_FALSE(IsNullDevice(zero_fd));
+  close(zero_fd);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  EXPECT_FALSE(IsNullDevice(fds[1]));
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_FALSE(IsNullDevice(-1));
+}
+
+}  // namespace
+}  // namespace trevica
