@@ -14,7 +14,10 @@ class ChartRecord {
  public:
   static constexpr std::size_t kSize = 150;
 
-  ChartRecord() { std::memset(bytes_, ' ', kSize); }
+  // Pieces of up to this many bytes are copied as a block of this size.
+  static constexpr std::size_t kShortPiece = 32;
+
+  ChartRecord() { std::memset(bytes_, ' ', sizeof bytes_); }
 
   // Back to all spaces. Bytes from pos_ on were never written since the
   // last reset, so only those before it need clearing.
@@ -28,6 +31,22 @@ class ChartRecord {
     if (n > kSize - pos_) n = kSize - pos_;
     std::memcpy(bytes_ + pos_, piece.data(), n);
     pos_ += n;
+  }
+
+  // Appends the first |n| bytes of |block|, which holds at least
+  // kShortPiece bytes. Whole blocks are moved: the piece, then spaces over
+  // whatever came after it. Past byte 150 they land in the slack, unseen.
+  void AppendShort(const char* block, std::size_t n) {
+    if (n > kShortPiece) {
+      Append(std::string_view(block, n));
+      return;
+    }
+    static constexpr char kSpaces[kShortPiece] = {
+        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::memcpy(bytes_ + pos_, block, kShortPiece);
+    std::memcpy(bytes_ + pos_ + n, kSpaces, kShortPiece);
+    pos_ += n < kSize - pos_ ? n : kSize - pos_;
   }
 
   // Back to the first |keep| bytes as they are and spaces after them.
@@ -76,7 +95,9 @@ class ChartRecord {
   }
 
  private:
-  char bytes_[kSize];
+  // The record, then room for a short piece and its trailing spaces to
+  // run past its end.
+  char bytes_[kSize + 2 * kShortPiece];
   std::size_t pos_ = 0;
 };
 

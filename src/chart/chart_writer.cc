@@ -45,7 +45,8 @@ bool ChartWriter::Write(const ChartRecord& record) {
     line_count_ = kLineLimit;  // stays put; later records are dropped too
     return true;
   }
-  if (!out_.WriteLine(record.Trimmed())) {
+  std::string_view line = record.Trimmed();
+  if (!out_.WriteLineInBlock<ChartRecord::kSize>(line.data(), line.size())) {
     error_ = out_.error();
     return false;
   }

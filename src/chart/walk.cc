@@ -51,11 +51,11 @@ Walker::End Walker::Walk(const ChartContext& ctx) {
     record_.ResetKeeping(head);
     if (ctx.tag_jump)
       AppendTagLineNumber(found ? table.entry(found).line : f.line, &record_);
-    record_.Append(std::string_view(
-        indent_, static_cast<std::size_t>(level_ - 1) * kIndentWidth));
+    record_.AppendShort(indent_,
+                        static_cast<std::size_t>(level_ - 1) * kIndentWidth);
     record_.Append(f.connector);
     record_.Append(sjis::kBar);
-    record_.Append(f.node.UpToSpace());
+    record_.AppendShort(f.node.data(), f.node.UpToSpace().size());
     if (f.repeat > 0) {
       char mark = f.repeat <= 9 ? static_cast<char>('0' + f.repeat) : '*';
       const char suffix[4] = {'(', '+', mark, ')'};

@@ -4,6 +4,7 @@
 #define TREVICA_TEXTIO_LINE_WRITER_H_
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -21,6 +22,19 @@ class LineWriter {
 
   // Adds |text| and a line end. False once a write to the file has failed.
   bool WriteLine(std::string_view text);
+
+  // The same for a line at the start of a block of |Block| readable bytes:
+  // the whole block is moved, which is cheaper than an exact copy.
+  template <std::size_t Block>
+  bool WriteLineInBlock(const char* block, std::size_t size) {
+    if (size < Block && error_ == 0 && Block + 1 <= kBufferSize - used_) {
+      std::memcpy(buffer_.get() + used_, block, Block);
+      used_ += size;
+      buffer_[used_++] = '\n';
+      return true;
+    }
+    return WriteLine(std::string_view(block, size));
+  }
 
   // Hands everything buffered to the file.
   bool Flush();

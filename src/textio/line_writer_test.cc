@@ -125,3 +125,39 @@ TEST_F(LineWriterTest, FailedWriteIsKeptAndNothingFollowsIt) {
 
 }  // namespace
 }  // namespace trevica
+
+namespace trevica {
+namespace {
+
+// Lines handed over inside a larger block come out exactly as WriteLine
+// writes them, also where the buffer fills up and where a line is as long
+// as the block or longer.
+TEST(LineWriterBlockTest, SameFileAsWriteLine) {
+  constexpr std::size_t kBlock = 150;
+  MemoryFileSystem fs;
+  int err = 0;
+  int plain_handle = fs.Create("PLAIN.HRC", &err);
+  int block_handle = fs.Create("BLOCK.HRC", &err);
+  ASSERT_GE(plain_handle, 0);
+  ASSERT_GE(block_handle, 0);
+  LineWriter plain, blocked;
+  plain.Start(&fs, plain_handle);
+  blocked.Start(&fs, block_handle);
+  std::string block(kBlock + 20, '#');
+  std::size_t written = 0;
+  for (std::size_t i = 0; written < 3 * LineWriter::kBufferSize; ++i) {
+    std::size_t size = (i * 37) % (kBlock + 1);
+    for (std::size_t k = 0; k < block.size(); ++k)
+      block[k] = static_cast<char>('a' + (i + k) % 26);
+    ASSERT_TRUE(plain.WriteLine(std::string_view(block.data(), size)));
+    ASSERT_TRUE(blocked.WriteLineInBlock<kBlock>(block.data(), size));
+    written += size + 1;
+  }
+  ASSERT_TRUE(plain.Flush());
+  ASSERT_TRUE(blocked.Flush());
+  EXPECT_EQ(fs.Content("PLAIN.HRC").size(), written);
+  EXPECT_TRUE(fs.Content("BLOCK.HRC") == fs.Content("PLAIN.HRC"));
+}
+
+}  // namespace
+}  // namespace trevica
