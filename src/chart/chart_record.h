@@ -21,10 +21,7 @@ class ChartRecord {
 
   // Back to all spaces. Bytes from pos_ on were never written since the
   // last reset, so only those before it need clearing.
-  void Reset() {
-    std::memset(bytes_, ' ', pos_);
-    pos_ = 0;
-  }
+  void Reset() { ResetKeeping(0); }
 
   void Append(std::string_view piece) {
     std::size_t n = piece.size();
@@ -51,7 +48,9 @@ class ChartRecord {
 
   // Back to the first |keep| bytes as they are and spaces after them.
   void ResetKeeping(std::size_t keep) {
-    if (pos_ > keep) std::memset(bytes_ + keep, ' ', pos_ - keep);
+    // A whole record's length of spaces is cheaper to store than the exact
+    // count; the part past byte 150 lands in the slack.
+    if (pos_ > keep) std::memset(bytes_ + keep, ' ', kSize);
     pos_ = keep;
   }
 
@@ -95,9 +94,9 @@ class ChartRecord {
   }
 
  private:
-  // The record, then room for a short piece and its trailing spaces to
-  // run past its end.
-  char bytes_[kSize + 2 * kShortPiece];
+  // The record, then slack for the block moves to run past its end: a
+  // short piece and its trailing spaces, or a record's length of spaces.
+  char bytes_[2 * kSize + 2 * kShortPiece];
   std::size_t pos_ = 0;
 };
 

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trevica {
 
 template <std::size_t N>
@@ -45,6 +49,17 @@ class Field {
 
   // The field up to, not including, its first space.
   std::string_view UpToSpace() const {
+#if defined(__SSE2__)
+    if constexpr (N == 32) {  // a name: two compares of sixteen bytes
+      const __m128i space = _mm_set1_epi8(' ');
+      unsigned lo = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_)), space)));
+      unsigned hi = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + 16)), space)));
+      unsigned mask = lo | hi << 16;
+      return {bytes_, mask ? static_cast<std::size_t>(__builtin_ctz(mask)) : N};
+    }
+#endif
     const void* space = std::memchr(bytes_, ' ', N);
     std::size_t n = space ? static_cast<const char*>(space) - bytes_ : N;
     return {bytes_, n};
