@@ -64,12 +64,16 @@ class ChartRecord {
   void AppendNumber(std::uint64_t value, int min_digits) {
     if (min_digits == 5 && value < 100000 && pos_ + 5 <= kSize) {
       // Nearly every line number: five digits straight into place.
+      static constexpr char kPairs[] =
+          "00010203040506070809101112131415161718192021222324252627282930313233"
+          "34353637383940414243444546474849505152535455565758596061626364656667"
+          "6869707172737475767778798081828384858687888990919293949596979899";
       unsigned v = static_cast<unsigned>(value);
+      unsigned low = v % 10000;
       char* out = bytes_ + pos_;
-      for (int i = 4; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + v % 10);
-        v /= 10;
-      }
+      out[0] = static_cast<char>('0' + v / 10000);
+      std::memcpy(out + 1, kPairs + 2 * (low / 100), 2);
+      std::memcpy(out + 3, kPairs + 2 * (low % 100), 2);
       pos_ += 5;
       return;
     }

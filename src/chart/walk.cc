@@ -13,6 +13,24 @@ constexpr std::string_view kIndentGap = "   ";
 constexpr std::string_view kDepthLimitMessage =
     " Interrupted this process. Because this program exceed the "
     "hierarchical depth limit (max 20).";
+// A node's connector and bar, as a block that AppendShort can move.
+struct ConnectorBlock {
+  char bytes[ChartRecord::kShortPiece];
+};
+constexpr ConnectorBlock MakeConnectorBlock(std::string_view connector) {
+  ConnectorBlock b{};
+  for (char& c : b.bytes) c = ' ';
+  for (std::size_t i = 0; i < connector.size(); ++i) b.bytes[i] = connector[i];
+  for (std::size_t i = 0; i < sjis::kBar.size(); ++i)
+    b.bytes[connector.size() + i] = sjis::kBar[i];
+  return b;
+}
+constexpr ConnectorBlock kBranchBar = MakeConnectorBlock(sjis::kBranch);
+constexpr ConnectorBlock kLastBranchBar = MakeConnectorBlock(sjis::kLastBranch);
+constexpr std::size_t kConnectorBarSize = 4;
+
+static_assert(sjis::kBranch.size() + sjis::kBar.size() == kConnectorBarSize &&
+              sjis::kLastBranch.size() == sjis::kBranch.size());
 static_assert(sjis::kVertical.size() == 2 && kBlankColumn.size() == 2 &&
               2 + kIndentGap.size() == Walker::kIndentWidth);
 }  // namespace
@@ -53,8 +71,10 @@ Walker::End Walker::Walk(const ChartContext& ctx) {
       AppendTagLineNumber(found ? table.entry(found).line : f.line, &record_);
     record_.AppendShort(indent_,
                         static_cast<std::size_t>(level_ - 1) * kIndentWidth);
-    record_.Append(f.connector);
-    record_.Append(sjis::kBar);
+    // A node's own connector is "├" or "└".
+    record_.AppendShort(f.connector == sjis::kBranch ? kBranchBar.bytes
+                                                     : kLastBranchBar.bytes,
+                        kConnectorBarSize);
     record_.AppendShort(f.node.data(), f.node.UpToSpace().size());
     if (f.repeat > 0) {
       char mark = f.repeat <= 9 ? static_cast<char>('0' + f.repeat) : '*';
