@@ -1,6 +1,11 @@
 #include "textio/record_reader.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "textio/file_system.h"
 #include "textio/plain_run.h"
@@ -47,12 +52,80 @@ bool RecordReader::Refill() {
   return true;
 }
 
+#if defined(__SSE2__)
+// The common line, read in whole vectors: one that ends in LF or CR LF
+// within 80 columns, or that fills 80 columns, with no tab, no 0x1A and no
+// other control byte before that. Needs kFastLook bytes at |p|. Returns
+// false, having changed nothing, for any other line.
+bool RecordReader::NextCommonLine(const char* p) {
+  static_assert(kColumns == 80 && kFastLook == 96);
+  const __m128i low_end = _mm_set1_epi8(0x1F);
+  __m128i v[6];
+  std::uint64_t control_lo = 0, control_hi = 0;
+  for (int k = 0; k < 6; ++k) {
+    v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    std::uint64_t m = static_cast<std::uint16_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v[k], low_end), v[k])));
+    if (k < 4)
+      control_lo |= m << (16 * k);
+    else
+      control_hi |= m << (16 * (k - 4));
+  }
+  // The first control byte, at 96 when there is none.
+  std::size_t first =
+      control_lo != 0 ? static_cast<std::size_t>(__builtin_ctzll(control_lo))
+      : control_hi != 0
+          ? 64 + static_cast<std::size_t>(__builtin_ctzll(control_hi))
+          : kFastLook;
+  std::size_t used;  // bytes of the file this record takes
+  std::size_t length = first < kColumns ? first : kColumns;
+  if (first < kColumns) {
+    if (p[first] == '\n') {
+      used = first + 1;
+    } else if (p[first] == '\r' && p[first + 1] == '\n') {
+      used = first + 2;
+    } else {
+      return false;  // a tab, 0x1A, a lone CR or another control byte
+    }
+    ++next_line_;
+  } else if (first == kColumns && p[kColumns] == '\n') {
+    used = kColumns + 1;
+    ++next_line_;
+  } else if (first == kColumns && p[kColumns] == '\r' &&
+             p[kColumns + 1] == '\n') {
+    used = kColumns + 2;
+    ++next_line_;
+  } else {
+    used = kColumns;  // the line goes on as the next record
+  }
+  // The record: the line's bytes, spaces from |length| on.
+  const __m128i spaces = _mm_set1_epi8(' ');
+  const __m128i end = _mm_set1_epi8(static_cast<char>(length));
+  char* rec = record_.data();
+  for (int k = 0; k < 5; ++k) {
+    const __m128i column = _mm_add_epi8(
+        _mm_set1_epi8(static_cast<char>(16 * k)),
+        _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    __m128i keep = _mm_cmplt_epi8(column, end);
+    __m128i out = _mm_or_si128(_mm_and_si128(keep, v[k]),
+                               _mm_andnot_si128(keep, spaces));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rec + 16 * k), out);
+  }
+  pos_ += used;
+  return true;
+}
+#endif
+
 RecordReader::Result RecordReader::Next() {
   if (done_) return error_ != 0 ? Result::kError : Result::kEnd;
+  line_number_ = next_line_;
+#if defined(__SSE2__)
+  if (end_ - pos_ >= kFastLook && NextCommonLine(block_.get() + pos_))
+    return Result::kRecord;
+#endif
   char* rec = record_.data();
   std::size_t col = 0;
   bool consumed = false;  // some byte of the file belongs to this record
-  line_number_ = next_line_;
   const char* block = block_.get();
   for (;;) {
     if (pos_ == end_) {

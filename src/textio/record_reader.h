@@ -41,6 +41,10 @@ class RecordReader {
   // Moves unread bytes to the front of the block and reads more after them.
   // False at the end of the file or after a read error.
   bool Refill();
+  // Bytes looked at by the vector path: a record, its line end, and the
+  // rest of the last vector.
+  static constexpr std::size_t kFastLook = 96;
+  bool NextCommonLine(const char* p);
 
   FileSystem* fs_ = nullptr;
   int handle_ = -1;

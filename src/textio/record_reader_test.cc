@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,46 @@ INSTANTIATE_TEST_SUITE_P(ReadChunks, RecordReaderChunkTest,
                                       ? std::string("Whole")
                                       : "Chunk" + std::to_string(info.param);
                          });
+
+// Whole-file reads take the reader's vector path for most lines; reads of
+// one byte at a time never do. Both must give the same records on files
+// full of the lines where the rules meet: lengths around 80 columns, CR LF
+// and lone CRs, tabs, 0x1A, other control bytes and bytes above 0x7F.
+TEST(RecordReaderTest, VectorPathGivesTheSameRecords) {
+  std::mt19937 rng(80);
+  const char kOdd[] = {'\t', '\r', '\x01', '\x1F', '\x7F', '\x80', '\xFF', ' ', '.'};
+  for (int file = 0; file < 30; ++file) {
+    std::string text;
+    while (text.size() < 40000) {
+      std::size_t length = rng() % 4 == 0 ? 78 + rng() % 6 : rng() % 170;
+      std::string line;
+      for (std::size_t i = 0; i < length; ++i)
+        line.push_back(rng() % 30 == 0 ? kOdd[rng() % sizeof kOdd]
+                                       : static_cast<char>('A' + rng() % 26));
+      switch (rng() % 6) {
+        case 0: line += "\r\n"; break;
+        case 1: line += "\r"; break;
+        case 2: break;  // runs on into the next line
+        default: line += "\n"; break;
+      }
+      text += line;
+    }
+    if (file % 3 == 0) text.insert(rng() % text.size(), "\x1A");
+    MemoryFileSystem whole, bytes;
+    whole.AddFile("P.CBL", text);
+    bytes.AddFile("P.CBL", text);
+    bytes.set_read_chunk(1);
+    Outcome fast = ReadAll(&whole, "P.CBL");
+    Outcome slow = ReadAll(&bytes, "P.CBL");
+    ASSERT_EQ(fast.records.size(), slow.records.size()) << "file " << file;
+    for (std::size_t i = 0; i < slow.records.size(); ++i) {
+      ASSERT_EQ(fast.records[i].line, slow.records[i].line) << "file " << file << " record " << i;
+      ASSERT_EQ(fast.records[i].record, slow.records[i].record)
+          << "file " << file << " record " << i;
+    }
+    EXPECT_EQ(fast.last, slow.last);
+  }
+}
 
 // The reader's own block ends right between the CR and the LF that follow a
 // full 80-column record, and right after the CR of a full record followed by
