@@ -20,69 +20,56 @@ constexpr std::size_t kEndColumn = 72;    // columns past 72 are not examined
 
 #if defined(__SSE2__)
 
-// One bit per byte of the record: bit i of |lo| for byte i below 64, bit
-// i - 64 of |hi| for the rest.
-struct ByteMask {
-  std::uint64_t lo;
-  std::uint64_t hi;
-};
-
-// The first byte at or after |i| whose bit is set, or kEndColumn.
-inline std::size_t FirstFrom(const ByteMask& m, std::size_t i) {
-  if (i < 64) {
-    std::uint64_t x = m.lo & (~0ull << i);
-    if (x != 0) {
-      std::size_t at = static_cast<std::size_t>(__builtin_ctzll(x));
-      return at < kEndColumn ? at : kEndColumn;
-    }
-    i = 64;
-  }
-  std::uint64_t x = m.hi & (~0ull << (i - 64));
-  if (x == 0) return kEndColumn;
-  std::size_t at = 64 + static_cast<std::size_t>(__builtin_ctzll(x));
-  return at < kEndColumn ? at : kEndColumn;
+// The first set bit of |m| at or after |from|, or 64 when there is none.
+inline unsigned NextBit(std::uint64_t m, unsigned from) {
+  if (from >= 64) return 64;
+  m &= ~0ull << from;
+  return m != 0 ? static_cast<unsigned>(__builtin_ctzll(m)) : 64;
 }
 
-// The words, found from masks of the spaces and periods of the whole
-// record, sixteen bytes at a time.
+// The words of columns 7 to 70, found from one 64-bit mask of its spaces
+// and one of its periods. A line whose words reach past that, rare in real
+// programs, goes to the plain finder.
 WordViews FindWordsFast(const SourceRecord& record) {
-  static_assert(SourceRecord::kSize == 80);
-  const char* text = record.data();
+  static_assert(SourceRecord::kSize >= kFirstColumn + 64);
+  const char* text = record.data() + kFirstColumn;
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i period = _mm_set1_epi8('.');
-  std::uint64_t sp[5], pd[5];
-  for (int k = 0; k < 5; ++k) {
+  std::uint64_t spaces = 0, ends = 0;
+  for (int k = 0; k < 4; ++k) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
-    sp[k] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
-    pd[k] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, period)));
+    std::uint64_t sp = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
+    std::uint64_t pd = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, period)));
+    spaces |= sp << (16 * k);
+    ends |= (sp | pd) << (16 * k);
   }
-  ByteMask spaces{sp[0] | sp[1] << 16 | sp[2] << 32 | sp[3] << 48, sp[4]};
-  ByteMask not_spaces{~spaces.lo, ~spaces.hi};
-  ByteMask ends{spaces.lo | pd[0] | pd[1] << 16 | pd[2] << 32 | pd[3] << 48,
-                spaces.hi | pd[4]};
-
-  WordViews words;
-  std::size_t p = kFirstColumn;
-  int count = 0;
-  while (p < kEndColumn) {
-    std::size_t start = p;
-    p = FirstFrom(ends, p);
-    std::size_t length = p - start;
-    if (p < kEndColumn) {
-      bool at_space = p < 64 ? (spaces.lo >> p) & 1 : (spaces.hi >> (p - 64)) & 1;
-      // After a space, its whole run; after a period, the period only.
-      p = at_space ? FirstFrom(not_spaces, p + 1) : p + 1;
-    }
-    if (length > Name::kSize) length = Name::kSize;
-    ++count;
-    if (count == 2) {
-      words.first = std::string_view(text + start, length);
-    } else if (count == 3) {
-      words.second = std::string_view(text + start, length);
-      break;
+  // After a word: past the whole run of spaces, or past one period. A run
+  // of spaces to column 72 leaves no further word.
+  constexpr unsigned kNoWord = 65;
+  const bool blank_tail = text[64] == ' ' && text[65] == ' ';  // columns 71, 72
+  auto next_start = [&](unsigned end) {
+    if (!((spaces >> end) & 1)) return end + 1;
+    unsigned start = NextBit(~spaces, end + 1);
+    return start == 64 && blank_tail ? kNoWord : start;
+  };
+  auto cut = [](unsigned n) {
+    return n < Name::kSize ? n : static_cast<unsigned>(Name::kSize);
+  };
+  unsigned end1 = NextBit(ends, 0);
+  if (end1 < 64) {
+    unsigned start2 = next_start(end1);
+    if (start2 == kNoWord) return {};
+    unsigned end2 = NextBit(ends, start2);
+    if (end2 < 64) {
+      std::string_view first(text + start2, cut(end2 - start2));
+      unsigned start3 = next_start(end2);
+      if (start3 == kNoWord) return {first, {}};
+      unsigned end3 = NextBit(ends, start3);
+      if (end3 < 64)
+        return {first, std::string_view(text + start3, cut(end3 - start3))};
     }
   }
-  return words;
+  return FindWordsPlain(record);
 }
 
 #endif  // __SSE2__
