@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "test_support/cobol_source.h"
 #include "test_support/temp_dir.h"
 #include "textio/sjis_text.h"
 
@@ -65,15 +65,6 @@ std::string Usage() {
   return out;
 }
 
-std::string Pad150(const std::string& line) {
-  return line + std::string(150 - line.size(), ' ');
-}
-
-std::string Cobol(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += "       " + line + "\n";
-  return text;
-}
 
 // What one charted file leaves: its chart file and its console lines.
 struct Expected {
@@ -107,38 +98,7 @@ Expected SmallChart(const std::string& name, const std::string& root,
 }
 
 // The program of the worked example of the chart layout.
-std::string WorkedExample() {
-  std::map<int, std::string> lines = {
-      {1, "IDENTIFICATION DIVISION."},
-      {2, "PROGRAM-ID. PROG1."},
-      {3, "DATA DIVISION."},
-      {4, "WORKING-STORAGE SECTION."},
-      {5, "01  WS-COUNT PIC 9(4)."},
-      {10, "PROCEDURE DIVISION."},
-      {11, "MAIN-SEC SECTION."},
-      {12, "    PERFORM INIT-SEC."},
-      {13, "    PERFORM PROC-SEC."},
-      {14, "    PERFORM PROC-SEC."},
-      {15, "    CALL 'SUBPROG' USING WS-COUNT."},
-      {16, "    STOP RUN."},
-      {20, "INIT-SEC SECTION."},
-      {21, "    PERFORM OPEN-FILES."},
-      {25, "PROC-SEC SECTION."},
-      {26, "    PERFORM CALC-PARA."},
-      {27, "CALC-PARA."},
-      {28, "    ADD 1 TO WS-COUNT."},
-      {30, "OPEN-FILES SECTION."},
-      {31, "    EXIT."},
-      {40, "OLD-SEC SECTION."},
-      {41, "    EXIT."},
-  };
-  std::string text;
-  for (int n = 1; n <= 41; ++n) {
-    if (lines.count(n)) text += "       " + lines[n];
-    text += "\r\n";
-  }
-  return text;
-}
+std::string WorkedExample() { return WorkedExampleSource("\r\n"); }
 
 Expected WorkedChart(bool tag_jump) {
   const struct {

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "run/hide_list.h"
 #include "scan/link_table.h"
 #include "scan/statement_scanner.h"
+#include "test_support/cobol_source.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
 #include "textio/sjis_text.h"
@@ -30,62 +30,7 @@ const std::string kLastBranch(sjis::kLastBranch);  // └
 const std::string kVertical(sjis::kVertical);      // │
 const std::string kBar(sjis::kBar);                // ─
 
-std::string Pad150(const std::string& line) {
-  return line + std::string(150 - line.size(), ' ');
-}
-
-// Source text from numbered lines; the lines between them are empty. A
-// text starting with "*" is a comment line (the "*" in column 7), any
-// other text starts in column 8.
-std::string NumberedSource(const std::map<int, std::string>& lines) {
-  std::string text;
-  int last = lines.rbegin()->first;
-  for (int n = 1; n <= last; ++n) {
-    auto it = lines.find(n);
-    if (it != lines.end())
-      text += (it->second[0] == '*' ? "      " : "       ") + it->second;
-    text += "\n";
-  }
-  return text;
-}
-
-std::string Cobol(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += "       " + line + "\n";
-  return text;
-}
-
-// The program of the worked example: MAIN-SEC (line 11) performs INIT-SEC
-// and, twice, PROC-SEC and calls 'SUBPROG'; INIT-SEC (20) performs
-// OPEN-FILES (30); PROC-SEC (25) performs the paragraph CALC-PARA; OLD-SEC
-// (40) is performed by nobody.
-std::string WorkedExample() {
-  return NumberedSource({
-      {1, "IDENTIFICATION DIVISION."},
-      {2, "PROGRAM-ID. PROG1."},
-      {3, "DATA DIVISION."},
-      {4, "WORKING-STORAGE SECTION."},
-      {5, "01  WS-COUNT PIC 9(4)."},
-      {6, "* THE MAIN LINE"},
-      {10, "PROCEDURE DIVISION."},
-      {11, "MAIN-SEC SECTION."},
-      {12, "    PERFORM INIT-SEC."},
-      {13, "    PERFORM PROC-SEC."},
-      {14, "    PERFORM PROC-SEC."},
-      {15, "    CALL 'SUBPROG' USING WS-COUNT."},
-      {16, "    STOP RUN."},
-      {20, "INIT-SEC SECTION."},
-      {21, "    PERFORM OPEN-FILES."},
-      {25, "PROC-SEC SECTION."},
-      {26, "    PERFORM CALC-PARA."},
-      {27, "CALC-PARA."},
-      {28, "    ADD 1 TO WS-COUNT."},
-      {30, "OPEN-FILES SECTION."},
-      {31, "    EXIT."},
-      {40, "OLD-SEC SECTION."},
-      {41, "    EXIT."},
-  });
-}
+std::string WorkedExample() { return WorkedExampleSource(); }
 
 // A source file scanned and charted the way the run driver does it.
 class ChartPassTest : public testing::Test {

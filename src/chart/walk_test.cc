@@ -15,6 +15,7 @@
 #include "run/hide_list.h"
 #include "scan/link_table.h"
 #include "scan/statement_scanner.h"
+#include "test_support/cobol_source.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
 #include "textio/sjis_text.h"
@@ -52,17 +53,6 @@ std::string Sjis(std::string_view drawing) {
   return out;
 }
 
-std::string Pad150(const std::string& line) {
-  return line + std::string(150 - line.size(), ' ');
-}
-
-// Each line starts in column 8, after a blank indicator column; the first
-// line is line 1.
-std::string Cobol(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += "       " + line + "\n";
-  return text;
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
