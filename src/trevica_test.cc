@@ -414,6 +414,25 @@ TEST(TrevicaRun, SourceThatCannotBeOpened) {
   EXPECT_FALSE(dir.Exists("B.HRC"));
 }
 
+// A directory the user may not list holds no file for the pattern.
+TEST(TrevicaRun, DirectoryThatCannotBeListed) {
+  if (access("/usr/bin/setpriv", X_OK) != 0 || getuid() != 0)
+    GTEST_SKIP() << "needs root and setpriv to run as another user";
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  ASSERT_EQ(mkdir((dir / "LOCKED").c_str(), 0700), 0);
+  dir.Write("LOCKED/A.CBL", SmallProgram("FIRST", "X"));
+  ASSERT_EQ(chmod((dir / "LOCKED").c_str(), 0311), 0);  // no reading
+  RunSpec spec;
+  spec.args = {"LOCKED/*.CBL"};
+  spec.cwd = dir.path();
+  spec.shell_prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  RunResult r = RunTrevicaProcess(spec);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, kBanner + ">>>>> Tirget File not Found\n");
+  EXPECT_FALSE(dir.Exists("LOCKED/A.HRC"));
+}
+
 // An unquoted wildcard arrives as several names: the first is charted as
 // the only target, and standard error says how to quote the pattern. The
 // third argument is still read as an option, the fourth is never looked at.
