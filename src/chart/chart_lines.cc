@@ -26,13 +26,9 @@ void AppendTagPrefix(std::string_view tag_head, std::uint64_t line,
   AppendTagLineNumber(line, record);
 }
 
-void AppendTagLineNumber(std::uint64_t line, ChartRecord* record) {
-  record->AppendNumber(line, 5);
-  record->AppendSpaces(2);
-}
 
 bool EmitChartLine(const ChartContext& ctx, const ChartRecord& record) {
-  ctx.console->Line(record.View());
+  if (ctx.console_shows_lines) ctx.console->Line(record.View());
   return ctx.writer->Write(record);
 }
 

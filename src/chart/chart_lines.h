@@ -23,6 +23,7 @@ struct ChartContext {
   bool tag_jump = false;
   const HideList* hide = nullptr;
   Console* console = nullptr;
+  bool console_shows_lines = true;  // the console's ShowsLines, per file
   ChartWriter* writer = nullptr;
 };
 
@@ -40,7 +41,10 @@ std::string_view MakeTagHead(std::string_view source_name, char* buffer);
 void AppendTagPrefix(std::string_view tag_head, std::uint64_t line,
                      ChartRecord* record);
 // The rest of the tag prefix after the tag head: "00012  ".
-void AppendTagLineNumber(std::uint64_t line, ChartRecord* record);
+inline void AppendTagLineNumber(std::uint64_t line, ChartRecord* record) {
+  record->AppendNumber(line, 5);
+  record->AppendSpaces(2);
+}
 
 // Shows a root or node line on the console as all 150 bytes, then writes it
 // to the chart file. False when the chart file has failed.

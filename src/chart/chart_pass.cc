@@ -41,6 +41,7 @@ ChartPass::Outcome ChartPass::Run(LinkTable* table,
   ctx.tag_jump = tag_jump_;
   ctx.hide = &hide_;
   ctx.console = console_;
+  ctx.console_shows_lines = console_->ShowsLines();
   ctx.writer = writer;
 
   Name previous_root;

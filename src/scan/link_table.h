@@ -62,7 +62,10 @@ class LinkTable {
   // equal caller names exactly when their numbers are equal, and a free
   // entry's number equals no used entry's.
   int CallerId(int i) const {
-    return i >= 1 && i <= link_count_ ? caller_id_[i - 1] : NameIndex::kNone;
+    // One unsigned compare tells both i < 1 and i > link_count_.
+    return static_cast<unsigned>(i - 1) < static_cast<unsigned>(link_count_)
+               ? caller_id_[i - 1]
+               : NameIndex::kNone;
   }
 
   // FindSection of the callee of entry |i|, without looking the name up.

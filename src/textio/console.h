@@ -14,6 +14,9 @@ class Console {
   virtual void Line(std::string_view text) = 0;
   // Writes |text| as one line to standard error.
   virtual void Hint(std::string_view text) = 0;
+  // False when no line would reach anyone, so that callers may skip
+  // making lines only the console would show.
+  virtual bool ShowsLines() const { return true; }
 };
 
 }  // namespace trevica

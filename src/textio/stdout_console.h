@@ -23,6 +23,7 @@ class StdoutConsole : public Console {
 
   void Line(std::string_view text) override;
   void Hint(std::string_view text) override;
+  bool ShowsLines() const override { return !discard_ && !failed_; }
 
   // Writes out what is buffered.
   void Flush();

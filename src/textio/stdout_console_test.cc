@@ -218,5 +218,28 @@ TEST(NullDeviceTest, OnlyTheNullDeviceCounts) {
   EXPECT_FALSE(IsNullDevice(-1));
 }
 
+TEST(NullDeviceTest, ConsoleOnTheNullDeviceShowsNoLines) {
+  int null_fd = open("/dev/null", O_WRONLY);
+  ASSERT_GE(null_fd, 0);
+  {
+    StdoutConsole console(null_fd, null_fd, true);
+    EXPECT_FALSE(console.ShowsLines());
+    console.Line("DROPPED");
+  }
+  close(null_fd);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  {
+    StdoutConsole console(fds[1], fds[1], false);
+    EXPECT_TRUE(console.ShowsLines());
+    close(fds[0]);  // nobody reads: the next write fails
+    signal(SIGPIPE, SIG_IGN);
+    console.Line("LOST");
+    console.Flush();
+    EXPECT_FALSE(console.ShowsLines());
+  }
+  close(fds[1]);
+}
+
 }  // namespace
 }  // namespace trevica
