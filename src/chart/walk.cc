@@ -40,9 +40,7 @@ void Walker::Load(const LinkTable& table, int level, int index) {
   const LinkEntry& e = table.entry(index);
   f.link_index = index;
   f.parent_id = table.CallerId(index);
-  f.node = e.callee;
-  f.line = e.line;
-  f.repeat = e.repeat;
+  f.link = &e;
   // Look-ahead: "├" when the next entry has the same caller.
   f.connector = table.CallerId(index + 1) == f.parent_id ? sjis::kBranch
                                                            : sjis::kLastBranch;
@@ -68,16 +66,18 @@ Walker::End Walker::Walk(const ChartContext& ctx) {
     // Build the node line.
     record_.ResetKeeping(head);
     if (ctx.tag_jump)
-      AppendTagLineNumber(found ? table.entry(found).line : f.line, &record_);
+      AppendTagLineNumber(found ? table.entry(found).line : f.link->line,
+                          &record_);
     record_.AppendShort(indent_,
                         static_cast<std::size_t>(level_ - 1) * kIndentWidth);
     // A node's own connector is "├" or "└".
     record_.AppendShort(f.connector == sjis::kBranch ? kBranchBar.bytes
                                                      : kLastBranchBar.bytes,
                         kConnectorBarSize);
-    record_.AppendShort(f.node.data(), f.node.UpToSpace().size());
-    if (f.repeat > 0) {
-      char mark = f.repeat <= 9 ? static_cast<char>('0' + f.repeat) : '*';
+    const Name& node = f.link->callee;
+    record_.AppendShort(node.data(), node.UpToSpace().size());
+    if (std::uint8_t repeat = f.link->repeat; repeat > 0) {
+      char mark = repeat <= 9 ? static_cast<char>('0' + repeat) : '*';
       const char suffix[4] = {'(', '+', mark, ')'};
       record_.Append(std::string_view(suffix, 4));
     }
@@ -85,7 +85,7 @@ Walker::End Walker::Walk(const ChartContext& ctx) {
     // Emit it, unless a ".L" section above suppresses it.
     if (static_cast<unsigned>(level_) <= hide_below_) {
       if (!EmitChartLine(ctx, record_)) return End::kChartFailed;
-      hide_below_ = ctx.hide->HidesLowerRanks(f.node)
+      hide_below_ = ctx.hide->HidesLowerRanks(node)
                         ? static_cast<unsigned>(level_)
                         : kNoHiding;
     }

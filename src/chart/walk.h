@@ -26,10 +26,8 @@ class Walker {
   struct Frame {
     int link_index = 0;
     int parent_id = 0;  // the table's number for the calling section
-    Name node;
+    const LinkEntry* link = nullptr;  // its callee is the node
     std::string_view connector;  // "├", "└", then "│" or two spaces
-    std::uint64_t line = 0;
-    std::uint8_t repeat = 0;
   };
 
   // Fills frame 1 from link entry |index| of the table; the walk starts
