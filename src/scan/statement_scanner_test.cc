@@ -149,7 +149,8 @@ TEST(SplitWordsTest, FirstAndSecondWordAfterTheIndicatorColumn) {
     SplitWords(Record(c.line), &words);
     EXPECT_EQ(words.first, Name(c.first)) << "[" << Trim(words.first) << "]";
     EXPECT_EQ(words.second, Name(c.second)) << "[" << Trim(words.second) << "]";
-    WordViews plain = FindWordsPlain(Record(c.line));
+    SourceRecord record = Record(c.line);
+    WordViews plain = FindWordsPlain(record);
     EXPECT_EQ(Name(plain.first), Name(c.first));
     EXPECT_EQ(Name(plain.second), Name(c.second));
   }

@@ -28,7 +28,7 @@ class Field {
   // spaces.
   void Assign(std::string_view text) {
     std::size_t n = text.size() < N ? text.size() : N;
-    std::memcpy(bytes_, text.data(), n);
+    if (n > 0) std::memcpy(bytes_, text.data(), n);  // an empty view may hold no pointer
     std::memset(bytes_ + n, ' ', N - n);
   }
 

@@ -26,5 +26,14 @@ TEST(FieldTest, UpToSpaceEndsAtTheFirstSpace) {
   EXPECT_EQ(Name("MAIN-SEC").UpToSpace(), "MAIN-SEC");
 }
 
+// An empty view, even one that points nowhere, gives an all-space field.
+TEST(FieldTest, AssignOfAnEmptyViewBlanksTheField) {
+  Name name("STALE");
+  name.Assign(std::string_view());
+  EXPECT_TRUE(name.IsBlank());
+  name.Assign(std::string_view("ABC", 0));
+  EXPECT_EQ(name, Name());
+}
+
 }  // namespace
 }  // namespace trevica
