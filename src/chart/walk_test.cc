@@ -152,6 +152,16 @@ const TreeCase kTreeCases[] = {
      "",
      {"P.CBL 00002  MAIN", "P.CBL 00006  ├─LEAF", "P.CBL 00004  ├─'PROG'",
       "P.CBL 00005  └─PARA"}},
+    // Line 3 runs past column 80; its rest is a record of its own that
+    // performs B, numbered with line 3, and the lines after it keep their
+    // numbers.
+    {"TagLineNumbersAfterAnOverLongLine",
+     {"PROCEDURE DIVISION.", "MAIN SECTION.",
+      "PERFORM A." + std::string(63, ' ') + "       PERFORM B.", "A SECTION.",
+      "B SECTION."},
+     true,
+     "",
+     {"P.CBL 00002  MAIN", "P.CBL 00004  ├─A", "P.CBL 00005  └─B"}},
     // The continuation column follows the ancestor's connector: "│" under
     // "├", two spaces under "└".
     {"SubtreeShownUnderEveryCaller",
