@@ -54,9 +54,11 @@ void HideList::Build(std::string_view option_text) {
       }
     }
   }
-  any_low_rank_ = false;
-  for (const Entry& e : entries_)
+  any_low_rank_ = any_plain_ = false;
+  for (const Entry& e : entries_) {
     if (e.low_rank_flag == 'L' || e.low_rank_flag == 'l') any_low_rank_ = true;
+    if (e.low_rank_flag == ' ' && !e.name.IsBlank()) any_plain_ = true;
+  }
 }
 
 bool HideList::Equal(const Field<50>& hide_name, const Name& name) {
@@ -68,6 +70,8 @@ bool HideList::Equal(const Field<50>& hide_name, const Name& name) {
 }
 
 bool HideList::IsHidden(const Name& name) const {
+  // Without a named plain entry only a blank name can match.
+  if (!any_plain_ && !name.IsBlank()) return false;
   for (const Entry& e : entries_)
     if (e.low_rank_flag == ' ' && Equal(e.name, name)) return true;
   return false;

@@ -36,6 +36,7 @@ class HideList {
 
   Entry entries_[kEntries];
   bool any_low_rank_ = false;  // some entry has the flag "L" or "l"
+  bool any_plain_ = false;     // some entry with a name hides it outright
 };
 
 }  // namespace trevica

@@ -117,6 +117,9 @@ const TestCase kTestCases[] = {
     {"/H", "SUB99", false, false},
     {"/H:", "SUB99", false, false},
     {"/H:,A", "A", true, false},
+    // Empty entries hide only a blank name (which nobody asks about).
+    {"/H:", "", true, false},
+    {"/H:A.L", "", true, false},
     // Names are whole 32-character fields: a 33-character item is cut to
     // the 32 characters a section name can hold.
     {"/H:ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345",
