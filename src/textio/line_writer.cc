@@ -6,7 +6,7 @@
 
 namespace trevica {
 
-LineWriter::LineWriter() : buffer_(new char[kBufferSize]) {}
+LineWriter::LineWriter() : buffer_(MakeAlignedBuffer(kBufferSize)) {}
 
 void LineWriter::Start(FileSystem* fs, int handle) {
   fs_ = fs;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include "textio/aligned_buffer.h"
 
 namespace trevica {
 
@@ -45,7 +46,7 @@ class LineWriter {
  private:
   FileSystem* fs_ = nullptr;
   int handle_ = -1;
-  std::unique_ptr<char[]> buffer_;
+  AlignedBuffer buffer_;
   std::size_t used_ = 0;
   int error_ = 0;
 };

@@ -19,7 +19,8 @@ constexpr std::size_t kColumns = SourceRecord::kSize;
 
 }  // namespace
 
-RecordReader::RecordReader() : block_(new char[kBlockSize]) {}
+RecordReader::RecordReader()
+    : block_(MakeAlignedBuffer(kBlockSize + kReadAlignment)) {}
 
 void RecordReader::Start(FileSystem* fs, int handle) {
   fs_ = fs;
@@ -33,13 +34,17 @@ void RecordReader::Start(FileSystem* fs, int handle) {
 
 bool RecordReader::Refill() {
   if (at_eof_ || error_ != 0) return false;
-  if (pos_ > 0) {
-    std::memmove(block_.get(), block_.get() + pos_, end_ - pos_);
-    end_ -= pos_;
-    pos_ = 0;
-  }
+  // What is left (at most the CR of a CR LF cut by the block's end) goes
+  // just before a cache-line boundary, so that the read starts on one.
+  std::size_t left = end_ - pos_;
+  std::size_t start = (left + kReadAlignment - 1) / kReadAlignment * kReadAlignment;
+  std::memmove(block_.get() + start - left, block_.get() + pos_, left);
+  pos_ = start - left;
+  end_ = start;
+  constexpr std::size_t kCapacity = kBlockSize + kReadAlignment;
+  std::size_t room = kCapacity - start < kBlockSize ? kCapacity - start : kBlockSize;
   int err = 0;
-  long n = fs_->Read(handle_, block_.get() + end_, kBlockSize - end_, &err);
+  long n = fs_->Read(handle_, block_.get() + end_, room, &err);
   if (n < 0) {
     error_ = err != 0 ? err : -1;
     return false;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "textio/field.h"
+#include "textio/aligned_buffer.h"
 
 namespace trevica {
 
@@ -44,11 +45,13 @@ class RecordReader {
   // Bytes looked at by the vector path: a record, its line end, and the
   // rest of the last vector.
   static constexpr std::size_t kFastLook = 96;
+  // Reads go to a multiple of this offset in the block.
+  static constexpr std::size_t kReadAlignment = 64;
   bool NextCommonLine(const char* p);
 
   FileSystem* fs_ = nullptr;
   int handle_ = -1;
-  std::unique_ptr<char[]> block_;
+  AlignedBuffer block_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool at_eof_ = false;

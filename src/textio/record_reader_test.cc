@@ -233,6 +233,36 @@ TEST(RecordReaderTest, VectorPathGivesTheSameRecords) {
   }
 }
 
+// Every read lands on a cache-line boundary of the reader's block and asks
+// for a whole block, also the one after a CR that the block's end cut off
+// from its LF.
+TEST(RecordReaderTest, ReadsStartOnACacheLine) {
+  struct Watched : MemoryFileSystem {
+    long Read(int handle, char* buf, std::size_t size, int* err) override {
+      offsets.push_back(reinterpret_cast<std::uintptr_t>(buf) % 64);
+      sizes.push_back(size);
+      return MemoryFileSystem::Read(handle, buf, size, err);
+    }
+    std::vector<std::uintptr_t> offsets;
+    std::vector<std::size_t> sizes;
+  };
+  const std::size_t block = RecordReader::kBlockSize;
+  std::string text;
+  while (text.size() < block - 1)
+    text += "       MOVE ALPHA-FIELD TO BETA-FIELD OF GAMMA-RECORD.\r\n";
+  text.resize(block - 1, 'X');
+  text += "\r\n" + std::string(2 * block, 'Y') + "\r\n";
+  Watched fs;
+  fs.AddFile("P.CBL", text);
+  Outcome out = ReadAll(&fs, "P.CBL");
+  EXPECT_EQ(out.last, RecordReader::Result::kEnd);
+  ASSERT_GE(fs.offsets.size(), 4u);
+  for (std::size_t i = 0; i < fs.offsets.size(); ++i) {
+    EXPECT_EQ(fs.offsets[i], 0u) << "read " << i;
+    EXPECT_EQ(fs.sizes[i], block) << "read " << i;
+  }
+}
+
 // The reader's own block ends right between the CR and the LF that follow a
 // full 80-column record, and right after the CR of a full record followed by
 // one more character.

@@ -44,7 +44,7 @@ bool IsNullDevice(int fd) {
 }
 
 StdoutConsole::StdoutConsole(int out_fd, int err_fd, bool utf8)
-    : out_fd_(out_fd), err_fd_(err_fd), buffer_(new char[kBufferSize]) {
+    : out_fd_(out_fd), err_fd_(err_fd), buffer_(MakeAlignedBuffer(kBufferSize)) {
   // Nobody reads what goes to /dev/null: it is neither converted nor
   // written.
   if (IsNullDevice(out_fd)) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "textio/console.h"
+#include "textio/aligned_buffer.h"
 
 namespace trevica {
 
@@ -37,7 +38,7 @@ class StdoutConsole : public Console {
   int err_fd_;
   std::unique_ptr<Cp932ToUtf8> converter_;
   std::string converted_;
-  std::unique_ptr<char[]> buffer_;
+  AlignedBuffer buffer_;
   std::size_t used_ = 0;
   bool failed_ = false;
   bool discard_ = false;
