@@ -1,5 +1,6 @@
 #include "scan/statement_scanner.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -22,9 +23,8 @@ constexpr std::size_t kEndColumn = 72;    // columns past 72 are not examined
 
 // The first set bit of |m| at or after |from|, or 64 when there is none.
 inline unsigned NextBit(std::uint64_t m, unsigned from) {
-  if (from >= 64) return 64;
-  m &= ~0ull << from;
-  return m != 0 ? static_cast<unsigned>(__builtin_ctzll(m)) : 64;
+  std::uint64_t from_on = from < 64 ? ~0ull << (from & 63) : 0;
+  return static_cast<unsigned>(std::countr_zero(m & from_on));
 }
 
 // The words of columns 7 to 70, found from one 64-bit mask of its spaces
@@ -43,32 +43,33 @@ WordViews FindWordsFast(const SourceRecord& record) {
     spaces |= sp << (16 * k);
     ends |= (sp | pd) << (16 * k);
   }
-  // After a word: past the whole run of spaces, or past one period. A run
-  // of spaces to column 72 leaves no further word.
-  constexpr unsigned kNoWord = 65;
-  const bool blank_tail = text[64] == ' ' && text[65] == ' ';  // columns 71, 72
+  // After a word: past the whole run of spaces, or past one period. Both
+  // are worked out and one is picked, which costs less than a branch the
+  // processor cannot foresee.
   auto next_start = [&](unsigned end) {
-    if (!((spaces >> end) & 1)) return end + 1;
-    unsigned start = NextBit(~spaces, end + 1);
-    return start == 64 && blank_tail ? kNoWord : start;
+    unsigned after_period = end + 1;
+    unsigned after_spaces = NextBit(~spaces, end + 1);
+    return (spaces >> (end & 63)) & 1 ? after_spaces : after_period;
   };
   auto cut = [](unsigned n) {
     return n < Name::kSize ? n : static_cast<unsigned>(Name::kSize);
   };
+  // A run of spaces to column 72 leaves no further word; columns 71 and 72
+  // are past the mask.
+  const bool blank_tail = text[64] == ' ' && text[65] == ' ';
   unsigned end1 = NextBit(ends, 0);
-  if (end1 < 64) {
-    unsigned start2 = next_start(end1);
-    if (start2 == kNoWord) return {};
-    unsigned end2 = NextBit(ends, start2);
-    if (end2 < 64) {
-      std::string_view first(text + start2, cut(end2 - start2));
-      unsigned start3 = next_start(end2);
-      if (start3 == kNoWord) return {first, {}};
-      unsigned end3 = NextBit(ends, start3);
-      if (end3 < 64)
-        return {first, std::string_view(text + start3, cut(end3 - start3))};
-    }
+  unsigned start2 = next_start(end1);
+  unsigned end2 = NextBit(ends, start2);
+  unsigned start3 = next_start(end2);
+  unsigned end3 = NextBit(ends, start3);
+  if (end3 < 64) {  // the common line: both words inside the mask
+    return {std::string_view(text + start2, cut(end2 - start2)),
+            std::string_view(text + start3, cut(end3 - start3))};
   }
+  if (end1 < 64 && start2 == 64 && (spaces >> end1) & 1 && blank_tail)
+    return {};
+  if (end2 < 64 && start3 == 64 && (spaces >> end2) & 1 && blank_tail)
+    return {std::string_view(text + start2, cut(end2 - start2)), {}};
   return FindWordsPlain(record);
 }
 
