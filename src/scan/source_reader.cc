@@ -8,6 +8,14 @@ void SourceReader::Start(FileSystem* fs, int handle) {
   read_failed_ = false;
 }
 
+void SourceReader::StartSpan(const char* data, std::size_t size,
+                             RecordReader::SpanEnd end, int error,
+                             FileSystem* fs, int handle) {
+  reader_.StartSpan(data, size, end, error, fs, handle);
+  end_of_source_ = false;
+  read_failed_ = false;
+}
+
 bool SourceReader::Next() {
   while (!end_of_source_) {
     switch (reader_.Next()) {

@@ -3,6 +3,7 @@
 #ifndef TREVICA_SCAN_SOURCE_READER_H_
 #define TREVICA_SCAN_SOURCE_READER_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "textio/record_reader.h"
@@ -12,6 +13,9 @@ namespace trevica {
 class SourceReader {
  public:
   void Start(FileSystem* fs, int handle);
+  // Reads a span of bytes as a file of its own (see RecordReader).
+  void StartSpan(const char* data, std::size_t size, RecordReader::SpanEnd end,
+                 int error = 0, FileSystem* fs = nullptr, int handle = -1);
 
   // Read next line. Returns false once the file is exhausted (or could not
   // be read further); end_of_source() is then true.
@@ -24,6 +28,10 @@ class SourceReader {
   // Ends the reading early, as when the link table is full.
   void set_end_of_source() { end_of_source_ = true; }
   bool read_failed() const { return read_failed_; }
+  // True when the data ended at a 0x1A.
+  bool ended_by_mark() const { return reader_.ended_by_mark(); }
+  // One more than the number of line ends read so far.
+  std::uint64_t next_line() const { return reader_.next_line(); }
 
  private:
   RecordReader reader_;

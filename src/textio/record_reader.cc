@@ -20,25 +20,49 @@ constexpr std::size_t kColumns = SourceRecord::kSize;
 }  // namespace
 
 RecordReader::RecordReader()
-    : block_(MakeAlignedBuffer(kBlockSize + kReadAlignment)) {}
+    : block_(MakeAlignedBuffer(kBlockSize + kReadAlignment)),
+      data_(block_.get()) {}
 
 void RecordReader::Start(FileSystem* fs, int handle) {
   fs_ = fs;
   handle_ = handle;
+  data_ = block_.get();
+  span_end_ = SpanEnd::kFile;
   pos_ = end_ = 0;
-  at_eof_ = done_ = false;
+  at_eof_ = done_ = ended_by_mark_ = false;
   error_ = 0;
   next_line_ = 1;
   line_number_ = 0;
 }
 
+void RecordReader::StartSpan(const char* data, std::size_t size, SpanEnd end,
+                             int error, FileSystem* fs, int handle) {
+  Start(fs, handle);
+  data_ = data;
+  end_ = size;
+  span_end_ = end;
+  span_error_ = error != 0 ? error : -1;
+}
+
 bool RecordReader::Refill() {
   if (at_eof_ || error_ != 0) return false;
+  if (data_ != block_.get()) {
+    // The end of a span.
+    if (span_end_ == SpanEnd::kEnd) {
+      at_eof_ = true;
+      return false;
+    }
+    if (span_end_ == SpanEnd::kReadError) {
+      error_ = span_error_;
+      return false;
+    }
+  }
   // What is left (at most the CR of a CR LF cut by the block's end) goes
   // just before a cache-line boundary, so that the read starts on one.
   std::size_t left = end_ - pos_;
   std::size_t start = (left + kReadAlignment - 1) / kReadAlignment * kReadAlignment;
-  std::memmove(block_.get() + start - left, block_.get() + pos_, left);
+  std::memmove(block_.get() + start - left, data_ + pos_, left);
+  data_ = block_.get();
   pos_ = start - left;
   end_ = start;
   constexpr std::size_t kCapacity = kBlockSize + kReadAlignment;
@@ -125,13 +149,13 @@ RecordReader::Result RecordReader::Next() {
   if (done_) return error_ != 0 ? Result::kError : Result::kEnd;
   line_number_ = next_line_;
 #if defined(__SSE2__)
-  if (end_ - pos_ >= kFastLook && NextCommonLine(block_.get() + pos_))
+  if (end_ - pos_ >= kFastLook && NextCommonLine(data_ + pos_))
     return Result::kRecord;
 #endif
   char* rec = record_.data();
   std::size_t col = 0;
   bool consumed = false;  // some byte of the file belongs to this record
-  const char* block = block_.get();
+  const char* block = data_;
   for (;;) {
     if (pos_ == end_) {
       if (!Refill()) {
@@ -140,7 +164,7 @@ RecordReader::Result RecordReader::Next() {
         if (!consumed) return Result::kEnd;
         break;
       }
-      block = block_.get();
+      block = data_;
     }
     if (col == kColumns) {
       // A full record: a line end right here ends the line; anything else
@@ -152,7 +176,7 @@ RecordReader::Result RecordReader::Next() {
       } else if (c == '\r') {
         if (pos_ + 1 == end_) {
           Refill();
-          block = block_.get();
+          block = data_;
         }
         if (pos_ + 1 < end_ && block[pos_ + 1] == '\n') {
           pos_ += 2;
@@ -177,6 +201,7 @@ RecordReader::Result RecordReader::Next() {
       // Nothing after this byte is read; what came before it on the line is
       // the last record.
       done_ = true;
+      ended_by_mark_ = true;
       if (!consumed) return Result::kEnd;
       break;
     }

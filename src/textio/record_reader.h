@@ -29,6 +29,19 @@ class RecordReader {
   // Starts reading the open file |handle|; the first record is numbered 1.
   void Start(FileSystem* fs, int handle);
 
+  // What comes after the bytes of a span.
+  enum class SpanEnd {
+    kEnd,         // the end of the file
+    kReadError,   // a failed read, with the error number given
+    kFile,        // the rest of the open file given
+  };
+  // Starts reading the |size| bytes at |data|, which stay in place while
+  // they are read, as a file of their own: the first record is numbered 1,
+  // and at their end the reader behaves as at |end|. For kFile the reader
+  // goes on with Read calls on |fs| and |handle|.
+  void StartSpan(const char* data, std::size_t size, SpanEnd end, int error = 0,
+                 FileSystem* fs = nullptr, int handle = -1);
+
   // Reads the next record into record(). kEnd when no character is left (or
   // at 0x1A), kError when reading failed; both are final for this file.
   Result Next();
@@ -37,6 +50,11 @@ class RecordReader {
   // The line of the file on which the current record starts.
   std::uint64_t line_number() const { return line_number_; }
   int error() const { return error_; }
+  // The number of the line after the last line end read so far: after
+  // kEnd, one more than the number of line ends in the data.
+  std::uint64_t next_line() const { return next_line_; }
+  // True once the data ended at a 0x1A.
+  bool ended_by_mark() const { return ended_by_mark_; }
 
  private:
   // Moves unread bytes to the front of the block and reads more after them.
@@ -52,10 +70,15 @@ class RecordReader {
   FileSystem* fs_ = nullptr;
   int handle_ = -1;
   AlignedBuffer block_;
+  // The bytes pos_ and end_ count in: the block, or a span being read.
+  const char* data_ = nullptr;
+  SpanEnd span_end_ = SpanEnd::kFile;
+  int span_error_ = 0;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool at_eof_ = false;
   bool done_ = false;
+  bool ended_by_mark_ = false;
   int error_ = 0;
   std::uint64_t next_line_ = 1;
   std::uint64_t line_number_ = 0;

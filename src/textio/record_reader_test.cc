@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -359,6 +360,94 @@ TEST(RecordReaderTest, StartBeginsANewFileAtLineOne) {
   EXPECT_EQ(reader.line_number(), 1u);
   EXPECT_EQ(reader.record(), SourceRecord("B1"));
   EXPECT_EQ(reader.Next(), RecordReader::Result::kEnd);
+}
+
+// The records of a span, read to the end; |fs| and |h| give the rest of the
+// file for SpanEnd::kFile.
+Outcome ReadSpan(const std::string& bytes, RecordReader::SpanEnd end,
+                 int error = 0, MemoryFileSystem* fs = nullptr, int h = -1) {
+  RecordReader reader;
+  reader.StartSpan(bytes.data(), bytes.size(), end, error, fs, h);
+  Outcome out;
+  for (int guard = 0; guard < 10000; ++guard) {
+    out.last = reader.Next();
+    if (out.last != RecordReader::Result::kRecord) break;
+    out.records.push_back(
+        {reader.line_number(), std::string(reader.record().View())});
+  }
+  out.after_last = reader.Next();
+  out.error = reader.error();
+  return out;
+}
+
+void ExpectSameRecords(const Outcome& got, const std::vector<Expected>& want) {
+  ASSERT_EQ(got.records.size(), want.size()) << Show(got.records);
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got.records[i].line, want[i].line) << "record " << i;
+    EXPECT_EQ(got.records[i].record, want[i].record) << "record " << i;
+  }
+}
+
+// Bytes in memory read as a file of their own: at their end as at the end
+// of a file, or at a read error, or going on with the rest of an open file
+// wherever the span is cut.
+TEST(RecordReaderTest, SpanReadsLikeTheFile) {
+  for (const ReaderCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    Outcome whole = ReadSpan(c.input, RecordReader::SpanEnd::kEnd);
+    EXPECT_EQ(whole.last, RecordReader::Result::kEnd);
+    EXPECT_EQ(whole.after_last, RecordReader::Result::kEnd);
+    ExpectSameRecords(whole, c.records);
+    // The count of line ends is known once the data is read, unless a 0x1A
+    // ended it first.
+    RecordReader reader;
+    reader.StartSpan(c.input.data(), c.input.size(), RecordReader::SpanEnd::kEnd);
+    while (reader.Next() == RecordReader::Result::kRecord) {
+    }
+    const bool marked = c.input.find('\x1A') != std::string::npos;
+    EXPECT_EQ(reader.ended_by_mark(), marked);
+    if (!marked) {
+      EXPECT_EQ(reader.next_line(),
+                1 + static_cast<std::uint64_t>(
+                        std::count(c.input.begin(), c.input.end(), '\n')));
+    }
+    for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
+      SCOPED_TRACE("cut at " + std::to_string(cut));
+      MemoryFileSystem fs;
+      fs.AddFile("REST", c.input.substr(cut));
+      int err = 0;
+      int h = fs.OpenRead("REST", &err);
+      Outcome joined = ReadSpan(c.input.substr(0, cut),
+                                RecordReader::SpanEnd::kFile, 0, &fs, h);
+      EXPECT_EQ(joined.last, RecordReader::Result::kEnd);
+      ExpectSameRecords(joined, c.records);
+    }
+  }
+  // A span that ends in a read error keeps the records a file keeps.
+  const FailCase failures[] = {
+      {"at once", "LINE1\n", 0, {}, RecordReader::Result::kError},
+      {"in the middle of a line", "LINE1\nLINE2\n", 8, {{1, Rec("LINE1")}},
+       RecordReader::Result::kError},
+      {"between a full record's CR and LF", Chars(80) + "\r\nNEXT\n", 81,
+       {{1, Chars(80)}}, RecordReader::Result::kError},
+      {"right after a full record", Chars(80) + "\nNEXT\n", 80, {},
+       RecordReader::Result::kError},
+  };
+  for (const FailCase& c : failures) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem fs;
+    fs.AddFile("SRC.CBL", c.input);
+    fs.FailRead("SRC.CBL", c.good_bytes, EIO);
+    Outcome file = ReadAll(&fs, "SRC.CBL");
+    Outcome span = ReadSpan(c.input.substr(0, c.good_bytes),
+                            RecordReader::SpanEnd::kReadError, EIO);
+    EXPECT_EQ(file.last, c.last);
+    EXPECT_EQ(span.last, c.last);
+    EXPECT_EQ(span.after_last, c.last);
+    EXPECT_EQ(span.error, EIO);
+    ExpectSameRecords(file, c.records);
+    ExpectSameRecords(span, c.records);
+  }
 }
 
 // A file that makes up its bytes as they are read: one line of |size|

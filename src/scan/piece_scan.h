@@ -1,0 +1,66 @@
+// The part of the scanning pass that needs nothing but the line itself, run
+// over one piece of a source file (a worker thread's job): cutting records,
+// dropping comment lines, finding the first two words, and keeping only
+// the lines that the recognition rules may act on.
+#ifndef TREVICA_SCAN_PIECE_SCAN_H_
+#define TREVICA_SCAN_PIECE_SCAN_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "scan/source_reader.h"
+#include "scan/statement_scanner.h"
+#include "textio/record_reader.h"
+
+namespace trevica {
+
+// A piece of a source file: whole lines, except for the last piece, whose
+// end is the end of the file or a read error.
+struct Piece {
+  const char* data = nullptr;
+  std::size_t size = 0;
+  RecordReader::SpanEnd end = RecordReader::SpanEnd::kEnd;
+  int error = 0;
+};
+
+// A line that may matter, with its words copied out of the record.
+struct Candidate {
+  std::uint64_t line;  // counted from the piece's first line, which is 1
+  std::uint8_t first_size;
+  std::uint8_t second_size;
+  char first[Name::kSize];
+  char second[Name::kSize];
+
+  WordViews Words() const {
+    return {std::string_view(first, first_size),
+            std::string_view(second, second_size)};
+  }
+};
+
+struct PieceResult {
+  Candidate* candidates = nullptr;  // room for |capacity|
+  std::size_t capacity = 0;
+  std::size_t count = 0;
+  // More candidates than there is room for: the piece is to be scanned
+  // again, the rest of the result is not set.
+  bool overflow = false;
+  std::uint64_t line_ends = 0;
+  bool ended_by_mark = false;  // the data ended at a 0x1A in this piece
+  bool read_failed = false;
+};
+
+// False for a line that the recognition rules pass over whatever the state
+// of the scan: its first word is not PROCEDURE, CALL or PERFORM and its
+// second is not SECTION.
+inline bool MayMatter(const WordViews& words) {
+  return words.first == "PERFORM" || words.second == "SECTION" ||
+         words.first == "CALL" || words.first == "PROCEDURE";
+}
+
+// Reads |piece| with |reader| and puts its candidates into |result|.
+void ScanPiece(const Piece& piece, SourceReader* reader, PieceResult* result);
+
+}  // namespace trevica
+
+#endif  // TREVICA_SCAN_PIECE_SCAN_H_

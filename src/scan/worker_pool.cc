@@ -1,0 +1,49 @@
+#include "scan/worker_pool.h"
+
+#include <utility>
+
+namespace trevica {
+
+WorkerPool::WorkerPool(int threads, Job job) : job_(std::move(job)) {
+  threads_.reserve(static_cast<std::size_t>(threads));
+  for (int t = 0; t < threads; ++t) threads_.emplace_back([this, t] { Work(t); });
+}
+
+WorkerPool::~WorkerPool() {
+  WaitIdle();
+  submitted_.fetch_or(kStop);
+  submitted_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void WorkerPool::Submit() {
+  submitted_.fetch_add(1);
+  submitted_.notify_one();
+}
+
+void WorkerPool::WaitIdle() {
+  for (;;) {
+    std::uint64_t finished = finished_.load();
+    if (finished == submitted()) return;
+    finished_.wait(finished);
+  }
+}
+
+void WorkerPool::Work(int thread) {
+  for (;;) {
+    std::uint64_t submitted = submitted_.load();
+    std::uint64_t claimed = claimed_.load();
+    if (claimed < (submitted & ~kStop)) {
+      if (!claimed_.compare_exchange_weak(claimed, claimed + 1)) continue;
+      job_(thread, claimed);
+      finished_.fetch_add(1);
+      finished_.notify_all();
+      // Another item may have come while this one ran, with nobody awake.
+      continue;
+    }
+    if (submitted & kStop) return;
+    submitted_.wait(submitted);
+  }
+}
+
+}  // namespace trevica

@@ -1,0 +1,48 @@
+// A fixed set of worker threads that run one job on items handed to them,
+// numbered 0, 1, 2, ... over the life of the pool and started in that
+// order. Handing over and finishing an item take no lock; a thread with
+// nothing to do sleeps. The threads are joined when the pool is destroyed.
+#ifndef TREVICA_SCAN_WORKER_POOL_H_
+#define TREVICA_SCAN_WORKER_POOL_H_
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace trevica {
+
+class WorkerPool {
+ public:
+  // |job| is called as job(thread, item), thread counting from 0.
+  using Job = std::function<void(int thread, std::uint64_t item)>;
+  WorkerPool(int threads, Job job);
+  ~WorkerPool();
+
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // The number of items handed over so far, which is the next item's.
+  std::uint64_t submitted() const { return submitted_.load() & ~kStop; }
+  // Hands over the next item. Everything written before is visible to its
+  // job.
+  void Submit();
+  // Waits until the jobs of all items handed over have finished;
+  // everything they wrote is then visible.
+  void WaitIdle();
+
+ private:
+  static constexpr std::uint64_t kStop = std::uint64_t{1} << 63;
+  void Work(int thread);
+
+  Job job_;
+  std::atomic<std::uint64_t> submitted_{0};  // with kStop at the end
+  std::atomic<std::uint64_t> claimed_{0};
+  std::atomic<std::uint64_t> finished_{0};
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_SCAN_WORKER_POOL_H_
