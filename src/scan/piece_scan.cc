@@ -19,8 +19,11 @@ void ScanPiece(const Piece& piece, SourceReader* reader, PieceResult* result) {
     c.line = reader->line_number();
     c.first_size = static_cast<std::uint8_t>(words.first.size());
     c.second_size = static_cast<std::uint8_t>(words.second.size());
-    std::memcpy(c.first, words.first.data(), words.first.size());
-    std::memcpy(c.second, words.second.data(), words.second.size());
+    // A missing word is an empty view that may hold no pointer.
+    if (!words.first.empty())
+      std::memcpy(c.first, words.first.data(), words.first.size());
+    if (!words.second.empty())
+      std::memcpy(c.second, words.second.data(), words.second.size());
   }
   result->count = count;
   result->line_ends = reader->next_line() - 1;

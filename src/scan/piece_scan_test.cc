@@ -11,6 +11,7 @@
 
 #include "gtest/gtest.h"
 #include "run/hide_list.h"
+#include "scan/piece_scan.h"
 #include "scan/link_table.h"
 #include "scan/statement_scanner.h"
 #include "test_support/memory_file_system.h"
@@ -230,6 +231,46 @@ TEST_F(PieceScanTest, TableFullStopsAtTheSameLine) {
   EXPECT_EQ(outcomes_seen_.back(), StatementScanner::Outcome::kTableFull);
   Compare("exactly full", filled);
   EXPECT_EQ(outcomes_seen_.back(), StatementScanner::Outcome::kComplete);
+}
+
+// A piece keeps exactly the lines the rules may act on, with their words;
+// a verb at the end of its line keeps an empty second word.
+TEST(ScanPieceTest, KeepsTheLinesThatMayMatter) {
+  const std::string text =
+      "       PROCEDURE DIVISION.\n"
+      "       MAIN SECTION.\n"
+      "           MOVE A TO B.\n"
+      "      * PERFORM X.\n"
+      "           PERFORM\n"
+      "           CALL 'SUB'.\n"
+      "           IF A PERFORM Y.\n";
+  Piece piece;
+  piece.data = text.data();
+  piece.size = text.size();
+  Candidate room[8];
+  PieceResult result;
+  result.candidates = room;
+  result.capacity = 8;
+  SourceReader reader;
+  ScanPiece(piece, &reader, &result);
+  ASSERT_FALSE(result.overflow);
+  EXPECT_EQ(result.line_ends, 7u);
+  ASSERT_EQ(result.count, 4u);
+  const struct {
+    std::uint64_t line;
+    const char* first;
+    const char* second;
+  } want[] = {{1, "PROCEDURE", "DIVISION"}, {2, "MAIN", "SECTION"},
+              {5, "PERFORM", ""}, {6, "CALL", "'SUB'"}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(room[i].line, want[i].line) << i;
+    EXPECT_EQ(room[i].Words().first, want[i].first) << i;
+    EXPECT_EQ(room[i].Words().second, want[i].second) << i;
+  }
+  // One more kept line than there is room for marks the piece.
+  result.capacity = 3;
+  ScanPiece(piece, &reader, &result);
+  EXPECT_TRUE(result.overflow);
 }
 
 }  // namespace
