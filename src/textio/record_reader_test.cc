@@ -135,21 +135,27 @@ struct Outcome {
   int error;
 };
 
+// Every record |reader| gives, and what it says after the last.
+Outcome Drain(RecordReader* reader) {
+  Outcome out;
+  for (int guard = 0; guard < 10000; ++guard) {
+    out.last = reader->Next();
+    if (out.last != RecordReader::Result::kRecord) break;
+    out.records.push_back(
+        {reader->line_number(), std::string(reader->record().View())});
+  }
+  out.after_last = reader->Next();
+  out.error = reader->error();
+  return out;
+}
+
 Outcome ReadAll(MemoryFileSystem* fs, const std::string& path) {
   int err = 0;
   int h = fs->OpenRead(path, &err);
   EXPECT_GE(h, 0);
   RecordReader reader;
   reader.Start(fs, h);
-  Outcome out;
-  for (int guard = 0; guard < 10000; ++guard) {
-    out.last = reader.Next();
-    if (out.last != RecordReader::Result::kRecord) break;
-    out.records.push_back(
-        {reader.line_number(), std::string(reader.record().View())});
-  }
-  out.after_last = reader.Next();
-  out.error = reader.error();
+  Outcome out = Drain(&reader);
   fs->Close(h, &err);
   return out;
 }
@@ -368,16 +374,7 @@ Outcome ReadSpan(const std::string& bytes, RecordReader::SpanEnd end,
                  int error = 0, MemoryFileSystem* fs = nullptr, int h = -1) {
   RecordReader reader;
   reader.StartSpan(bytes.data(), bytes.size(), end, error, fs, h);
-  Outcome out;
-  for (int guard = 0; guard < 10000; ++guard) {
-    out.last = reader.Next();
-    if (out.last != RecordReader::Result::kRecord) break;
-    out.records.push_back(
-        {reader.line_number(), std::string(reader.record().View())});
-  }
-  out.after_last = reader.Next();
-  out.error = reader.error();
-  return out;
+  return Drain(&reader);
 }
 
 void ExpectSameRecords(const Outcome& got, const std::vector<Expected>& want) {
