@@ -433,6 +433,43 @@ TEST(TrevicaRun, DirectoryThatCannotBeListed) {
   EXPECT_FALSE(dir.Exists("LOCKED/A.HRC"));
 }
 
+// A source of several pieces is scanned on worker threads; where the
+// process may make no thread (a process-count limit), it is scanned in order
+// with the same chart and console.
+TEST(TrevicaRun, LargeSourceWithoutThreads) {
+  if (access("/usr/bin/setpriv", X_OK) != 0 || access("/usr/bin/prlimit", X_OK) != 0 ||
+      getuid() != 0)
+    GTEST_SKIP() << "needs root, setpriv and prlimit to run as another user";
+  std::vector<std::string> lines = {"PROCEDURE DIVISION."};
+  for (int s = 0; s < 200; ++s) {
+    lines.push_back("S" + std::to_string(s) + " SECTION.");
+    for (int k = 0; k < 60; ++k) {
+      lines.push_back("    MOVE FIELD-A TO FIELD-B OF RECORD-" + std::to_string(k) + ".");
+      if (k % 10 == 0 && s % 10 != 9)
+        lines.push_back("    PERFORM S" + std::to_string(s + 1 + k / 10 % 3) + ".");
+    }
+  }
+  std::string source = Cobol(lines);
+  ASSERT_GT(source.size(), 512u * 1024);  // more than one piece
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  dir.Write("BIG.CBL", source);
+  ASSERT_EQ(chmod((dir / "BIG.CBL").c_str(), 0644), 0);
+  RunResult threaded = RunIn(dir, {"BIG.CBL", "/T"});
+  ASSERT_EQ(threaded.exit_status, 0);
+  std::string chart = dir.Read("BIG.HRC");
+  ASSERT_EQ(unlink((dir / "BIG.HRC").c_str()), 0);
+  RunSpec spec;
+  spec.args = {"BIG.CBL", "/T"};
+  spec.cwd = dir.path();
+  spec.shell_prefix =
+      "setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=1";
+  RunResult limited = RunTrevicaProcess(spec);
+  EXPECT_EQ(limited.exit_status, 0);
+  EXPECT_EQ(limited.out, threaded.out);
+  EXPECT_TRUE(dir.Read("BIG.HRC") == chart);
+}
+
 // An unquoted wildcard arrives as several names: the first is charted as
 // the only target, and standard error says how to quote the pattern. The
 // third argument is still read as an option, the fourth is never looked at.

@@ -31,6 +31,10 @@ class PieceReader {
   // piece in |piece|. After kLast or kNoLineEnd nothing is left to fill.
   Filled Fill(char* buffer, std::size_t capacity, Piece* piece);
 
+  // The bytes read after the last piece's cut, which the next Fill carries;
+  // they follow that piece in its buffer.
+  std::size_t carried() const { return carry_size_; }
+
  private:
   FileSystem* fs_ = nullptr;
   int handle_ = -1;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -198,7 +199,7 @@ StatementScanner::Outcome StatementScanner::Report(Outcome outcome) {
   return outcome;
 }
 
-void StatementScanner::StartWorkers() {
+bool StatementScanner::StartWorkers() {
   // Enough pieces that every worker has one while the calling thread
   // fills the next ones and the one taking pieces is behind.
   const std::size_t slots = static_cast<std::size_t>(workers_) + 4;
@@ -214,8 +215,14 @@ void StatementScanner::StartWorkers() {
   scanned_ = std::make_unique<std::atomic<bool>[]>(slots);
   for (int t = 0; t < workers_; ++t)
     worker_readers_.push_back(std::make_unique<SourceReader>());
-  pool_ = std::make_unique<WorkerPool>(
-      workers_, [this](int thread, std::uint64_t item) { ScanAndTake(thread, item); });
+  try {
+    pool_ = std::make_unique<WorkerPool>(
+        workers_, [this](int thread, std::uint64_t item) { ScanAndTake(thread, item); });
+  } catch (const std::system_error&) {
+    SetThreads(0, piece_bytes_);
+    return false;
+  }
+  return true;
 }
 
 void StatementScanner::ScanAndTake(int thread, std::uint64_t item) {
@@ -308,7 +315,16 @@ StatementScanner::Outcome StatementScanner::ScanInPieces(FileSystem* fs,
     // The first buffer, with the piece in it, joins the full set.
     Slot kept = std::move(slots_[0]);
     slots_.clear();
-    StartWorkers();
+    if (!StartWorkers()) {
+      // No threads to be had: this file and every later one are read in
+      // order, this one going on from the bytes already read.
+      slots_.clear();
+      slots_.push_back(std::move(kept));
+      const Piece& read = slots_[0].piece;
+      reader_.StartSpan(read.data, read.size + pieces_->carried(),
+                        RecordReader::SpanEnd::kFile, 0, fs, handle);
+      return ScanRest(0);
+    }
     slots_[0].buffer = std::move(kept.buffer);
     slots_[0].piece = kept.piece;
   }

@@ -84,7 +84,8 @@ class StatementScanner {
   // scanned piece that is next, unless another worker is doing so.
   void ScanAndTake(int thread, std::uint64_t item);
   void TakeInOrder();
-  void StartWorkers();
+  // False, with the scan set to go in order, when no threads can be made.
+  bool StartWorkers();
   // Applies the recognition rules to one line; false when the table is full.
   bool Recognise(const WordViews& words, std::uint64_t line);
 

@@ -6,7 +6,17 @@ namespace trevica {
 
 WorkerPool::WorkerPool(int threads, Job job) : job_(std::move(job)) {
   threads_.reserve(static_cast<std::size_t>(threads));
-  for (int t = 0; t < threads; ++t) threads_.emplace_back([this, t] { Work(t); });
+  try {
+    for (int t = 0; t < threads; ++t)
+      threads_.emplace_back([this, t] { Work(t); });
+  } catch (...) {
+    // A thread that cannot be made (a process limit): the ones already
+    // running are stopped and joined before the failure goes on.
+    submitted_.fetch_or(kStop);
+    submitted_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    throw;
+  }
 }
 
 WorkerPool::~WorkerPool() {

@@ -15,7 +15,9 @@ namespace trevica {
 
 class WorkerPool {
  public:
-  // |job| is called as job(thread, item), thread counting from 0.
+  // |job| is called as job(thread, item), thread counting from 0. Throws
+  // std::system_error, with no thread left running, when the threads cannot
+  // all be made.
   using Job = std::function<void(int thread, std::uint64_t item)>;
   WorkerPool(int threads, Job job);
   ~WorkerPool();
