@@ -463,7 +463,9 @@ TEST(TrevicaRun, LargeSourceWithoutThreads) {
   spec.args = {"BIG.CBL", "/T"};
   spec.cwd = dir.path();
   spec.shell_prefix =
-      "setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=1";
+      // A user id of its own, so that no other process counts against the
+      // limit of one.
+      "setpriv --reuid=64999 --regid=64999 --clear-groups prlimit --nproc=1";
   RunResult limited = RunTrevicaProcess(spec);
   EXPECT_EQ(limited.exit_status, 0);
   EXPECT_EQ(limited.out, threaded.out);
