@@ -462,10 +462,10 @@ TEST(TrevicaRun, LargeSourceWithoutThreads) {
   RunSpec spec;
   spec.args = {"BIG.CBL", "/T"};
   spec.cwd = dir.path();
+  // The limit is set while still root and holds for the user id of its own
+  // that the run takes, so that no other process counts against it.
   spec.shell_prefix =
-      // A user id of its own, so that no other process counts against the
-      // limit of one.
-      "setpriv --reuid=64999 --regid=64999 --clear-groups prlimit --nproc=1";
+      "prlimit --nproc=1 setpriv --reuid=64999 --regid=64999 --clear-groups";
   RunResult limited = RunTrevicaProcess(spec);
   EXPECT_EQ(limited.exit_status, 0);
   EXPECT_EQ(limited.out, threaded.out);
