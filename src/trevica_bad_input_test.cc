@@ -9,22 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support/sanitizers.h"
 #include "test_support/temp_dir.h"
 
 namespace trevica {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMeasureMemory = false;  // sanitizers inflate memory
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMeasureMemory = false;
-#else
-constexpr bool kMeasureMemory = true;
-#endif
-#else
-constexpr bool kMeasureMemory = true;
-#endif
+constexpr bool kMeasureMemory = !kAddressSanitizer;  // it inflates memory
 
 constexpr long kMemoryLimitKb = 8 * 1024;
 

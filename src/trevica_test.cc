@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "test_support/cobol_source.h"
+#include "test_support/sanitizers.h"
 #include "test_support/temp_dir.h"
 #include "textio/sjis_text.h"
 
@@ -440,6 +441,8 @@ TEST(TrevicaRun, LargeSourceWithoutThreads) {
   if (access("/usr/bin/setpriv", X_OK) != 0 || access("/usr/bin/prlimit", X_OK) != 0 ||
       getuid() != 0)
     GTEST_SKIP() << "needs root, setpriv and prlimit to run as another user";
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "the leak check at exit needs a thread of its own";
   std::vector<std::string> lines = {"PROCEDURE DIVISION."};
   for (int s = 0; s < 200; ++s) {
     lines.push_back("S" + std::to_string(s) + " SECTION.");

@@ -1,0 +1,22 @@
+// Whether the tests were built with AddressSanitizer, which inflates memory
+// and needs a thread of its own to look for leaks at exit.
+#ifndef TREVICA_TEST_SUPPORT_SANITIZERS_H_
+#define TREVICA_TEST_SUPPORT_SANITIZERS_H_
+
+namespace trevica {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+}  // namespace trevica
+
+#endif  // TREVICA_TEST_SUPPORT_SANITIZERS_H_
