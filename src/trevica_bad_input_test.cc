@@ -66,10 +66,10 @@ TEST(BadInputTest, EndsWithItsUsualMessageInLittleMemory) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     dir.Write("BAD.CBL", c.make());
-    RunSpec spec;
-    spec.args = {"BAD.CBL", "/T"};
-    spec.cwd = dir.path();
-    RunResult r = RunTrevicaProcess(spec);
+    ProcessSetup setup;
+    setup.args = {"BAD.CBL", "/T"};
+    setup.cwd = dir.path();
+    RunResult r = RunTrevicaProcess(setup);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(LastLine(r.out), c.last_line);
     EXPECT_TRUE(dir.Exists("BAD.HRC"));
@@ -92,11 +92,11 @@ TEST(BadInputTest, NulAndInvalidShiftJisBytesAreCharted) {
       "           PERFORM SUB\x82.\n";
   source.replace(source.find("MAIN") + 4, 1, std::string(1, '\0'));
   dir.Write("ODD.CBL", source);
-  RunSpec spec;
-  spec.args = {"ODD.CBL"};
-  spec.cwd = dir.path();
-  spec.env = {"LC_ALL=C.UTF-8"};
-  RunResult r = RunTrevicaProcess(spec);
+  ProcessSetup setup;
+  setup.args = {"ODD.CBL"};
+  setup.cwd = dir.path();
+  setup.env = {"LC_ALL=C.UTF-8"};
+  RunResult r = RunTrevicaProcess(setup);
   EXPECT_EQ(r.exit_status, 0);
   std::string main_name = std::string("MAIN") + '\0' + "X";
   // PERFORM \x81 followed by a space: the word is the single byte 0x81.
@@ -122,11 +122,11 @@ TEST(BadInputTest, LowOpenFileLimitChartsEveryFile) {
               "       MAIN SECTION.\n"
               "           PERFORM SUB.\n");
   }
-  RunSpec spec;
-  spec.args = {"*.CBL"};
-  spec.cwd = dir.path();
-  spec.shell_prefix = "ulimit -n 16;";
-  RunResult r = RunTrevicaProcess(spec);
+  ProcessSetup setup;
+  setup.args = {"*.CBL"};
+  setup.cwd = dir.path();
+  setup.shell_prefix = "ulimit -n 16;";
+  RunResult r = RunTrevicaProcess(setup);
   EXPECT_EQ(r.exit_status, 0);
   int charts = 0;
   for (const std::string& name : dir.List()) {

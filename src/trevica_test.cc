@@ -125,10 +125,10 @@ Expected WorkedChart(bool tag_jump) {
 }
 
 RunResult RunIn(const TempDir& dir, std::vector<std::string> args) {
-  RunSpec spec;
-  spec.args = std::move(args);
-  spec.cwd = dir.path();
-  return RunTrevicaProcess(spec);
+  ProcessSetup setup;
+  setup.args = std::move(args);
+  setup.cwd = dir.path();
+  return RunTrevicaProcess(setup);
 }
 
 TEST(TrevicaRun, UsageAndVersionCreateNothing) {
@@ -234,11 +234,11 @@ TEST(TrevicaRun, NoMatchingFile) {
 TEST(TrevicaRun, Utf8Console) {
   TempDir dir;
   dir.Write("PROG1.CBL", WorkedExample());
-  RunSpec spec;
-  spec.args = {"PROG1.CBL"};
-  spec.cwd = dir.path();
-  spec.env = {"LC_ALL=C.UTF-8"};
-  RunResult r = RunTrevicaProcess(spec);
+  ProcessSetup setup;
+  setup.args = {"PROG1.CBL"};
+  setup.cwd = dir.path();
+  setup.env = {"LC_ALL=C.UTF-8"};
+  RunResult r = RunTrevicaProcess(setup);
   // Box characters take three bytes in UTF-8 but keep the two columns of
   // their Shift-JIS width in the 150-byte line.
   auto line = [](const std::string& utf8, std::size_t sjis_size) {
@@ -262,8 +262,8 @@ TEST(TrevicaRun, Utf8Console) {
   // shows as one U+FFFD, and the chart keeps the byte.
   std::string name = std::string(137, 'L') + ".CBL";  // 141 bytes
   dir.Write(name, SmallProgram("MAIN", "SUB"));
-  spec.args = {name, "/T"};
-  r = RunTrevicaProcess(spec);
+  setup.args = {name, "/T"};
+  r = RunTrevicaProcess(setup);
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, kBanner + "======= Used number of LINK-TBL =0002/1000\n" +
                        name + " 00002  M\n" + name + " 00003  \uFFFD\n");
@@ -307,12 +307,12 @@ TEST(TrevicaRun, ChartFileFullEndsTheRun) {
   dir.Write("A.CBL", SmallProgram("FIRST", "X"));
   dir.Write("B.CBL", WideProgram(200));
   dir.Write("C.CBL", SmallProgram("THIRD", "Y"));
-  RunSpec spec;
-  spec.args = {"*.CBL"};
-  spec.cwd = dir.path();
-  spec.shell_prefix = "ulimit -f 1;";  // 1024 bytes
-  spec.pipe_into = "cat";              // the console is not limited
-  RunResult r = RunTrevicaProcess(spec);
+  ProcessSetup setup;
+  setup.args = {"*.CBL"};
+  setup.cwd = dir.path();
+  setup.shell_prefix = "ulimit -f 1;";  // 1024 bytes
+  setup.pipe_into = "cat";              // the console is not limited
+  RunResult r = RunTrevicaProcess(setup);
   Expected a = SmallChart("A.CBL", "FIRST", "X");
   Expected b = WideChart("B.CBL", 200);
   ASSERT_GT(b.chart.size(), 1024u);
@@ -375,11 +375,11 @@ TEST(TrevicaRun, ClosedConsoleKeepsTheChart) {
   EXPECT_EQ(full.out.find("Interrupted"), std::string::npos);
   ASSERT_EQ(unlink((dir / "BIG.HRC").c_str()), 0);
 
-  RunSpec spec;
-  spec.args = {"BIG.CBL", "/T"};
-  spec.cwd = dir.path();
-  spec.pipe_into = "head -1";
-  RunResult cut = RunTrevicaProcess(spec);
+  ProcessSetup setup;
+  setup.args = {"BIG.CBL", "/T"};
+  setup.cwd = dir.path();
+  setup.pipe_into = "head -1";
+  RunResult cut = RunTrevicaProcess(setup);
   EXPECT_EQ(cut.exit_status, 0);
   EXPECT_EQ(cut.out, kBannerLine1 + "\n");
   EXPECT_EQ(cut.err, "");
@@ -399,12 +399,12 @@ TEST(TrevicaRun, SourceThatCannotBeOpened) {
   for (const char* name : {"A.CBL", "C.CBL"})
     ASSERT_EQ(chmod((dir / name).c_str(), 0644), 0);
   ASSERT_EQ(chmod((dir / "B.CBL").c_str(), 0), 0);
-  RunSpec spec;
-  spec.args = {"*.CBL"};
-  spec.cwd = dir.path();
-  spec.shell_prefix =
+  ProcessSetup setup;
+  setup.args = {"*.CBL"};
+  setup.cwd = dir.path();
+  setup.shell_prefix =
       "setpriv --reuid=65534 --regid=65534 --clear-groups";
-  RunResult r = RunTrevicaProcess(spec);
+  RunResult r = RunTrevicaProcess(setup);
   Expected a = SmallChart("A.CBL", "FIRST", "X");
   Expected c = SmallChart("C.CBL", "THIRD", "Z");
   EXPECT_EQ(r.exit_status, 2);
@@ -424,11 +424,11 @@ TEST(TrevicaRun, DirectoryThatCannotBeListed) {
   ASSERT_EQ(mkdir((dir / "LOCKED").c_str(), 0700), 0);
   dir.Write("LOCKED/A.CBL", SmallProgram("FIRST", "X"));
   ASSERT_EQ(chmod((dir / "LOCKED").c_str(), 0311), 0);  // no reading
-  RunSpec spec;
-  spec.args = {"LOCKED/*.CBL"};
-  spec.cwd = dir.path();
-  spec.shell_prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-  RunResult r = RunTrevicaProcess(spec);
+  ProcessSetup setup;
+  setup.args = {"LOCKED/*.CBL"};
+  setup.cwd = dir.path();
+  setup.shell_prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  RunResult r = RunTrevicaProcess(setup);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, kBanner + ">>>>> Tirget File not Found\n");
   EXPECT_FALSE(dir.Exists("LOCKED/A.HRC"));
@@ -462,14 +462,14 @@ TEST(TrevicaRun, LargeSourceWithoutThreads) {
   ASSERT_EQ(threaded.exit_status, 0);
   std::string chart = dir.Read("BIG.HRC");
   ASSERT_EQ(unlink((dir / "BIG.HRC").c_str()), 0);
-  RunSpec spec;
-  spec.args = {"BIG.CBL", "/T"};
-  spec.cwd = dir.path();
+  ProcessSetup setup;
+  setup.args = {"BIG.CBL", "/T"};
+  setup.cwd = dir.path();
   // The limit is set while still root and holds for the user id of its own
   // that the run takes, so that no other process counts against it.
-  spec.shell_prefix =
+  setup.shell_prefix =
       "prlimit --nproc=1 setpriv --reuid=64999 --regid=64999 --clear-groups";
-  RunResult limited = RunTrevicaProcess(spec);
+  RunResult limited = RunTrevicaProcess(setup);
   EXPECT_EQ(limited.exit_status, 0);
   EXPECT_EQ(limited.out, threaded.out);
   EXPECT_TRUE(dir.Read("BIG.HRC") == chart);

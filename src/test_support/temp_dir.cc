@@ -101,7 +101,7 @@ std::string ShellQuote(const std::string& text) {
   return out + "'";
 }
 
-RunResult RunTrevicaProcess(const RunSpec& spec) {
+RunResult RunTrevicaProcess(const ProcessSetup& setup) {
   TempDir capture;
   std::string out_path = capture / "stdout";
   std::string err_path = capture / "stderr";
@@ -118,26 +118,26 @@ RunResult RunTrevicaProcess(const RunSpec& spec) {
     close(in);
     close(out);
     close(err);
-    if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
+    if (!setup.cwd.empty() && chdir(setup.cwd.c_str()) != 0) _exit(126);
     clearenv();
     setenv("PATH", "/usr/bin:/bin", 1);
-    for (const std::string& e : spec.env) putenv(const_cast<char*>(e.c_str()));
-    if (spec.shell_prefix.empty() && spec.pipe_into.empty()) {
+    for (const std::string& e : setup.env) putenv(const_cast<char*>(e.c_str()));
+    if (setup.shell_prefix.empty() && setup.pipe_into.empty()) {
       std::vector<char*> argv;
       argv.push_back(const_cast<char*>(TREVICA_EXE));
-      for (const std::string& a : spec.args)
+      for (const std::string& a : setup.args)
         argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       execv(TREVICA_EXE, argv.data());
       _exit(127);
     }
-    std::string cmd = spec.shell_prefix + " " + ShellQuote(TREVICA_EXE);
-    for (const std::string& a : spec.args) cmd += " " + ShellQuote(a);
-    if (!spec.pipe_into.empty()) {
+    std::string cmd = setup.shell_prefix + " " + ShellQuote(TREVICA_EXE);
+    for (const std::string& a : setup.args) cmd += " " + ShellQuote(a);
+    if (!setup.pipe_into.empty()) {
       // The shell's status is that of the last command of a pipe; report
       // trevica's own instead.
       cmd = "set -o pipefail 2>/dev/null; { " + cmd + "; echo $? >&3; } 3>" +
-            ShellQuote(out_path + ".status") + " | " + spec.pipe_into;
+            ShellQuote(out_path + ".status") + " | " + setup.pipe_into;
     }
     execl("/bin/bash", "bash", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -152,7 +152,7 @@ RunResult RunTrevicaProcess(const RunSpec& spec) {
     r.exit_status = WEXITSTATUS(status);
   else if (WIFSIGNALED(status))
     r.exit_status = 128 + WTERMSIG(status);
-  if (!spec.pipe_into.empty()) {
+  if (!setup.pipe_into.empty()) {
     std::string s = ReadFile(out_path + ".status");
     if (!s.empty()) r.exit_status = std::atoi(s.c_str());
   }

@@ -37,7 +37,7 @@ struct RunResult {
   long max_rss_kb = 0;  // peak resident memory of the process, in KiB
 };
 
-struct RunSpec {
+struct ProcessSetup {
   std::vector<std::string> args;  // after the program name
   std::string cwd;
   std::vector<std::string> env = {"LC_ALL=C"};
@@ -49,7 +49,7 @@ struct RunSpec {
 
 // Runs the trevica executable as described, waits for it, and returns its
 // outputs.
-RunResult RunTrevicaProcess(const RunSpec& spec);
+RunResult RunTrevicaProcess(const ProcessSetup& setup);
 
 // Shell-quotes |text| in single quotes.
 std::string ShellQuote(const std::string& text);
