@@ -123,12 +123,6 @@ WordViews FindWords(const SourceRecord& record) {
 #endif
 }
 
-void SplitWords(const SourceRecord& record, LineWords* words) {
-  WordViews views = FindWords(record);
-  words->first.Assign(views.first);
-  words->second.Assign(views.second);
-}
-
 // One piece buffer with its piece and the room for its result.
 struct StatementScanner::Slot {
   AlignedBuffer buffer;
@@ -318,7 +312,6 @@ StatementScanner::Outcome StatementScanner::ScanInPieces(FileSystem* fs,
     if (!StartWorkers()) {
       // No threads to be had: this file and every later one are read in
       // order, this one going on from the bytes already read.
-      slots_.clear();
       slots_.push_back(std::move(kept));
       const Piece& read = slots_[0].piece;
       reader_.StartSpan(read.data, read.size + pieces_->carried(),

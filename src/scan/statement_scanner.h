@@ -37,13 +37,6 @@ WordViews FindWords(const SourceRecord& record);
 // The same, one byte at a time: the reference the fast form must match.
 WordViews FindWordsPlain(const SourceRecord& record);
 
-// The same words as 32-character fields.
-struct LineWords {
-  Name first;
-  Name second;
-};
-void SplitWords(const SourceRecord& record, LineWords* words);
-
 class StatementScanner {
  public:
   enum class Outcome { kComplete, kTableFull, kReadError };

@@ -98,7 +98,7 @@ SourceRecord Record(const std::string& text) {
   return SourceRecord(text);
 }
 
-TEST(SplitWordsTest, FirstAndSecondWordAfterTheIndicatorColumn) {
+TEST(FindWordsTest, FirstAndSecondWordAfterTheIndicatorColumn) {
   struct Case {
     std::string line;
     std::string first;
@@ -143,22 +143,19 @@ TEST(SplitWordsTest, FirstAndSecondWordAfterTheIndicatorColumn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("line [" + c.line + "]");
-    LineWords words;
-    words.first.Assign("stale");
-    words.second.Assign("stale");
-    SplitWords(Record(c.line), &words);
-    EXPECT_EQ(words.first, Name(c.first)) << "[" << Trim(words.first) << "]";
-    EXPECT_EQ(words.second, Name(c.second)) << "[" << Trim(words.second) << "]";
     SourceRecord record = Record(c.line);
+    WordViews words = FindWords(record);
+    EXPECT_EQ(words.first, c.first);
+    EXPECT_EQ(words.second, c.second);
     WordViews plain = FindWordsPlain(record);
-    EXPECT_EQ(Name(plain.first), Name(c.first));
-    EXPECT_EQ(Name(plain.second), Name(c.second));
+    EXPECT_EQ(plain.first, c.first);
+    EXPECT_EQ(plain.second, c.second);
   }
 }
 
 // The word finder that works on masks of whole records must find the same
 // words, at the same places, as the one that looks at one byte at a time.
-TEST(SplitWordsTest, FastFinderAgreesWithThePlainOne) {
+TEST(FindWordsTest, FastFinderAgreesWithThePlainOne) {
   const char kPool[] = {' ', ' ', ' ', '.', '.', 'A', 'B', '-', '\0', '\xFF'};
   std::mt19937 rng(1222);
   for (int round = 0; round < 50000; ++round) {
