@@ -1,0 +1,111 @@
+// The structure of the programs of one source file, as every writer reads
+// it: the units (sections, paragraphs, the entry of a program), the links
+// between them (PERFORM, CALL, CICS LINK/XCTL, SORT procedures) and the
+// roots of the chart. Both reading modes fill it; the chart of --modern,
+// the JSON and the graph writers read it.
+#ifndef TREVICA_CORE_PROGRAM_MODEL_H_
+#define TREVICA_CORE_PROGRAM_MODEL_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trevica {
+
+enum class UnitKind { kSection, kParagraph, kEntry };
+enum class LinkVerb { kPerform, kCall, kCicsLink, kCicsXctl, kSort };
+
+// The names the JSON document uses.
+constexpr std::string_view UnitKindName(UnitKind kind) {
+  switch (kind) {
+    case UnitKind::kSection: return "section";
+    case UnitKind::kParagraph: return "paragraph";
+    case UnitKind::kEntry: return "entry";
+  }
+  return "section";
+}
+constexpr std::string_view LinkVerbName(LinkVerb verb) {
+  switch (verb) {
+    case LinkVerb::kPerform: return "perform";
+    case LinkVerb::kCall: return "call";
+    case LinkVerb::kCicsLink: return "cics-link";
+    case LinkVerb::kCicsXctl: return "cics-xctl";
+    case LinkVerb::kSort: return "sort";
+  }
+  return "perform";
+}
+// CALL and CICS links reach another program; PERFORM and SORT a unit.
+constexpr bool CallsProgram(LinkVerb verb) {
+  return verb == LinkVerb::kCall || verb == LinkVerb::kCicsLink ||
+         verb == LinkVerb::kCicsXctl;
+}
+
+struct Unit {
+  std::string name;     // as written at its header
+  UnitKind kind = UnitKind::kSection;
+  std::uint64_t line = 0;  // the file line of its header
+  int section = -1;     // a paragraph's section (a unit index); -1 outside
+};
+
+struct Link {
+  int from = -1;          // the unit the statement is written in
+  std::string to;         // the target as first written (a literal keeps its quotes)
+  std::string thru;       // the end of a THRU range; empty when there is none
+  LinkVerb verb = LinkVerb::kPerform;
+  std::uint64_t line = 0;   // the file line that holds the target name
+  std::uint32_t count = 1;  // statements merged into this link
+  int to_unit = -1;       // the unit |to| names in this program; -1 when none
+  int thru_unit = -1;     // the unit |thru| names; -1 when none
+  // Set across the programs of a run: the program a CALL or CICS link
+  // reaches (its PROGRAM-ID or its file's base name); empty when none.
+  std::string program;
+};
+
+struct Program {
+  std::string name;        // its PROGRAM-ID; empty in legacy mode
+  bool has_name = false;   // false in legacy mode (JSON null)
+  std::vector<Unit> units;  // in source order
+  std::vector<Link> links;  // in the order of their first statement
+  std::vector<int> roots;   // unit indices, in chart order
+};
+
+enum class FileStatus {
+  kCharted,
+  kInvalid,
+  kNotOpen,
+  kReadError,
+  kOverflow,
+  kDepthLimit,
+};
+constexpr std::string_view FileStatusName(FileStatus status) {
+  switch (status) {
+    case FileStatus::kCharted: return "charted";
+    case FileStatus::kInvalid: return "invalid";
+    case FileStatus::kNotOpen: return "not-open";
+    case FileStatus::kReadError: return "read-error";
+    case FileStatus::kOverflow: return "overflow";
+    case FileStatus::kDepthLimit: return "depth-limit";
+  }
+  return "charted";
+}
+
+enum class ReadingMode { kLegacy, kModern };
+
+struct FileModel {
+  std::string source;   // the source path as shown (prefix as typed + name)
+  std::string chart;    // the chart file name; empty when |has_chart| is false
+  bool has_chart = false;
+  FileStatus status = FileStatus::kCharted;
+  std::vector<Program> programs;
+};
+
+// Everything one run charted, for the writers that need the whole run.
+struct RunModel {
+  ReadingMode mode = ReadingMode::kLegacy;
+  std::vector<FileModel> files;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_CORE_PROGRAM_MODEL_H_
