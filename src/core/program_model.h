@@ -92,11 +92,16 @@ constexpr std::string_view FileStatusName(FileStatus status) {
 
 enum class ReadingMode { kLegacy, kModern };
 
+// The bytes of the names of a file: Shift-JIS (code page 932), as every
+// legacy name and every source that is not UTF-8, or UTF-8.
+enum class TextEncoding { kCp932, kUtf8 };
+
 struct FileModel {
   std::string source;   // the source path as shown (prefix as typed + name)
   std::string chart;    // the chart file name; empty when |has_chart| is false
   bool has_chart = false;
   FileStatus status = FileStatus::kCharted;
+  TextEncoding encoding = TextEncoding::kCp932;  // of every name below
   std::vector<Program> programs;
 };
 
