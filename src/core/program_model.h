@@ -50,8 +50,10 @@ struct Unit {
 
 struct Link {
   int from = -1;          // the unit the statement is written in
-  std::string to;         // the target as first written (a literal keeps its quotes)
-  std::string thru;       // the end of a THRU range; empty when there is none
+  // The target as first written in the program (a literal keeps its
+  // quotes); every link to one name spells it the same way.
+  std::string to;
+  std::string thru;       // the end of a THRU range, spelt as |to|; empty when none
   LinkVerb verb = LinkVerb::kPerform;
   std::uint64_t line = 0;   // the file line that holds the target name
   std::uint32_t count = 1;  // statements merged into this link

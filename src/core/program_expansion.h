@@ -1,0 +1,56 @@
+// What a node of the chart expands to: the links written in a unit (a
+// section with its paragraphs, a paragraph, the entry of a program) or in
+// a THRU range of units, merged per verb, target and THRU end, in the
+// order of their first statement. The chart, the roots of a program and
+// the views all follow this one rule.
+#ifndef TREVICA_CORE_PROGRAM_EXPANSION_H_
+#define TREVICA_CORE_PROGRAM_EXPANSION_H_
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/program_model.h"
+
+namespace trevica {
+
+struct Child {
+  const Link* link = nullptr;  // the first link of the group
+  std::uint32_t count = 0;     // statements of the whole group
+};
+
+// The units a node stands for, in source order: a section and its
+// paragraphs, or one paragraph or entry; for the range |from| THRU |thru|,
+// every section from one to the other when both are sections, every
+// paragraph from one to the other when both are paragraphs of one section
+// (or both outside sections), and otherwise |from| alone. |thru| is -1
+// for a plain unit.
+void UnitsOfNode(const Program& program, int from, int thru,
+                 std::vector<int>* units);
+
+// The children of nodes of one program. Built once per program; a node's
+// children cost the links of its own units, not those of the program.
+class NodeExpander {
+ public:
+  explicit NodeExpander(const Program& program);
+
+  // The children of the node |from| [THRU |thru|] (|thru| -1 for none):
+  // the links written in UnitsOfNode, merged per verb, target and THRU
+  // end, in the order of their first statement, counts added up.
+  void Expand(int from, int thru, std::vector<Child>* children);
+
+ private:
+  const Program& program_;
+  std::vector<std::vector<int>> links_of_unit_;  // link indices, ascending
+  std::vector<int> units_;
+  std::vector<int> links_;
+};
+
+// True when |a| and |b| are the same name: ASCII letters compared without
+// regard to case, every other byte exactly. In Shift-JIS text the second
+// byte of a two-byte character is never folded.
+bool SameName(std::string_view a, std::string_view b, TextEncoding encoding);
+
+}  // namespace trevica
+
+#endif  // TREVICA_CORE_PROGRAM_EXPANSION_H_

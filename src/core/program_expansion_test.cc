@@ -1,0 +1,101 @@
+#include "core/program_expansion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace trevica {
+namespace {
+
+// S1 SECTION with paragraphs P1, P2; S2 SECTION with P3; Q outside any
+// section (a paragraph program's paragraph after the sections).
+Program SampleProgram() {
+  Program p;
+  p.units = {{"S1", UnitKind::kSection, 10, -1},
+             {"P1", UnitKind::kParagraph, 11, 0},
+             {"P2", UnitKind::kParagraph, 15, 0},
+             {"S2", UnitKind::kSection, 20, -1},
+             {"P3", UnitKind::kParagraph, 21, 3},
+             {"Q", UnitKind::kParagraph, 30, -1}};
+  auto link = [](int from, std::string to, std::uint64_t line, int to_unit,
+                 std::uint32_t count = 1, LinkVerb verb = LinkVerb::kPerform) {
+    Link l;
+    l.from = from;
+    l.to = std::move(to);
+    l.line = line;
+    l.to_unit = to_unit;
+    l.count = count;
+    l.verb = verb;
+    return l;
+  };
+  p.links = {link(0, "S2", 10, 3),                        // S1 itself
+             link(1, "Q", 12, 5, 2),                      // in P1
+             link(2, "S2", 16, 3),                        // in P2, merges with S1's
+             link(2, "'SUB'", 17, -1, 1, LinkVerb::kCall),
+             link(4, "Q", 22, 5),                         // in P3
+             link(5, "P3", 31, 4)};
+  return p;
+}
+
+std::vector<std::string> Names(const Program& p, const std::vector<int>& units) {
+  std::vector<std::string> names;
+  for (int u : units) names.push_back(p.units[static_cast<std::size_t>(u)].name);
+  return names;
+}
+
+TEST(UnitsOfNodeTest, RangesFollowTheKindsOfTheirEnds) {
+  const Program p = SampleProgram();
+  const struct {
+    int from, thru;
+    std::vector<std::string> units;
+  } cases[] = {
+      {0, -1, {"S1", "P1", "P2"}},              // a section and its paragraphs
+      {1, -1, {"P1"}},                          // one paragraph
+      {0, 3, {"S1", "P1", "P2", "S2", "P3"}},   // two sections
+      {1, 2, {"P1", "P2"}},                     // two paragraphs of one section
+      {2, 1, {"P2"}},                           // THRU end before its start
+      {2, 4, {"P2"}},                           // across sections
+      {1, 5, {"P1"}},                           // a section's paragraph and one outside
+  };
+  std::vector<int> units;
+  for (const auto& c : cases) {
+    UnitsOfNode(p, c.from, c.thru, &units);
+    EXPECT_EQ(Names(p, units), c.units) << c.from << " THRU " << c.thru;
+  }
+}
+
+TEST(NodeExpanderTest, MergesTheLinksOfAllUnitsInStatementOrder) {
+  const Program p = SampleProgram();
+  NodeExpander expander(p);
+  std::vector<Child> children;
+
+  expander.Expand(0, -1, &children);  // S1 with P1 and P2
+  ASSERT_EQ(children.size(), 3u);
+  EXPECT_EQ(children[0].link->to, "S2");
+  EXPECT_EQ(children[0].count, 2u);  // once in S1, once in P2
+  EXPECT_EQ(children[0].link->line, 10u);
+  EXPECT_EQ(children[1].link->to, "Q");
+  EXPECT_EQ(children[1].count, 2u);
+  EXPECT_EQ(children[2].link->to, "'SUB'");
+
+  expander.Expand(2, -1, &children);  // P2 alone
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[0].link->line, 16u);
+
+  expander.Expand(0, 3, &children);  // S1 THRU S2 adds P3's link to Q
+  ASSERT_EQ(children.size(), 3u);
+  EXPECT_EQ(children[1].count, 3u);
+}
+
+TEST(SameNameTest, FoldsAsciiLettersOnly) {
+  EXPECT_TRUE(SameName("Main-Para", "MAIN-PARA", TextEncoding::kUtf8));
+  EXPECT_FALSE(SameName("MAIN", "MAIN-", TextEncoding::kUtf8));
+  // 0x83 0x61 and 0x83 0x41 are two different katakana: the trail byte
+  // is not a letter.
+  EXPECT_FALSE(SameName("\x83\x61", "\x83\x41", TextEncoding::kCp932));
+  EXPECT_TRUE(SameName("a\x83\x61", "A\x83\x61", TextEncoding::kCp932));
+}
+
+}  // namespace
+}  // namespace trevica
