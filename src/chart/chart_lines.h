@@ -12,7 +12,7 @@ namespace trevica {
 
 class ChartWriter;
 class Console;
-class HideList;
+class HideFilter;
 class LinkTable;
 
 // What the chart of one source file is drawn from and where it goes.
@@ -21,7 +21,7 @@ struct ChartContext {
   std::string_view source_name;  // bare name, as the search found it
   std::string_view tag_head;     // MakeTagHead of the source name
   bool tag_jump = false;
-  const HideList* hide = nullptr;
+  const HideFilter* hide = nullptr;
   Console* console = nullptr;
   bool console_shows_lines = true;  // the console's ShowsLines, per file
   ChartWriter* writer = nullptr;

@@ -15,14 +15,14 @@ namespace trevica {
 
 class Console;
 class FileSystem;
-class HideList;
+class HideFilter;
 class LinkTable;
 
 class ChartPass {
  public:
   enum class Outcome { kCharted, kInvalidSource, kDepthLimit, kChartFailed };
 
-  ChartPass(const HideList& hide, bool tag_jump, Console* console)
+  ChartPass(const HideFilter& hide, bool tag_jump, Console* console)
       : hide_(hide), tag_jump_(tag_jump), console_(console) {}
 
   // Runs the chart pass into |writer|, which creates |chart_path|. The
@@ -33,7 +33,7 @@ class ChartPass {
   const Walker& walker() const { return walker_; }
 
  private:
-  const HideList& hide_;
+  const HideFilter& hide_;
   bool tag_jump_;
   Console* console_;
   Walker walker_;  // its hide-below level lasts for the whole run

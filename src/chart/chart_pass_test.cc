@@ -1,7 +1,6 @@
 // The chart pass of whole source files: the worked example of the chart
 // layout, the invalid-source report, the statistics and heading lines, a
-// full link table, the depth limit across files and the hide list over a
-// run of several files.
+// full link table and the depth limit across files.
 #include "chart/chart_pass.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +12,7 @@
 #include <vector>
 
 #include "chart/chart_writer.h"
-#include "run/driver.h"
-#include "run/hide_list.h"
+#include "core/hide_filter.h"
 #include "scan/link_table.h"
 #include "scan/statement_scanner.h"
 #include "test_support/cobol_source.h"
@@ -35,8 +33,6 @@ std::string WorkedExample() { return WorkedExampleSource(); }
 // A source file scanned and charted the way the run driver does it.
 class ChartPassTest : public testing::Test {
  protected:
-  void BuildHideList(const std::string& option) { hide_.Build(option); }
-
   ChartPass::Outcome Chart(const std::string& name, const std::string& source,
                            bool tag_jump, const std::string& chart_path) {
     fs_.AddFile(name, source);
@@ -55,7 +51,7 @@ class ChartPassTest : public testing::Test {
     return outcome;
   }
 
-  HideList hide_;
+  HideFilter hide_;
   MemoryFileSystem fs_;
   RecordingConsole console_;
   std::unique_ptr<LinkTable> table_ = std::make_unique<LinkTable>();
@@ -67,7 +63,7 @@ class ChartPassTest : public testing::Test {
 struct WorkedCase {
   const char* name;
   bool tag_jump;
-  const char* hide;
+  bool hides_proc_low_ranks;  // PROC-SEC.L
 };
 void PrintTo(const WorkedCase& c, std::ostream* os) { *os << c.name; }
 
@@ -76,7 +72,7 @@ class WorkedExampleTest : public ChartPassTest,
 
 TEST_P(WorkedExampleTest, ChartFileAndConsole) {
   const WorkedCase& c = GetParam();
-  if (*c.hide) BuildHideList(c.hide);
+  if (c.hides_proc_low_ranks) hide_ = {{"PROC-SEC", 'L'}};
   EXPECT_EQ(Chart("PROG1.CBL", WorkedExample(), c.tag_jump, "PROG1.HRC"),
             ChartPass::Outcome::kCharted);
 
@@ -95,7 +91,7 @@ TEST_P(WorkedExampleTest, ChartFileAndConsole) {
       {"PROG1.CBL 00015  ", kLastBranch + kBar + "'SUBPROG'"},
       {"PROG1.CBL 00040  ", "OLD-SEC"},
   };
-  bool hides_calc = std::string(c.hide) == "/H:PROC-SEC.L";
+  const bool hides_calc = c.hides_proc_low_ranks;
   std::string chart =
       "PROG1.CBL ====== Used number of LINK-TBL =0010/1000\n";
   std::vector<std::string> console = {
@@ -117,11 +113,10 @@ TEST_P(WorkedExampleTest, ChartFileAndConsole) {
 
 INSTANTIATE_TEST_SUITE_P(
     ChartPass, WorkedExampleTest,
-    testing::Values(WorkedCase{"Plain", false, ""},
-                    WorkedCase{"TagJump", true, ""},
-                    WorkedCase{"LowRankHidden", false, "/H:PROC-SEC.L"},
-                    WorkedCase{"LowRankHiddenTagJump", true,
-                               "/H:PROC-SEC.L"}),
+    testing::Values(WorkedCase{"Plain", false, false},
+                    WorkedCase{"TagJump", true, false},
+                    WorkedCase{"LowRankHidden", false, true},
+                    WorkedCase{"LowRankHiddenTagJump", true, true}),
     [](const auto& info) { return info.param.name; });
 
 // Nothing recorded: the message, an empty chart file and nothing else.
@@ -129,22 +124,21 @@ TEST_F(ChartPassTest, InvalidSourceLeavesAnEmptyChartFile) {
   const struct {
     const char* name;
     std::string source;
-    const char* hide;
+    HideFilter hide;
   } kCases[] = {
-      {"empty file", "", ""},
+      {"empty file", "", {}},
       {"no PROCEDURE DIVISION",
-       Cobol({"IDENTIFICATION DIVISION.", "MAIN SECTION.", "PERFORM A."}), ""},
+       Cobol({"IDENTIFICATION DIVISION.", "MAIN SECTION.", "PERFORM A."}), {}},
       {"no SECTION",
-       Cobol({"PROCEDURE DIVISION.", "PERFORM A.", "CALL 'X'."}), ""},
+       Cobol({"PROCEDURE DIVISION.", "PERFORM A.", "CALL 'X'."}), {}},
       {"every section hidden",
        Cobol({"PROCEDURE DIVISION.", "A SECTION.", "PERFORM B.",
               "B SECTION.", "PERFORM A."}),
-       "/H:A,B"},
+       {{"A"}, {"B"}}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    HideList hide;
-    if (*c.hide) hide.Build(c.hide);
+    const HideFilter& hide = c.hide;
     MemoryFileSystem fs;
     fs.AddFile("P.HRC", "left from an earlier run\n");
     fs.AddFile("P.CBL", c.source);
@@ -226,45 +220,6 @@ TEST_F(ChartPassTest, ChartFileThatCannotBeCreated) {
             ChartPass::Outcome::kChartFailed);
   EXPECT_TRUE(console_.lines.empty());
   EXPECT_EQ(writer_.error(), EISDIR);
-}
-
-// The hide list is built once and holds for every file of a run; a
-// suppression still in force at the end of one chart does not reach the
-// next.
-TEST(ChartPassRun, HideListHoldsForEveryFileOfARun) {
-  MemoryFileSystem fs;
-  fs.AddFile("ONE.CBL",
-             Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM GONE.",
-                    "PERFORM KEEP.", "KEEP SECTION.", "PERFORM DEEP.",
-                    "GONE SECTION.", "PERFORM X."}));
-  fs.AddFile("TWO.CBL",
-             Cobol({"PROCEDURE DIVISION.", "TOP SECTION.", "PERFORM MID.",
-                    "MID SECTION.", "PERFORM GONE.", "PERFORM LOW.",
-                    "LOW SECTION.", "PERFORM KEEP.", "KEEP SECTION.",
-                    "PERFORM HIDDEN-BELOW.", "GONE SECTION.", "PERFORM Y."}));
-  RecordingConsole console;
-  const char* argv[] = {"trevica", "*.CBL", "/H:GONE,KEEP.L"};
-  EXPECT_EQ(RunTrevica(3, argv, &fs, &console), kExitNormal);
-
-  const std::string down = kLastBranch + kBar;
-  EXPECT_EQ(fs.Content("ONE.HRC"),
-            "ONE.CBL ====== Used number of LINK-TBL =0004/1000\n"
-            "MAIN\n" + down + "KEEP\n");
-  EXPECT_EQ(fs.Content("TWO.HRC"),
-            "TWO.CBL ====== Used number of LINK-TBL =0008/1000\n"
-            "TOP\n" + down + "MID\n"
-            "     " + down + "LOW\n"
-            "          " + down + "KEEP\n");
-  ASSERT_GE(console.lines.size(), 3u);
-  std::vector<std::string> after_banner(console.lines.begin() + 3,
-                                        console.lines.end());
-  EXPECT_EQ(after_banner,
-            (std::vector<std::string>{
-                "======= Used number of LINK-TBL =0004/1000", Pad150("MAIN"),
-                Pad150(down + "KEEP"),
-                "======= Used number of LINK-TBL =0008/1000", Pad150("TOP"),
-                Pad150(down + "MID"), Pad150("     " + down + "LOW"),
-                Pad150("          " + down + "KEEP")}));
 }
 
 }  // namespace

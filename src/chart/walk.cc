@@ -1,6 +1,6 @@
 #include "chart/walk.h"
 
-#include "run/hide_list.h"
+#include "core/hide_filter.h"
 #include "scan/link_table.h"
 #include "textio/console.h"
 #include "textio/sjis_text.h"

@@ -12,7 +12,7 @@
 
 #include "chart/chart_pass.h"
 #include "chart/chart_writer.h"
-#include "run/hide_list.h"
+#include "core/hide_filter.h"
 #include "scan/link_table.h"
 #include "scan/statement_scanner.h"
 #include "test_support/cobol_source.h"
@@ -77,10 +77,7 @@ struct Charted {
 
 // Scans |source| as |name| and runs the chart pass over it.
 Charted ChartOf(const std::string& source, bool tag_jump,
-                const std::string& hide_option,
-                const std::string& name = "P.CBL") {
-  HideList hide;
-  if (!hide_option.empty()) hide.Build(hide_option);
+                const HideFilter& hide, const std::string& name = "P.CBL") {
   MemoryFileSystem fs;
   fs.AddFile(name, source);
   RecordingConsole console;
@@ -129,7 +126,7 @@ struct TreeCase {
   const char* name;
   std::vector<std::string> source;
   bool tag_jump;
-  const char* hide;
+  HideFilter hide;
   std::vector<std::string> want;
   ChartPass::Outcome outcome = ChartPass::Outcome::kCharted;
 };
@@ -141,7 +138,7 @@ const TreeCase kTreeCases[] = {
     {"OneLinkIsTheLastBranch",
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM A."},
      false,
-     "",
+     {},
      {"MAIN", "└─A"}},
     // With /T a section carries its header line, a paragraph and a called
     // program the line of the PERFORM or CALL.
@@ -149,7 +146,7 @@ const TreeCase kTreeCases[] = {
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM LEAF.",
       "CALL 'PROG'.", "PERFORM PARA.", "LEAF SECTION.", "PARA."},
      true,
-     "",
+     {},
      {"P.CBL 00002  MAIN", "P.CBL 00006  ├─LEAF", "P.CBL 00004  ├─'PROG'",
       "P.CBL 00005  └─PARA"}},
     // Line 3 runs past column 80; its rest is a record of its own that
@@ -160,7 +157,7 @@ const TreeCase kTreeCases[] = {
       "PERFORM A." + std::string(63, ' ') + "       PERFORM B.", "A SECTION.",
       "B SECTION."},
      true,
-     "",
+     {},
      {"P.CBL 00002  MAIN", "P.CBL 00004  ├─A", "P.CBL 00005  └─B"}},
     // The continuation column follows the ancestor's connector: "│" under
     // "├", two spaces under "└".
@@ -169,7 +166,7 @@ const TreeCase kTreeCases[] = {
       "A SECTION.", "PERFORM COMMON.", "B SECTION.", "PERFORM COMMON.",
       "COMMON SECTION.", "PERFORM LEAF."},
      false,
-     "",
+     {},
      {"MAIN", "├─A", "│   └─COMMON", "│        └─LEAF", "└─B",
       "     └─COMMON", "          └─LEAF"}},
     {"SubtreeTagPrefixesUnderEveryCaller",
@@ -177,7 +174,7 @@ const TreeCase kTreeCases[] = {
       "A SECTION.", "PERFORM COMMON.", "B SECTION.", "PERFORM COMMON.",
       "COMMON SECTION.", "PERFORM LEAF."},
      true,
-     "",
+     {},
      {"P.CBL 00002  MAIN", "P.CBL 00005  ├─A", "P.CBL 00009  │   └─COMMON",
       "P.CBL 00010  │        └─LEAF", "P.CBL 00007  └─B",
       "P.CBL 00009       └─COMMON", "P.CBL 00010            └─LEAF"}},
@@ -186,7 +183,7 @@ const TreeCase kTreeCases[] = {
       "A SECTION.", "PERFORM B.", "B SECTION.", "PERFORM C1.",
       "PERFORM C2."},
      false,
-     "",
+     {},
      {"MAIN", "├─A", "│   └─B", "│        ├─C1", "│        └─C2", "└─Z"}},
     // Two sections nobody performs: both are roots, in source order, and
     // the one without links gets the note on the console.
@@ -194,7 +191,7 @@ const TreeCase kTreeCases[] = {
      {"PROCEDURE DIVISION.", "FIRST SECTION.", "PERFORM SUB.", "SUB SECTION.",
       "LONE SECTION.", "SECOND SECTION.", "CALL 'X'."},
      false,
-     "",
+     {},
      {"FIRST", "└─SUB", "LONE", kNoLinks, "SECOND", "└─'X'"}},
 
     // Roots are the sections nobody performs or calls.
@@ -202,25 +199,25 @@ const TreeCase kTreeCases[] = {
      {"PROCEDURE DIVISION.", "A SECTION.", "PERFORM B.", "B SECTION.",
       "PERFORM A."},
      false,
-     "",
+     {},
      {}},
     {"NoRootForALoneSectionPerformingItself",
      {"PROCEDURE DIVISION.", "A SECTION.", "PERFORM A."},
      false,
-     "",
+     {},
      {}},
     {"ThruEndBecomesARoot",
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM A THRU B.",
       "A SECTION.", "B SECTION.", "PERFORM C."},
      false,
-     "",
+     {},
      {"MAIN", "└─A", "B", "└─C"}},
     // A called data name equal to a section name is that section.
     {"CalledNameEqualToASection",
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "CALL WORK.", "WORK SECTION.",
       "PERFORM P."},
      false,
-     "",
+     {},
      {"MAIN", "└─WORK", "     └─P"}},
 
     // Hiding outright: the hidden section and every link to and from it are
@@ -229,13 +226,13 @@ const TreeCase kTreeCases[] = {
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM A.", "PERFORM B.",
       "A SECTION.", "PERFORM C.", "C SECTION.", "PERFORM D.", "B SECTION."},
      false,
-     "/H:A",
+     {{"A"}},
      {"MAIN", "└─B", "C", "└─D"}},
     {"RootWhoseLinksAreAllHidden",
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM A.", "CALL 'B'.",
       "A SECTION.", "PERFORM Z."},
      false,
-     "/H:A,'B'",
+     {{"A"}, {"'B'"}},
      {"MAIN", kNoLinks}},
     // A called literal keeps its quotes, so only the hide name with the
     // quotes hides it.
@@ -243,13 +240,13 @@ const TreeCase kTreeCases[] = {
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "CALL 'SUBPROG'.",
       "CALL SUBPROG.", "PERFORM A."},
      false,
-     "/H:'SUBPROG'",
+     {{"'SUBPROG'"}},
      {"MAIN", "├─SUBPROG", "└─A"}},
     {"BareNameDoesNotHideTheLiteral",
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "CALL 'SUBPROG'.",
       "CALL SUBPROG.", "PERFORM A."},
      false,
-     "/H:SUBPROG",
+     {{"SUBPROG"}},
      {"MAIN", "├─'SUBPROG'", "└─A"}},
 
     // Lower-rank hiding. The ".L" section's line is written, nothing below
@@ -260,14 +257,14 @@ const TreeCase kTreeCases[] = {
       "P SECTION.", "PERFORM Q.", "PERFORM R.", "Q SECTION.", "PERFORM X.",
       "PERFORM Y."},
      false,
-     "/H:Q.L",
+     {{"Q", 'L'}},
      {"MAIN", "├─P", "│   ├─Q", "│   └─R", "└─LAST"}},
     {"LowRankLowerCaseSuffix",
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM P.", "PERFORM LAST.",
       "P SECTION.", "PERFORM Q.", "PERFORM R.", "Q SECTION.", "PERFORM X.",
       "PERFORM Y."},
      false,
-     "/H:Q.l",
+     {{"Q", 'l'}},
      {"MAIN", "├─P", "│   ├─Q", "│   └─R", "└─LAST"}},
     // B lies below A and is never asked about: were it asked, E (level 2)
     // would come back.
@@ -275,20 +272,20 @@ const TreeCase kTreeCases[] = {
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM A.", "PERFORM D.",
       "A SECTION.", "PERFORM B.", "PERFORM E.", "B SECTION.", "PERFORM C."},
      false,
-     "/H:A.L,B.L",
+     {{"A", 'L'}, {"B", 'L'}},
      {"MAIN", "├─A", "└─D"}},
     // A root is never asked about, and a called program has nothing below.
     {"LowRankOnRootAndCalledProgram",
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "CALL 'SUB'.", "PERFORM A.",
       "A SECTION.", "PERFORM B.", "B SECTION.", "PERFORM C."},
      false,
-     "/H:MAIN.L,'SUB'.L",
+     {{"MAIN", 'L'}, {"'SUB'", 'L'}},
      {"MAIN", "├─'SUB'", "└─A", "     └─B", "          └─C"}},
     {"LowRankSuffixOtherThanLHidesNothing",
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM A.", "A SECTION.",
       "PERFORM B."},
      false,
-     "/H:A.X",
+     {{"A", 'X'}},
      {"MAIN", "└─A", "     └─B"}},
     // The suppressed lines below A are walked all the same: the loop below
     // them still meets the depth limit, and LATER is not charted.
@@ -296,7 +293,7 @@ const TreeCase kTreeCases[] = {
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM A.", "A SECTION.",
       "PERFORM LOOP.", "LOOP SECTION.", "PERFORM LOOP.", "LATER SECTION."},
      false,
-     "/H:A.L",
+     {{"A", 'L'}},
      {"MAIN", "└─A", kDepthLimit},
      ChartPass::Outcome::kDepthLimit},
 };
@@ -333,7 +330,7 @@ TEST(WalkRepeatSuffix, DigitUpToNineThenStar) {
   source.push_back("PERFORM LAST.");
   source.push_back("PERFORM LAST.");
   want.push_back("└─LAST(+1)");
-  ExpectChart(ChartOf(Cobol(source), false, ""), want);
+  ExpectChart(ChartOf(Cobol(source), false, {}), want);
 }
 
 // A line at level n below a chain of last branches: 5 spaces per level
@@ -361,7 +358,7 @@ TEST(WalkDepthLimit, TwentyLevelsAreWrittenInFull) {
     want.push_back(ChainLine(level, "S" + std::to_string(level)));
   want.push_back("LATER");
   want.push_back(kNoLinks);
-  Charted got = ChartOf(Cobol(ChainSource(20)), false, "");
+  Charted got = ChartOf(Cobol(ChainSource(20)), false, {});
   EXPECT_EQ(got.outcome, ChartPass::Outcome::kCharted);
   ExpectChart(got, want);
 }
@@ -371,7 +368,7 @@ TEST(WalkDepthLimit, TheTwentyFirstLevelEndsTheChart) {
   for (int level = 1; level <= 20; ++level)
     want.push_back(ChainLine(level, "S" + std::to_string(level)));
   want.push_back(kDepthLimit);  // S21 is not written, nor is LATER
-  Charted got = ChartOf(Cobol(ChainSource(21)), false, "");
+  Charted got = ChartOf(Cobol(ChainSource(21)), false, {});
   EXPECT_EQ(got.outcome, ChartPass::Outcome::kDepthLimit);
   ExpectChart(got, want);
 }
@@ -398,7 +395,7 @@ TEST(WalkDepthLimit, CyclesAreFollowedToTheLimit) {
     for (int level = 1; level <= 20; ++level)
       want.push_back(ChainLine(level, c.nodes[(level - 1) % c.nodes.size()]));
     want.push_back(kDepthLimit);
-    Charted got = ChartOf(Cobol(c.source), false, "");
+    Charted got = ChartOf(Cobol(c.source), false, {});
     EXPECT_EQ(got.outcome, ChartPass::Outcome::kDepthLimit);
     ExpectChart(got, want);
   }
@@ -424,7 +421,7 @@ TEST(WalkLongLines, CutAfterByte150) {
     std::string name = std::string(c.name_length - 4, 'P') + ".CBL";
     Charted got =
         ChartOf(Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM A."}),
-                true, "", name);
+                true, {}, name);
     std::string root = (name + " 00002  MAIN").substr(0, 150);
     std::string node = name + c.node_line;
     ASSERT_EQ(got.chart.size(), 2u);
@@ -439,7 +436,7 @@ TEST(WalkLongLines, CutAfterByte150) {
 
 // Line numbers beyond five digits are written whole under /T.
 TEST(WalkTagPrefix, LineNumbersBeyondFiveDigitsAreWrittenWhole) {
-  HideList hide;
+  HideFilter hide;
   auto table = std::make_unique<LinkTable>();
   table->Record(Name("MAIN"), Name(""), 123456, hide);
   table->Record(Name("MAIN"), Name("A"), 123457, hide);

@@ -1,6 +1,6 @@
 #include "run/command_line.h"
 
-#include "run/hide_list.h"
+#include "run/hide_option.h"
 
 namespace trevica {
 
@@ -55,7 +55,7 @@ RunOptions ParseCommandLine(int argc, const char* const* argv) {
     hide = tokens[2];
   else if (IsHideOption(tokens[3]))
     hide = tokens[3];
-  options.hide_option = std::string(hide.substr(0, HideList::kOptionSize));
+  options.hide_option = std::string(hide.substr(0, kHideOptionSize));
 
   std::size_t last = options.target.find_last_of("/\\");
   if (last != std::string::npos)

@@ -9,7 +9,7 @@
 #include "run/chart_file_name.h"
 #include "run/command_line.h"
 #include "run/file_search.h"
-#include "run/hide_list.h"
+#include "run/hide_option.h"
 #include "run/usage.h"
 #include "scan/link_table.h"
 #include "scan/statement_scanner.h"
@@ -54,7 +54,7 @@ class Run {
   FileSystem* fs_;
   Console* console_;
   RunOptions options_;
-  HideList hide_;
+  HideFilter hide_;
   FileSearch search_;
   bool first_search_ = true;
   ExitStatus search_end_ = kExitNormal;
@@ -74,7 +74,7 @@ ExitStatus Run::Go(int argc, const char* const* argv) {
   }
   if (!options_.hide_option.empty() &&
       options_.hide_option.find_first_not_of(' ') != std::string::npos)
-    hide_.Build(options_.hide_option);
+    hide_ = ParseHideOption(options_.hide_option);
   HintAboutShellExpansion(argc, argv);
 
   scanner_ = std::make_unique<StatementScanner>(hide_, &table_, console_);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run/usage.h"
+#include "test_support/cobol_source.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
 #include "test_support/temp_dir.h"
@@ -472,6 +473,40 @@ TEST_F(DriverTest, HideListHoldsForEveryFile) {
                          main_only +
                          "\n======= Used number of LINK-TBL =0001/1000\n"
                          "B-MAIN\n" + main_only + "\n");
+}
+
+// A ".L" suppression still in force at the end of one chart does not reach
+// the next file of the run.
+TEST_F(DriverTest, LowRankHidingEndsWithItsChart) {
+  fs_.AddFile("ONE.CBL",
+              Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM GONE.",
+                     "PERFORM KEEP.", "KEEP SECTION.", "PERFORM DEEP.",
+                     "GONE SECTION.", "PERFORM X."}));
+  fs_.AddFile("TWO.CBL",
+              Cobol({"PROCEDURE DIVISION.", "TOP SECTION.", "PERFORM MID.",
+                     "MID SECTION.", "PERFORM GONE.", "PERFORM LOW.",
+                     "LOW SECTION.", "PERFORM KEEP.", "KEEP SECTION.",
+                     "PERFORM HIDDEN-BELOW.", "GONE SECTION.", "PERFORM Y."}));
+  EXPECT_EQ(Run({"*.CBL", "/H:GONE,KEEP.L"}), kExitNormal);
+
+  EXPECT_EQ(fs_.Content("ONE.HRC"),
+            "ONE.CBL ====== Used number of LINK-TBL =0004/1000\n"
+            "MAIN\n" + kLast + "KEEP\n");
+  EXPECT_EQ(fs_.Content("TWO.HRC"),
+            "TWO.CBL ====== Used number of LINK-TBL =0008/1000\n"
+            "TOP\n" + kLast + "MID\n"
+            "     " + kLast + "LOW\n"
+            "          " + kLast + "KEEP\n");
+  ASSERT_GE(console_.lines.size(), 3u);
+  std::vector<std::string> after_banner(console_.lines.begin() + 3,
+                                        console_.lines.end());
+  EXPECT_EQ(after_banner,
+            (std::vector<std::string>{
+                "======= Used number of LINK-TBL =0004/1000", Pad150("MAIN"),
+                Pad150(kLast + "KEEP"),
+                "======= Used number of LINK-TBL =0008/1000", Pad150("TOP"),
+                Pad150(kLast + "MID"), Pad150("     " + kLast + "LOW"),
+                Pad150("          " + kLast + "KEEP")}));
 }
 
 TEST_F(DriverTest, HideOptionWithoutNamesHidesNothing) {

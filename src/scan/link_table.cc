@@ -1,6 +1,6 @@
 #include "scan/link_table.h"
 
-#include "run/hide_list.h"
+#include "core/hide_filter.h"
 
 namespace trevica {
 
@@ -25,7 +25,7 @@ void LinkTable::Clear() {
 
 LinkTable::Recorded LinkTable::Record(const Name& caller, const Name& callee,
                                       std::uint64_t line,
-                                      const HideList& hide) {
+                                      const HideFilter& hide) {
   if (caller.IsBlank()) return Recorded::kDropped;
   if (hide.IsHidden(caller)) return Recorded::kDropped;
   if (!callee.IsBlank() && hide.IsHidden(callee)) return Recorded::kDropped;

@@ -12,7 +12,7 @@
 
 namespace trevica {
 
-class HideList;
+class HideFilter;
 
 struct LinkEntry {
   char mark = ' ';            // "M" root, "S" not, space before marking
@@ -45,7 +45,7 @@ class LinkTable {
 
   // Record link: offers one link found on source line |line|.
   Recorded Record(const Name& caller, const Name& callee, std::uint64_t line,
-                  const HideList& hide);
+                  const HideFilter& hide);
 
   // Stores the end marker after the last link and counts it.
   void StoreEndMarker();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "run/hide_list.h"
+#include "core/hide_filter.h"
 
 namespace trevica {
 namespace {
@@ -80,7 +80,7 @@ class LinkTableTest : public testing::Test {
     return table_->Record(Name(caller), Name(callee), line, hide_);
   }
 
-  HideList hide_;
+  HideFilter hide_;
   std::unique_ptr<LinkTable> table_ = std::make_unique<LinkTable>();
 };
 
@@ -200,13 +200,13 @@ TEST_F(LinkTableTest, FullTableTakesRepeatsButNoNewLink) {
   EXPECT_EQ(Links(*table_), expected);
   EXPECT_TRUE(IsCleared(table_->entry(1001)));
 
-  hide_.Build("/H:NEW");
+  hide_ = {{"NEW"}};
   EXPECT_EQ(Rec("MAIN", "NEW", 2005), Recorded::kDropped);
 }
 
 TEST_F(LinkTableTest, PlainHideNamesAreDroppedLowRankNamesKept) {
   // Five names, so that no entry of the list is blank.
-  hide_.Build("/H:SUB98.L,SUB99,S3,S4,S5");
+  hide_ = {{"SUB98", 'L'}, {"SUB99"}, {"S3"}, {"S4"}, {"S5"}};
   EXPECT_EQ(Rec("", "", 1), Recorded::kDropped);
   EXPECT_EQ(Rec("", "X", 1), Recorded::kDropped);
   EXPECT_EQ(Rec("SUB99", "", 1), Recorded::kDropped);
@@ -278,7 +278,7 @@ TEST_F(LinkTableTest, FindSectionGivesTheFirstEntryInTableOrder) {
 }
 
 // Fills the table with 1000 links of 2000 names that no other round uses.
-void FillWithFreshNames(LinkTable* table, const HideList& hide, int round) {
+void FillWithFreshNames(LinkTable* table, const HideFilter& hide, int round) {
   char prefix[8];
   std::snprintf(prefix, sizeof prefix, "R%dC", round);
   char callee_prefix[8];
@@ -345,7 +345,7 @@ class LinearLinkTable {
   }
 
   Recorded Record(const Name& caller, const Name& callee, std::uint64_t line,
-                  const HideList& hide) {
+                  const HideFilter& hide) {
     if (caller.IsBlank() || hide.IsHidden(caller)) return Recorded::kDropped;
     if (!callee.IsBlank() && hide.IsHidden(callee)) return Recorded::kDropped;
     for (int i = 0; i < LinkTable::kCapacity; ++i) {
@@ -448,12 +448,10 @@ TEST_F(LinkTableTest, AgreesWithTheLinearTableOnRandomLinks) {
                    std::to_string(hidden));
       std::vector<Name> names;
       for (int i = 0; i < size; ++i) names.push_back(pool[pick(pool.size())]);
-      HideList hide;
+      HideFilter hide;
       if (hidden) {
-        std::string option = "/H:";
-        for (int i = 0; i < HideList::kEntries; ++i)
-          option += Trim(Numbered("SEC-", pick(60))) + (i == 1 ? ".L," : ",");
-        hide.Build(option);
+        for (int i = 0; i < HideFilter::kEntries; ++i)
+          hide.SetEntry(i, Trim(Numbered("SEC-", pick(60))), i == 1 ? 'L' : ' ');
       }
       table_->Clear();
       ref->Clear();

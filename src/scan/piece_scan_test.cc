@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "run/hide_list.h"
+#include "core/hide_filter.h"
 #include "scan/piece_scan.h"
 #include "scan/link_table.h"
 #include "scan/statement_scanner.h"
@@ -154,7 +154,7 @@ class PieceScanTest : public testing::Test {
 
   static constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
   static constexpr std::size_t kNoFailure = static_cast<std::size_t>(-1);
-  HideList hide_;
+  HideFilter hide_;
   std::unique_ptr<LinkTable> table_ = std::make_unique<LinkTable>();
   RecordingConsole console_;
   StatementScanner in_order_{hide_, table_.get(), &console_};

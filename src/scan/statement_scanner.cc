@@ -132,7 +132,7 @@ struct StatementScanner::Slot {
   bool last = false;
 };
 
-StatementScanner::StatementScanner(const HideList& hide, LinkTable* table,
+StatementScanner::StatementScanner(const HideFilter& hide, LinkTable* table,
                                    Console* console)
     : hide_(hide), table_(table), console_(console) {
   // A worker for each processor, up to four: the calling thread reads far

@@ -18,7 +18,7 @@
 namespace trevica {
 
 class Console;
-class HideList;
+class HideFilter;
 class LinkTable;
 class PieceReader;
 class WorkerPool;
@@ -43,7 +43,7 @@ class StatementScanner {
 
   static constexpr std::size_t kPieceBytes = 256 * 1024;
 
-  StatementScanner(const HideList& hide, LinkTable* table, Console* console);
+  StatementScanner(const HideFilter& hide, LinkTable* table, Console* console);
   ~StatementScanner();
 
   // Scan source file: reads the open file |handle| to its end (or until the
@@ -82,7 +82,7 @@ class StatementScanner {
   // Applies the recognition rules to one line; false when the table is full.
   bool Recognise(const WordViews& words, std::uint64_t line);
 
-  const HideList& hide_;
+  const HideFilter& hide_;
   LinkTable* table_;
   Console* console_;
   SourceReader reader_;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "run/hide_list.h"
+#include "core/hide_filter.h"
 #include "scan/link_table.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
@@ -200,7 +200,7 @@ class ScanTest : public testing::Test {
   }
 
   MemoryFileSystem fs_;
-  HideList hide_;
+  HideFilter hide_;
   std::unique_ptr<LinkTable> table_ = std::make_unique<LinkTable>();
   RecordingConsole console_;
   StatementScanner scanner_{hide_, table_.get(), &console_};
@@ -534,7 +534,7 @@ TEST_F(ScanTest, NothingCarriesOverToTheNextFile) {
 }
 
 TEST_F(ScanTest, HiddenNamesNeverEnterTheTable) {
-  hide_.Build("/H:SUB98.L,SUB99");
+  hide_ = {{"SUB98", 'L'}, {"SUB99"}};
   const std::string text = Join({
       A("PROCEDURE DIVISION."),
       A("MAIN SECTION."),              // 2

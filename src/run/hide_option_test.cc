@@ -1,4 +1,4 @@
-#include "run/hide_list.h"
+#include "run/hide_option.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ struct ExpectedEntry {
 struct BuildCase {
   const char* label;
   std::string option;
-  ExpectedEntry entries[HideList::kEntries];
+  ExpectedEntry entries[HideFilter::kEntries];
 };
 
 const std::string k30 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";     // 30 characters
@@ -74,12 +74,11 @@ const BuildCase kBuildCases[] = {
      {kNone, {"ABCDE", ' '}, kNone, kNone, kNone}},
 };
 
-TEST(HideListTest, BuildFillsTheEntries) {
+TEST(HideOptionTest, ParseFillsTheEntries) {
   for (const BuildCase& c : kBuildCases) {
     SCOPED_TRACE(c.label);
-    HideList hide;
-    hide.Build(c.option);
-    for (int i = 0; i < HideList::kEntries; ++i) {
+    HideFilter hide = ParseHideOption(c.option);
+    for (int i = 0; i < HideFilter::kEntries; ++i) {
       SCOPED_TRACE("entry " + std::to_string(i + 1));
       EXPECT_EQ(std::string(hide.entry(i).name.View()),
                 Field<50>(c.entries[i].name).View());
@@ -126,21 +125,14 @@ const TestCase kTestCases[] = {
      true, false},
 };
 
-TEST(HideListTest, PlainHideAndLowRankTests) {
+TEST(HideOptionTest, PlainHideAndLowRankTests) {
   for (const TestCase& c : kTestCases) {
     SCOPED_TRACE(std::string(c.option) + " asked about " + c.name);
-    HideList hide;
-    hide.Build(c.option);
+    HideFilter hide = ParseHideOption(c.option);
     Name name(c.name);
     EXPECT_EQ(hide.IsHidden(name), c.hidden);
     EXPECT_EQ(hide.HidesLowerRanks(name), c.lower_ranks);
   }
-}
-
-TEST(HideListTest, UnbuiltListHidesNoName) {
-  HideList hide;
-  EXPECT_FALSE(hide.IsHidden(Name("MAIN-SEC")));
-  EXPECT_FALSE(hide.HidesLowerRanks(Name("MAIN-SEC")));
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include "core/hide_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace trevica {
+namespace {
+
+TEST(HideFilterTest, EmptyFilterHidesNoName) {
+  HideFilter hide;
+  EXPECT_FALSE(hide.IsHidden(Name("MAIN-SEC")));
+  EXPECT_FALSE(hide.HidesLowerRanks(Name("MAIN-SEC")));
+}
+
+TEST(HideFilterTest, EntriesByTheirFlag) {
+  const std::string k33(33, 'N');
+  const HideFilter hide = {{"PLAIN"},     {"LOW", 'L'}, {"low", 'l'},
+                           {"ODD", 'X'},  {k33}};
+  const struct {
+    std::string name;
+    bool hidden;
+    bool lower_ranks;
+  } kCases[] = {
+      {"PLAIN", true, false},
+      {"PLAI", false, false},
+      {"LOW", false, true},
+      {"low", false, true},
+      {"ODD", false, false},
+      // A name of more than 32 characters never equals a section name.
+      {k33.substr(0, 32), false, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(hide.IsHidden(Name(c.name)), c.hidden);
+    EXPECT_EQ(hide.HidesLowerRanks(Name(c.name)), c.lower_ranks);
+  }
+}
+
+TEST(HideFilterTest, SettingAnEntryAgainReplacesIt) {
+  HideFilter hide = {{"A"}, {"B", 'L'}};
+  hide.SetEntry(0, "C", 'L');
+  hide.SetEntry(1, "", ' ');
+  EXPECT_FALSE(hide.IsHidden(Name("A")));
+  EXPECT_TRUE(hide.HidesLowerRanks(Name("C")));
+  EXPECT_FALSE(hide.HidesLowerRanks(Name("B")));
+}
+
+}  // namespace
+}  // namespace trevica
