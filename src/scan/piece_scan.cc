@@ -4,13 +4,14 @@
 
 namespace trevica {
 
-void ScanPiece(const Piece& piece, SourceReader* reader, PieceResult* result) {
+void ScanPiece(const Piece& piece, const LineRules& rules, SourceReader* reader,
+               PieceResult* result) {
   reader->StartSpan(piece.data, piece.size, piece.end, piece.error);
   std::size_t count = 0;
   result->overflow = false;
   while (reader->Next()) {
     WordViews words = FindWords(reader->record());
-    if (!MayMatter(words)) continue;
+    if (!rules.MayMatter(words)) continue;
     if (count == result->capacity) {
       result->overflow = true;
       return;

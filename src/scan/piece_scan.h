@@ -1,7 +1,7 @@
 // The part of the scanning pass that needs nothing but the line itself, run
 // over one piece of a source file (a worker thread's job): cutting records,
-// dropping comment lines, finding the first two words, and keeping only
-// the lines that the recognition rules may act on.
+// dropping comment lines, finding the words, and keeping only the lines
+// that the recognition rules may act on.
 #ifndef TREVICA_SCAN_PIECE_SCAN_H_
 #define TREVICA_SCAN_PIECE_SCAN_H_
 
@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "scan/line_rules.h"
 #include "scan/source_reader.h"
-#include "scan/statement_scanner.h"
+#include "scan/word_finder.h"
+#include "textio/field.h"
 #include "textio/record_reader.h"
 
 namespace trevica {
@@ -50,16 +52,10 @@ struct PieceResult {
   bool read_failed = false;
 };
 
-// False for a line that the recognition rules pass over whatever the state
-// of the scan: its first word is not PROCEDURE, CALL or PERFORM and its
-// second is not SECTION.
-inline bool MayMatter(const WordViews& words) {
-  return words.first == "PERFORM" || words.second == "SECTION" ||
-         words.first == "CALL" || words.first == "PROCEDURE";
-}
-
-// Reads |piece| with |reader| and puts its candidates into |result|.
-void ScanPiece(const Piece& piece, SourceReader* reader, PieceResult* result);
+// Reads |piece| with |reader| and puts the lines that may matter to |rules|
+// into |result|.
+void ScanPiece(const Piece& piece, const LineRules& rules, SourceReader* reader,
+               PieceResult* result);
 
 }  // namespace trevica
 

@@ -11,8 +11,9 @@
 
 #include "gtest/gtest.h"
 #include "core/hide_filter.h"
-#include "scan/piece_scan.h"
+#include "scan/legacy_rules.h"
 #include "scan/link_table.h"
+#include "scan/piece_scan.h"
 #include "scan/statement_scanner.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
@@ -252,7 +253,9 @@ TEST(ScanPieceTest, KeepsTheLinesThatMayMatter) {
   result.candidates = room;
   result.capacity = 8;
   SourceReader reader;
-  ScanPiece(piece, &reader, &result);
+  HideFilter hide;
+  const LegacyRules rules(hide, nullptr);  // MayMatter looks at no table
+  ScanPiece(piece, rules, &reader, &result);
   ASSERT_FALSE(result.overflow);
   EXPECT_EQ(result.line_ends, 7u);
   ASSERT_EQ(result.count, 4u);
@@ -269,7 +272,7 @@ TEST(ScanPieceTest, KeepsTheLinesThatMayMatter) {
   }
   // One more kept line than there is room for marks the piece.
   result.capacity = 3;
-  ScanPiece(piece, &reader, &result);
+  ScanPiece(piece, rules, &reader, &result);
   EXPECT_TRUE(result.overflow);
 }
 

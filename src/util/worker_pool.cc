@@ -1,4 +1,4 @@
-#include "scan/worker_pool.h"
+#include "util/worker_pool.h"
 
 #include <utility>
 

@@ -2,8 +2,8 @@
 // numbered 0, 1, 2, ... over the life of the pool and started in that
 // order. Handing over and finishing an item take no lock; a thread with
 // nothing to do sleeps. The threads are joined when the pool is destroyed.
-#ifndef TREVICA_SCAN_WORKER_POOL_H_
-#define TREVICA_SCAN_WORKER_POOL_H_
+#ifndef TREVICA_UTIL_WORKER_POOL_H_
+#define TREVICA_UTIL_WORKER_POOL_H_
 
 #include <atomic>
 #include <cstdint>
@@ -47,4 +47,4 @@ class WorkerPool {
 
 }  // namespace trevica
 
-#endif  // TREVICA_SCAN_WORKER_POOL_H_
+#endif  // TREVICA_UTIL_WORKER_POOL_H_

@@ -1,0 +1,48 @@
+// The recognition rules of the legacy reading: after the PROCEDURE DIVISION
+// header, a SECTION header starts a section, and every CALL and PERFORM
+// (but an in-line PERFORM) is offered to the link table as a link of the
+// section it stands in. Only the first two words of a line count.
+#ifndef TREVICA_SCAN_LEGACY_RULES_H_
+#define TREVICA_SCAN_LEGACY_RULES_H_
+
+#include <cstdint>
+
+#include "scan/line_rules.h"
+#include "textio/field.h"
+
+namespace trevica {
+
+class HideFilter;
+class LinkTable;
+
+class LegacyRules final : public LineRules {
+ public:
+  LegacyRules(const HideFilter& hide, LinkTable* table)
+      : hide_(hide), table_(table) {}
+
+  // Forgets the state of the file before.
+  void StartFile() {
+    in_procedure_ = false;
+    section_.Blank();
+  }
+
+  // A line whose first word is not PROCEDURE, CALL or PERFORM and whose
+  // second is not SECTION.
+  bool MayMatter(const WordViews& words) const override {
+    return words.first == "PERFORM" || words.second == "SECTION" ||
+           words.first == "CALL" || words.first == "PROCEDURE";
+  }
+
+  // False when the link table is full.
+  bool Recognise(const WordViews& words, std::uint64_t line) override;
+
+ private:
+  const HideFilter& hide_;
+  LinkTable* table_;
+  bool in_procedure_ = false;
+  Name section_;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_SCAN_LEGACY_RULES_H_

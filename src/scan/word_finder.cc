@@ -1,0 +1,112 @@
+#include "scan/word_finder.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "textio/field.h"
+
+namespace trevica {
+
+namespace {
+
+constexpr std::size_t kFirstColumn = 6;  // column 7, the indicator column
+constexpr std::size_t kEndColumn = 72;   // columns past 72 are not examined
+
+#if defined(__SSE2__)
+// The first set bit of |m| at or after |from|, or 64 when there is none.
+inline unsigned NextBit(std::uint64_t m, unsigned from) {
+  std::uint64_t from_on = from < 64 ? ~0ull << (from & 63) : 0;
+  return static_cast<unsigned>(std::countr_zero(m & from_on));
+}
+#endif
+
+}  // namespace
+
+WordViews FindWordsPlain(const SourceRecord& record) {
+  WordViews words;
+  const char* text = record.data();
+  std::size_t p = kFirstColumn;
+  int count = 0;
+  while (p < kEndColumn) {
+    std::size_t start = p;
+    while (p < kEndColumn && text[p] != ' ' && text[p] != '.') ++p;
+    std::size_t length = p - start;
+    if (p < kEndColumn) {
+      if (text[p] == ' ') {
+        while (p < kEndColumn && text[p] == ' ') ++p;
+      } else {
+        ++p;  // spaces after a period start an empty word
+      }
+    }
+    if (length > Name::kSize) length = Name::kSize;
+    ++count;
+    if (count == 2) {
+      words.first = std::string_view(text + start, length);
+    } else if (count == 3) {
+      words.second = std::string_view(text + start, length);
+      break;  // later words are not used
+    }
+  }
+  return words;
+}
+
+#if defined(__SSE2__)
+
+// The words of columns 7 to 70, found from one 64-bit mask of its spaces
+// and one of its periods. A line whose words reach past that, rare in real
+// programs, goes to the plain finder.
+WordViews FindWords(const SourceRecord& record) {
+  static_assert(SourceRecord::kSize >= kFirstColumn + 64);
+  const char* text = record.data() + kFirstColumn;
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i period = _mm_set1_epi8('.');
+  std::uint64_t spaces = 0, ends = 0;
+  for (int k = 0; k < 4; ++k) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
+    std::uint64_t sp = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
+    std::uint64_t pd = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, period)));
+    spaces |= sp << (16 * k);
+    ends |= (sp | pd) << (16 * k);
+  }
+  // After a word: past the whole run of spaces, or past one period. Both
+  // are worked out and one is picked, which costs less than a branch the
+  // processor cannot foresee.
+  auto next_start = [&](unsigned end) {
+    unsigned after_period = end + 1;
+    unsigned after_spaces = NextBit(~spaces, end + 1);
+    return (spaces >> (end & 63)) & 1 ? after_spaces : after_period;
+  };
+  auto cut = [](unsigned n) {
+    return n < Name::kSize ? n : static_cast<unsigned>(Name::kSize);
+  };
+  // A run of spaces to column 72 leaves no further word; columns 71 and 72
+  // are past the mask.
+  const bool blank_tail = text[64] == ' ' && text[65] == ' ';
+  unsigned end1 = NextBit(ends, 0);
+  unsigned start2 = next_start(end1);
+  unsigned end2 = NextBit(ends, start2);
+  unsigned start3 = next_start(end2);
+  unsigned end3 = NextBit(ends, start3);
+  if (end3 < 64) {  // the common line: both words inside the mask
+    return {std::string_view(text + start2, cut(end2 - start2)),
+            std::string_view(text + start3, cut(end3 - start3))};
+  }
+  if (end1 < 64 && start2 == 64 && (spaces >> end1) & 1 && blank_tail)
+    return {};
+  if (end2 < 64 && start3 == 64 && (spaces >> end2) & 1 && blank_tail)
+    return {std::string_view(text + start2, cut(end2 - start2)), {}};
+  return FindWordsPlain(record);
+}
+
+#else
+
+WordViews FindWords(const SourceRecord& record) { return FindWordsPlain(record); }
+
+#endif  // __SSE2__
+
+}  // namespace trevica
