@@ -48,7 +48,7 @@ ChartPass::Outcome ChartPass::Run(LinkTable* table,
   previous_root.Fill('\0');
   for (int i = 1; i <= table->link_count(); ++i) {
     const LinkEntry& e = table->entry(i);
-    if (e.mark != 'M' || e.caller == previous_root) continue;
+    if (e.mark != RootMark::kRoot || e.caller == previous_root) continue;
     previous_root = e.caller;
     switch (ChartRoot(ctx, i, &walker_, &record_)) {
       case Walker::End::kDone:

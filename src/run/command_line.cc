@@ -37,7 +37,7 @@ RunOptions ParseCommandLine(int argc, const char* const* argv) {
   std::string_view target = tokens[1];
   if (IsBlank(target) || TokenIs(target, "/?") || TokenIs(target, "--help") ||
       TokenIs(target, "-h")) {
-    options.usage_shown = true;
+    options.show_usage = true;
     return options;
   }
   if (TokenIs(target, "--version")) {

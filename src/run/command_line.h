@@ -13,7 +13,7 @@ struct RunOptions {
   std::string directory_prefix;  // the target up to its last "/" or "\"
   bool tag_jump = false;         // /T or /t
   std::string hide_option;       // the whole "/H..." token, at most 128 bytes
-  bool usage_shown = false;      // the usage text is to be shown, nothing else
+  bool show_usage = false;       // the usage text is to be shown, nothing else
   bool version_only = false;     // --version: the banner only
 };
 

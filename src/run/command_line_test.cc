@@ -101,7 +101,7 @@ TEST(CommandLineTest, FormsTheRunOptions) {
   for (const CommandLineCase& c : kCases) {
     SCOPED_TRACE(c.label);
     RunOptions o = Parse(c.args);
-    EXPECT_EQ(o.usage_shown, c.usage);
+    EXPECT_EQ(o.show_usage, c.usage);
     EXPECT_EQ(o.version_only, c.version);
     EXPECT_EQ(o.target, c.target);
     EXPECT_EQ(o.directory_prefix, c.prefix);

@@ -38,14 +38,15 @@ const char* OpenFailureStatus(int err) {
 class Run {
  public:
   Run(FileSystem* fs, Console* console)
-      : fs_(fs), console_(console), search_(fs) {}
+      : fs_(fs), console_(console) {}
 
   ExitStatus Go(int argc, const char* const* argv);
 
  private:
   enum class FileResult { kCharted, kNotCharted, kFatal };
 
-  // Next-name step: false when no further file is to be analysed.
+  // The next file the target matches, the files listed on the first call:
+  // false when no further file is to be analysed.
   bool NextName(std::string* found);
   FileResult Analyse(const std::string& found);
   void FatalChartError(int err);
@@ -55,8 +56,9 @@ class Run {
   Console* console_;
   RunOptions options_;
   HideFilter hide_;
-  FileSearch search_;
-  bool first_search_ = true;
+  bool listed_ = false;
+  TargetMatch match_;
+  std::size_t next_name_ = 0;
   ExitStatus search_end_ = kExitNormal;
   LinkTable table_;
   ChartWriter chart_;
@@ -68,7 +70,7 @@ ExitStatus Run::Go(int argc, const char* const* argv) {
   ShowBanner(console_);
   options_ = ParseCommandLine(argc, argv);
   if (options_.version_only) return kExitNormal;
-  if (options_.usage_shown) {
+  if (options_.show_usage) {
     ShowUsage(console_);
     return kExitNormal;
   }
@@ -115,24 +117,26 @@ void Run::HintAboutShellExpansion(int argc, const char* const* argv) {
 }
 
 bool Run::NextName(std::string* found) {
-  char mode[2] = {first_search_ ? '0' : '1', '\0'};
-  first_search_ = false;
-  char status = ' ';
-  search_.c_GETFNAME(options_.target, mode, *found, status);
-  switch (status) {
-    case '0':
-      return true;
-    case '1':
-      return false;
-    case '9':
-      console_->Line(">>>>> Tirget File not Found");
-      search_end_ = kExitNoFile;
-      return false;
-    default:
-      console_->Line(">>>>> error at c_getfname");
-      search_end_ = kExitNoFile;
-      return false;
+  if (!listed_) {
+    listed_ = true;
+    match_ = MatchTarget(fs_, options_.target);
+    switch (match_.status) {
+      case TargetMatch::Status::kFound:
+        break;
+      case TargetMatch::Status::kNone:
+        // "Tirget" is the legacy console text, misspelling and all.
+        console_->Line(">>>>> Tirget File not Found");
+        search_end_ = kExitNoFile;
+        return false;
+      case TargetMatch::Status::kFailed:
+        console_->Line(">>>>> error at c_getfname");
+        search_end_ = kExitNoFile;
+        return false;
+    }
   }
+  if (next_name_ >= match_.names.size()) return false;
+  *found = match_.names[next_name_++];
+  return true;
 }
 
 void Run::FatalChartError(int err) {
@@ -147,6 +151,7 @@ Run::FileResult Run::Analyse(const std::string& found) {
   int err = 0;
   int source = fs_->OpenRead(FileSystemPath(prefix, found), &err);
   if (source < 0) {
+    // "Terget" is the legacy console text, misspelling and all.
     std::string line = " >>> Terget File is not OPEN (";
     line += OpenFailureStatus(err);
     line += ")-";

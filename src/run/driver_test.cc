@@ -176,6 +176,24 @@ TEST_F(DriverTest, ChartsEveryFoundFileInByteOrder) {
   EXPECT_EQ(fs_.open_handles(), 0);
 }
 
+// The files are listed once, before the first is charted: the charts the
+// run writes, and a source that would sort between, are never charted.
+TEST_F(DriverTest, FilesMadeDuringTheRunAreNotCharted) {
+  class GrowingFileSystem : public WatchedFileSystem {
+   public:
+    int OpenRead(const std::string& path, int* err) override {
+      if (path == "A.CBL") AddFile("B.CBL", TwoSections("BB"));
+      return WatchedFileSystem::OpenRead(path, err);
+    }
+  } fs;
+  fs.AddFile("A.CBL", TwoSections("AA"));
+  fs.AddFile("C.CBL", TwoSections("CC"));
+  EXPECT_EQ(RunOn(&fs, {"*"}), kExitNormal);
+  EXPECT_EQ(fs.listings, 1);
+  EXPECT_EQ(fs.opened, (Names{"A.CBL", "C.CBL"}));
+  EXPECT_EQ(fs.created(), (Names{"A.HRC", "C.HRC"}));
+}
+
 TEST_F(DriverTest, DirectoryPrefixIsPutBackInFrontOfEachFoundName) {
   fs_.AddDirectory("SRC");
   fs_.AddFile("SRC/PROG02.SRC", TwoSections("P2"));

@@ -1,6 +1,7 @@
 #include "run/file_search.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "run/wildcard.h"
 #include "textio/file_system.h"
@@ -16,36 +17,24 @@ std::string SearchDirectory(const std::string& target) {
   return dir;
 }
 
-void FileSearch::c_GETFNAME(const std::string& pattern_argument,
-                            const char* search_mode, std::string& found_name,
-                            char& search_status) {
-  if (search_mode[0] == '0') {
-    names_.clear();
-    next_ = 0;
-    std::size_t last = pattern_argument.find_last_of("/\\");
-    std::string pattern = last == std::string::npos
-                              ? pattern_argument
-                              : pattern_argument.substr(last + 1);
-    if (!pattern.empty()) {
-      bool hidden_wanted = pattern[0] == '.';
-      auto wanted = [&](std::string_view name) {
-        if (name.empty() || (name[0] == '.' && !hidden_wanted)) return false;
-        return WildcardMatch(pattern, name);
-      };
-      if (!fs_->ListFiles(SearchDirectory(pattern_argument), wanted, &names_))
-        names_.clear();
-      std::sort(names_.begin(), names_.end());
-    }
-    if (names_.empty()) {
-      search_status = '9';
-      return;
-    }
-  } else if (next_ >= names_.size()) {
-    search_status = '1';
-    return;
+TargetMatch MatchTarget(FileSystem* fs, const std::string& target) {
+  TargetMatch match;
+  std::size_t last = target.find_last_of("/\\");
+  std::string pattern =
+      last == std::string::npos ? target : target.substr(last + 1);
+  if (!pattern.empty()) {
+    bool hidden_wanted = pattern[0] == '.';
+    auto wanted = [&](std::string_view name) {
+      if (name.empty() || (name[0] == '.' && !hidden_wanted)) return false;
+      return WildcardMatch(pattern, name);
+    };
+    if (!fs->ListFiles(SearchDirectory(target), wanted, &match.names))
+      match.names.clear();
+    std::sort(match.names.begin(), match.names.end());
   }
-  found_name = names_[next_++];
-  search_status = '0';
+  match.status = match.names.empty() ? TargetMatch::Status::kNone
+                                     : TargetMatch::Status::kFound;
+  return match;
 }
 
 }  // namespace trevica

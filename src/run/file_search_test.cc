@@ -25,25 +25,16 @@ class FileSearchTest : public ::testing::Test {
   // The target as typed, here always inside the temporary directory.
   std::string Target(const std::string& rest) const { return dir_ / rest; }
 
-  // Starts a search and continues it to its end; returns every found name
-  // and leaves the status of the last call in |last_status|.
+  // Every name the target matches; the status in |last_status|.
   std::vector<std::string> FindAll(const std::string& target) {
-    std::vector<std::string> found;
-    std::string name;
-    char status = ' ';
-    search_.c_GETFNAME(target, "0", name, status);
-    while (status == '0') {
-      found.push_back(name);
-      search_.c_GETFNAME(target, "1", name, status);
-    }
-    last_status = status;
-    return found;
+    TargetMatch match = MatchTarget(&fs_, target);
+    last_status = match.status;
+    return match.names;
   }
 
   TempDir dir_;
   RealFileSystem fs_;
-  FileSearch search_{&fs_};
-  char last_status = ' ';
+  TargetMatch::Status last_status = TargetMatch::Status::kFailed;
 };
 
 using Names = std::vector<std::string>;
@@ -55,14 +46,14 @@ TEST_F(FileSearchTest, NamesComeInByteOrder) {
   EXPECT_EQ(FindAll(Target("*.CBL")),
             (Names{"A.CBL", "B.CBL", "_x.CBL", "a10.CBL", "a9.CBL", "b.CBL",
                    "\x83\x41.CBL"}));
-  EXPECT_EQ(last_status, '1');
+  EXPECT_EQ(last_status, TargetMatch::Status::kFound);
 }
 
 TEST_F(FileSearchTest, PlainNameFindsThatFileOnce) {
   Touch("PROG.CBL");
   Touch("PROG.CBL.BAK");
   EXPECT_EQ(FindAll(Target("PROG.CBL")), (Names{"PROG.CBL"}));
-  EXPECT_EQ(last_status, '1');
+  EXPECT_EQ(last_status, TargetMatch::Status::kFound);
 }
 
 TEST_F(FileSearchTest, HiddenFilesOnlyForAPatternStartingWithADot) {
@@ -97,7 +88,7 @@ TEST_F(FileSearchTest, OnlyRegularFilesAfterFollowingLinks) {
                                      "ld.CBL", "?d.CBL"}) {
     SCOPED_TRACE(only_not_files);
     EXPECT_EQ(FindAll(Target(only_not_files)), Names{});
-    EXPECT_EQ(last_status, '9');
+    EXPECT_EQ(last_status, TargetMatch::Status::kNone);
   }
 }
 
@@ -111,7 +102,7 @@ TEST_F(FileSearchTest, SubdirectoryPatternGivesBareNames) {
   EXPECT_EQ(FindAll(Target("sub\\*.CBL")), (Names{"A.CBL", "B.CBL"}));
   // Wildcards in the directory part are not expanded.
   EXPECT_EQ(FindAll(Target("s*/*.CBL")), Names{});
-  EXPECT_EQ(last_status, '9');
+  EXPECT_EQ(last_status, TargetMatch::Status::kNone);
 }
 
 TEST_F(FileSearchTest, BracketsAreOrdinaryCharacters) {
@@ -120,16 +111,13 @@ TEST_F(FileSearchTest, BracketsAreOrdinaryCharacters) {
   EXPECT_EQ(FindAll(Target("P[1].CBL")), (Names{"P[1].CBL"}));
 }
 
-TEST_F(FileSearchTest, NothingFoundLeavesTheFoundNameUntouched) {
+TEST_F(FileSearchTest, NothingFound) {
   Touch("A.CBL");
   for (const char* target :
        {"*.COB", "nodir/*.CBL", "nodir\\A.CBL", "A.CBL/", "A.CBL/*"}) {
     SCOPED_TRACE(target);
-    std::string name = "KEEP";
-    char status = ' ';
-    search_.c_GETFNAME(Target(target), "0", name, status);
-    EXPECT_EQ(status, '9');
-    EXPECT_EQ(name, "KEEP");
+    EXPECT_EQ(FindAll(Target(target)), Names{});
+    EXPECT_EQ(last_status, TargetMatch::Status::kNone);
   }
 }
 
@@ -139,43 +127,7 @@ TEST_F(FileSearchTest, UnreadableDirectoryFindsNothing) {
   dir_.Write("locked/A.CBL", "x\n");
   ASSERT_EQ(chmod((dir_ / "locked").c_str(), 0), 0);
   EXPECT_EQ(FindAll(Target("locked/*.CBL")), Names{});
-  EXPECT_EQ(last_status, '9');
-}
-
-TEST_F(FileSearchTest, ContinuingAfterTheEndKeepsSayingOne) {
-  Touch("A.CBL");
-  std::string name;
-  char status = ' ';
-  search_.c_GETFNAME(Target("*.CBL"), "0", name, status);
-  ASSERT_EQ(status, '0');
-  ASSERT_EQ(name, "A.CBL");
-  for (int i = 0; i < 3; ++i) {
-    // Any mode other than "0" continues; the pattern is not looked at.
-    search_.c_GETFNAME(Target("*.COB"), i == 0 ? "1" : "X", name, status);
-    EXPECT_EQ(status, '1');
-    EXPECT_EQ(name, "A.CBL");
-  }
-}
-
-TEST_F(FileSearchTest, FilesCreatedAfterTheFirstCallAreNeverYielded) {
-  Touch("A.CBL");
-  Touch("C.CBL");
-  std::string name;
-  char status = ' ';
-  search_.c_GETFNAME(Target("*"), "0", name, status);
-  ASSERT_EQ(status, '0');
-  EXPECT_EQ(name, "A.CBL");
-  // The chart of A.CBL, and a new source that would sort before C.CBL.
-  Touch("A.HRC");
-  Touch("B.CBL");
-  Names rest;
-  for (;;) {
-    search_.c_GETFNAME(Target("*"), "1", name, status);
-    if (status != '0') break;
-    rest.push_back(name);
-  }
-  EXPECT_EQ(rest, (Names{"C.CBL"}));
-  EXPECT_EQ(status, '1');
+  EXPECT_EQ(last_status, TargetMatch::Status::kNone);
 }
 
 TEST(SearchDirectoryTest, DirectoryPartOfATarget) {

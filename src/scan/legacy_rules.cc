@@ -7,21 +7,21 @@ namespace trevica {
 bool LegacyRules::Recognise(const WordViews& words, std::uint64_t line) {
   // A word equals a keyword only when it is the whole keyword: the view is
   // exactly as long.
-  if (words.first == "PROCEDURE" && words.second == "DIVISION") {
+  if (words.word2 == "PROCEDURE" && words.word3 == "DIVISION") {
     in_procedure_ = true;
     return true;
   }
   if (!in_procedure_) return true;
   Name callee;
-  if (words.second == "SECTION") {
-    section_.Assign(words.first);
-  } else if (words.first == "CALL") {
-    callee.Assign(words.second);
-  } else if (words.first == "PERFORM") {
-    if (words.second == "WITH" || words.second == "VARYING" ||
-        words.second == "UNTIL")
+  if (words.word3 == "SECTION") {
+    section_.Assign(words.word2);
+  } else if (words.word2 == "CALL") {
+    callee.Assign(words.word3);
+  } else if (words.word2 == "PERFORM") {
+    if (words.word3 == "WITH" || words.word3 == "VARYING" ||
+        words.word3 == "UNTIL")
       return true;  // an in-line PERFORM
-    callee.Assign(words.second);
+    callee.Assign(words.word3);
   } else {
     return true;
   }

@@ -29,8 +29,8 @@ class LegacyRules final : public LineRules {
   // A line whose first word is not PROCEDURE, CALL or PERFORM and whose
   // second is not SECTION.
   bool MayMatter(const WordViews& words) const override {
-    return words.first == "PERFORM" || words.second == "SECTION" ||
-           words.first == "CALL" || words.first == "PROCEDURE";
+    return words.word2 == "PERFORM" || words.word3 == "SECTION" ||
+           words.word2 == "CALL" || words.word2 == "PROCEDURE";
   }
 
   // False when the link table is full.

@@ -77,7 +77,8 @@ void LinkTable::MarkRoots() {
   for (int i = 1; i <= link_count_; ++i) {
     LinkEntry& e = entries_[i - 1];
     int id = index_.Find(e.caller);
-    e.mark = id != NameIndex::kNone && index_.is_callee(id) ? 'S' : 'M';
+    e.mark = id != NameIndex::kNone && index_.is_callee(id) ? RootMark::kCalled
+                                                          : RootMark::kRoot;
   }
 }
 

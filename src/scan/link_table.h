@@ -14,15 +14,19 @@ namespace trevica {
 
 class HideFilter;
 
+// Whether an entry's caller is a root of the chart, which nothing performs
+// or calls. The values are the letters of the legacy table.
+enum class RootMark : char { kUnmarked = ' ', kRoot = 'M', kCalled = 'S' };
+
 struct LinkEntry {
-  char mark = ' ';            // "M" root, "S" not, space before marking
+  RootMark mark = RootMark::kUnmarked;  // set by MarkRoots
   Name caller;                // all spaces in a free entry
   Name callee;                // all spaces in a section entry
   std::uint64_t line = 0;     // source line of the first occurrence
   std::uint8_t repeat = 0;    // further occurrences, 0 to 99
 
   void Clear() {
-    mark = ' ';
+    mark = RootMark::kUnmarked;
     caller.Blank();
     callee.Blank();
     line = 0;
@@ -50,8 +54,8 @@ class LinkTable {
   // Stores the end marker after the last link and counts it.
   void StoreEndMarker();
 
-  // Marks every entry up to the end marker "S" when its caller is the
-  // callee of some slot, "M" otherwise.
+  // Marks every entry up to the end marker kCalled when its caller is the
+  // callee of some slot, kRoot otherwise.
   void MarkRoots();
 
   // The first entry whose caller name is |name|, searching up to the first

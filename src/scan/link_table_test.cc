@@ -45,13 +45,13 @@ std::vector<Link> Links(const LinkTable& table) {
   std::vector<Link> out;
   for (int i = 1; i <= table.link_count(); ++i) {
     const LinkEntry& e = table.entry(i);
-    out.push_back({Trim(e.caller), Trim(e.callee), e.line, e.repeat, e.mark});
+    out.push_back({Trim(e.caller), Trim(e.callee), e.line, e.repeat, static_cast<char>(e.mark)});
   }
   return out;
 }
 
 bool IsCleared(const LinkEntry& e) {
-  return e.mark == ' ' && e.caller.IsBlank() && e.callee.IsBlank() &&
+  return e.mark == RootMark::kUnmarked && e.caller.IsBlank() && e.callee.IsBlank() &&
          e.line == 0 && e.repeat == 0;
 }
 
@@ -246,7 +246,7 @@ TEST_F(LinkTableTest, EndMarkerAndRootMarks) {
 
   table_->MarkRoots();
   std::string marks;
-  for (int i = 1; i <= 12; ++i) marks += table_->entry(i).mark;
+  for (int i = 1; i <= 12; ++i) marks += static_cast<char>(table_->entry(i).mark);
   EXPECT_EQ(marks, "MMMSSSMSSSSS");
   for (int i = 13; i <= LinkTable::kSlots; ++i)
     ASSERT_TRUE(IsCleared(table_->entry(i))) << i;
@@ -376,7 +376,7 @@ class LinearLinkTable {
       bool called = false;
       for (const LinkEntry& other : entries_)
         if (other.callee == entries_[i].caller) called = true;
-      entries_[i].mark = called ? 'S' : 'M';
+      entries_[i].mark = called ? RootMark::kCalled : RootMark::kRoot;
     }
   }
 
@@ -409,7 +409,7 @@ std::string Describe(const LinkEntry& e) {
     }
   }
   return s + "|" + std::to_string(e.line) + "|" + std::to_string(e.repeat) +
-         "|" + e.mark;
+         "|" + static_cast<char>(e.mark);
 }
 
 void ExpectSameEntries(const LinkTable& table, const LinearLinkTable& ref) {

@@ -18,13 +18,13 @@ void ScanPiece(const Piece& piece, const LineRules& rules, SourceReader* reader,
     }
     Candidate& c = result->candidates[count++];
     c.line = reader->line_number();
-    c.first_size = static_cast<std::uint8_t>(words.first.size());
-    c.second_size = static_cast<std::uint8_t>(words.second.size());
+    c.word2_size = static_cast<std::uint8_t>(words.word2.size());
+    c.word3_size = static_cast<std::uint8_t>(words.word3.size());
     // A missing word is an empty view that may hold no pointer.
-    if (!words.first.empty())
-      std::memcpy(c.first, words.first.data(), words.first.size());
-    if (!words.second.empty())
-      std::memcpy(c.second, words.second.data(), words.second.size());
+    if (!words.word2.empty())
+      std::memcpy(c.word2, words.word2.data(), words.word2.size());
+    if (!words.word3.empty())
+      std::memcpy(c.word3, words.word3.data(), words.word3.size());
   }
   result->count = count;
   result->line_ends = reader->next_line() - 1;

@@ -29,14 +29,14 @@ struct Piece {
 // A line that may matter, with its words copied out of the record.
 struct Candidate {
   std::uint64_t line;  // counted from the piece's first line, which is 1
-  std::uint8_t first_size;
-  std::uint8_t second_size;
-  char first[Name::kSize];
-  char second[Name::kSize];
+  std::uint8_t word2_size;
+  std::uint8_t word3_size;
+  char word2[Name::kSize];
+  char word3[Name::kSize];
 
   WordViews Words() const {
-    return {std::string_view(first, first_size),
-            std::string_view(second, second_size)};
+    return {std::string_view(word2, word2_size),
+            std::string_view(word3, word3_size)};
   }
 };
 

@@ -261,14 +261,14 @@ TEST(ScanPieceTest, KeepsTheLinesThatMayMatter) {
   ASSERT_EQ(result.count, 4u);
   const struct {
     std::uint64_t line;
-    const char* first;
-    const char* second;
+    const char* word2;
+    const char* word3;
   } want[] = {{1, "PROCEDURE", "DIVISION"}, {2, "MAIN", "SECTION"},
               {5, "PERFORM", ""}, {6, "CALL", "'SUB'"}};
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(room[i].line, want[i].line) << i;
-    EXPECT_EQ(room[i].Words().first, want[i].first) << i;
-    EXPECT_EQ(room[i].Words().second, want[i].second) << i;
+    EXPECT_EQ(room[i].Words().word2, want[i].word2) << i;
+    EXPECT_EQ(room[i].Words().word3, want[i].word3) << i;
   }
   // One more kept line than there is room for marks the piece.
   result.capacity = 3;

@@ -322,7 +322,7 @@ TEST_F(ScanTest, FixtureWithTwoProgramsMarksItsRoots) {
   // Only the second program's WORKING-STORAGE and LINKAGE "sections" are
   // performed by nobody; LINKAGE performs MAIN-SEC.
   std::string marks;
-  for (int i = 1; i <= table_->link_count(); ++i) marks += table_->entry(i).mark;
+  for (int i = 1; i <= table_->link_count(); ++i) marks += static_cast<char>(table_->entry(i).mark);
   EXPECT_EQ(marks, "SSSSSSSSSMMMSSSSS");
   EXPECT_EQ(table_->FindSection(Name("MAIN-SEC")), 1);
   EXPECT_EQ(table_->FindSection(Name("WRITE-LOG")), 15);

@@ -46,9 +46,9 @@ WordViews FindWordsPlain(const SourceRecord& record) {
     if (length > Name::kSize) length = Name::kSize;
     ++count;
     if (count == 2) {
-      words.first = std::string_view(text + start, length);
+      words.word2 = std::string_view(text + start, length);
     } else if (count == 3) {
-      words.second = std::string_view(text + start, length);
+      words.word3 = std::string_view(text + start, length);
       break;  // later words are not used
     }
   }

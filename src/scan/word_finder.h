@@ -16,8 +16,8 @@ namespace trevica {
 // characters of a name; an empty view for a missing or empty word. The
 // views point into the record.
 struct WordViews {
-  std::string_view first;
-  std::string_view second;
+  std::string_view word2;
+  std::string_view word3;
 };
 
 WordViews FindWords(const SourceRecord& record);

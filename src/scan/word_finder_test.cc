@@ -26,8 +26,8 @@ SourceRecord Record(const std::string& text) {
 TEST(FindWordsTest, FirstAndSecondWordAfterTheIndicatorColumn) {
   struct Case {
     std::string line;
-    std::string first;
-    std::string second;
+    std::string word2;
+    std::string word3;
   };
   const Case cases[] = {
       {"       PROCEDURE DIVISION.", "PROCEDURE", "DIVISION"},
@@ -70,11 +70,11 @@ TEST(FindWordsTest, FirstAndSecondWordAfterTheIndicatorColumn) {
     SCOPED_TRACE("line [" + c.line + "]");
     SourceRecord record = Record(c.line);
     WordViews words = FindWords(record);
-    EXPECT_EQ(words.first, c.first);
-    EXPECT_EQ(words.second, c.second);
+    EXPECT_EQ(words.word2, c.word2);
+    EXPECT_EQ(words.word3, c.word3);
     WordViews plain = FindWordsPlain(record);
-    EXPECT_EQ(plain.first, c.first);
-    EXPECT_EQ(plain.second, c.second);
+    EXPECT_EQ(plain.word2, c.word2);
+    EXPECT_EQ(plain.word3, c.word3);
   }
 }
 
@@ -95,10 +95,10 @@ TEST(FindWordsTest, FastFinderAgreesWithThePlainOne) {
     SourceRecord record(text);
     WordViews fast = FindWords(record);
     WordViews plain = FindWordsPlain(record);
-    ASSERT_EQ(fast.first.data() - record.data(), plain.first.data() - record.data())
+    ASSERT_EQ(fast.word2.data() - record.data(), plain.word2.data() - record.data())
         << "[" << text << "]";
-    ASSERT_EQ(fast.first, plain.first) << "[" << text << "]";
-    ASSERT_EQ(fast.second, plain.second) << "[" << text << "]";
+    ASSERT_EQ(fast.word2, plain.word2) << "[" << text << "]";
+    ASSERT_EQ(fast.word3, plain.word3) << "[" << text << "]";
   }
 }
 

@@ -8,7 +8,7 @@
 #endif
 
 #include "textio/file_system.h"
-#include "textio/plain_run.h"
+#include "textio/verbatim_run.h"
 
 namespace trevica {
 
@@ -185,10 +185,10 @@ RecordReader::Result RecordReader::Next() {
       }
       break;
     }
-    // Plain bytes go straight into the record.
+    // Verbatim bytes go straight into the record.
     std::size_t limit = end_ - pos_;
     if (limit > kColumns - col) limit = kColumns - col;
-    std::size_t run = PlainRun(block + pos_, limit);
+    std::size_t run = VerbatimRun(block + pos_, limit);
     if (run > 0) {
       std::memcpy(rec + col, block + pos_, run);
       col += run;

@@ -1,8 +1,8 @@
-// Finds the run of source bytes that go into a record as they are: every
-// byte except the line feed, the carriage return, the tab and the end-of-data
-// byte 0x1A.
-#ifndef TREVICA_TEXTIO_PLAIN_RUN_H_
-#define TREVICA_TEXTIO_PLAIN_RUN_H_
+// Finds the verbatim run of source bytes, those that go into a record as
+// they are: every byte except the line feed, the carriage return, the tab
+// and the end-of-data byte 0x1A.
+#ifndef TREVICA_TEXTIO_VERBATIM_RUN_H_
+#define TREVICA_TEXTIO_VERBATIM_RUN_H_
 
 #include <bit>
 #include <cstddef>
@@ -22,7 +22,7 @@ inline bool IsSpecialSourceByte(unsigned char c) {
 // The length of the run at |p|, at most |limit| bytes, that holds no special
 // byte. All special bytes are below 0x20, so eight bytes are tested at a
 // time for any byte below 0x20, and only such a byte gets a closer look.
-inline std::size_t PlainRunInWords(const char* p, std::size_t limit) {
+inline std::size_t VerbatimRunInWords(const char* p, std::size_t limit) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   std::size_t run = 0;
@@ -40,7 +40,7 @@ inline std::size_t PlainRunInWords(const char* p, std::size_t limit) {
     }
     std::size_t at = run + static_cast<std::size_t>(__builtin_ctzll(low)) / 8;
     if (IsSpecialSourceByte(static_cast<unsigned char>(p[at]))) return at;
-    run = at + 1;  // another control character: plain, go on after it
+    run = at + 1;  // another control character: verbatim, go on after it
   }
   while (run < limit && !IsSpecialSourceByte(static_cast<unsigned char>(p[run])))
     ++run;
@@ -48,7 +48,7 @@ inline std::size_t PlainRunInWords(const char* p, std::size_t limit) {
 }
 
 // The same, sixteen bytes at a time where the processor has SSE2.
-inline std::size_t PlainRun(const char* p, std::size_t limit) {
+inline std::size_t VerbatimRun(const char* p, std::size_t limit) {
 #if defined(__SSE2__)
   // A byte is below 0x20 when its unsigned minimum with 0x1F is the byte.
   const __m128i low_end = _mm_set1_epi8(0x1F);
@@ -60,16 +60,16 @@ inline std::size_t PlainRun(const char* p, std::size_t limit) {
     while (mask != 0) {
       std::size_t at = done + static_cast<std::size_t>(__builtin_ctz(mask));
       if (IsSpecialSourceByte(static_cast<unsigned char>(p[at]))) return at;
-      mask &= mask - 1;  // another control character: plain
+      mask &= mask - 1;  // another control character: verbatim
     }
     done += 16;
   }
-  return done + PlainRunInWords(p + done, limit - done);
+  return done + VerbatimRunInWords(p + done, limit - done);
 #else
-  return PlainRunInWords(p, limit);
+  return VerbatimRunInWords(p, limit);
 #endif
 }
 
 }  // namespace trevica
 
-#endif  // TREVICA_TEXTIO_PLAIN_RUN_H_
+#endif  // TREVICA_TEXTIO_VERBATIM_RUN_H_
