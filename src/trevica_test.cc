@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "run/version.h"
+#include "test_support/box_drawing.h"
 #include "test_support/cobol_source.h"
 #include "test_support/sanitizers.h"
 #include "test_support/temp_dir.h"
@@ -17,10 +19,6 @@
 namespace trevica {
 namespace {
 
-const std::string kBranch(sjis::kBranch);          // ├
-const std::string kLastBranch(sjis::kLastBranch);  // └
-const std::string kVertical(sjis::kVertical);      // │
-const std::string kBar(sjis::kBar);                // ─
 const std::string kNoLinks(sjis::kMainOnly);
 
 std::string Fixed(std::size_t leading, std::string_view text,
@@ -29,10 +27,13 @@ std::string Fixed(std::size_t leading, std::string_view text,
          std::string(trailing, ' ');
 }
 
-const std::string kBannerLine1 =
-    "TREVICA(COBOL Source Analyzer) version 2.01  "
-    "Linux edition, free software  "
-    "    ";
+std::string BannerLine1() {
+  std::string line = "TREVICA(COBOL Source Analyzer) version " +
+                     std::string(kVersion) + "  Linux edition, free software  ";
+  line.resize(79, ' ');
+  return line;
+}
+const std::string kBannerLine1 = BannerLine1();
 const std::string kBanner =
     kBannerLine1 + "\n" +
     Fixed(36, "Reports: the project's issue tracker", 7) + "\n" +

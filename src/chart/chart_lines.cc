@@ -1,17 +1,32 @@
 #include "chart/chart_lines.h"
 
 #include "chart/chart_writer.h"
+#include "scan/link_table.h"
 #include "textio/console.h"
 
 namespace trevica {
+
+namespace {
+// "0012/1000": the used links of the table and its capacity.
+void AppendLinkUse(int link_count, ChartRecord* record) {
+  record->AppendNumber(static_cast<std::uint64_t>(link_count), 4);
+  record->Append("/");
+  record->AppendNumber(LinkTable::kCapacity, 4);
+}
+}  // namespace
 
 void BuildHeadingLine(std::string_view source_name, int link_count,
                       ChartRecord* record) {
   record->Reset();
   record->Append(source_name);
   record->Append(" ====== Used number of LINK-TBL =");
-  record->AppendNumber(static_cast<std::uint64_t>(link_count), 4);
-  record->Append("/1000");
+  AppendLinkUse(link_count, record);
+}
+
+void BuildStatisticsLine(int link_count, ChartRecord* record) {
+  record->Reset();
+  record->Append("======= Used number of LINK-TBL =");
+  AppendLinkUse(link_count, record);
 }
 
 std::string_view MakeTagHead(std::string_view source_name, char* buffer) {

@@ -27,9 +27,14 @@ struct ChartContext {
   ChartWriter* writer = nullptr;
 };
 
-// "PROG.CBL ====== Used number of LINK-TBL =0012/1000"
+// The heading line of the chart file,
+// "PROG.CBL ====== Used number of LINK-TBL =0012/1000".
 void BuildHeadingLine(std::string_view source_name, int link_count,
                       ChartRecord* record);
+
+// The statistics line of the console,
+// "======= Used number of LINK-TBL =0012/1000".
+void BuildStatisticsLine(int link_count, ChartRecord* record);
 
 // The part of the tag prefix that is the same on every line of a file: the
 // source name and one space, cut where a chart record ends. |buffer| holds

@@ -18,16 +18,9 @@ ChartPass::Outcome ChartPass::Run(LinkTable* table,
   }
 
   // Statistics line on the console, heading line in the chart file.
-  char stats[48];
-  std::string_view prefix = "======= Used number of LINK-TBL =";
-  int count = table->link_count();
-  std::size_t n = prefix.copy(stats, prefix.size());
-  stats[n++] = static_cast<char>('0' + count / 1000 % 10);
-  stats[n++] = static_cast<char>('0' + count / 100 % 10);
-  stats[n++] = static_cast<char>('0' + count / 10 % 10);
-  stats[n++] = static_cast<char>('0' + count % 10);
-  n += std::string_view("/1000").copy(stats + n, 5);
-  console_->Line(std::string_view(stats, n));
+  const int count = table->link_count();
+  BuildStatisticsLine(count, &record_);
+  console_->Line(record_.Trimmed());  // it ends in a digit
   BuildHeadingLine(source_name, count, &record_);
   if (!writer->Write(record_)) return Outcome::kChartFailed;
 

@@ -30,8 +30,6 @@ class ChartPass {
   Outcome Run(LinkTable* table, std::string_view source_name, FileSystem* fs,
               const std::string& chart_path, ChartWriter* writer);
 
-  const Walker& walker() const { return walker_; }
-
  private:
   const HideFilter& hide_;
   bool tag_jump_;

@@ -15,6 +15,7 @@
 #include "core/hide_filter.h"
 #include "scan/link_table.h"
 #include "scan/statement_scanner.h"
+#include "test_support/box_drawing.h"
 #include "test_support/cobol_source.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
@@ -22,11 +23,6 @@
 
 namespace trevica {
 namespace {
-
-const std::string kBranch(sjis::kBranch);          // ├
-const std::string kLastBranch(sjis::kLastBranch);  // └
-const std::string kVertical(sjis::kVertical);      // │
-const std::string kBar(sjis::kBar);                // ─
 
 std::string WorkedExample() { return WorkedExampleSource(); }
 

@@ -25,7 +25,7 @@ class ChartWriter {
   // Creates the chart file anew. False on failure; error() tells why.
   bool Create(FileSystem* fs, const std::string& path);
 
-  // Write chart line. False once the chart file has failed.
+  // False once the chart file has failed.
   bool Write(const ChartRecord& record);
 
   // Flushes and closes the chart file, if it is open.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 
+#include "test_support/box_drawing.h"
 #include "test_support/memory_file_system.h"
 #include "textio/sjis_text.h"
 
@@ -22,7 +23,7 @@ ChartRecord RecordOf(std::string_view text) {
 
 TEST(ChartWriter, RecordsBecomeTrimmedLinesWithLineFeeds) {
   const std::string full(150, 'X');
-  const std::string box = std::string(sjis::kBranch) + std::string(sjis::kBar);
+  const std::string box = kBranch + kBar;
   const struct {
     std::string record;
     std::string line;

@@ -60,10 +60,9 @@ Walker::End Walker::Walk(const ChartContext& ctx) {
   for (;;) {
     Frame& f = frames_[level_];
 
-    // Section search: a section of this source has entries of its own.
+    // A section of this source has entries of its own.
     int found = table.SectionOfCallee(f.link_index);
 
-    // Build the node line.
     record_.ResetKeeping(head);
     if (ctx.tag_jump)
       AppendTagLineNumber(found ? table.entry(found).line : f.link->line,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run/usage.h"
+#include "test_support/box_drawing.h"
 #include "test_support/cobol_source.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
@@ -59,8 +60,8 @@ std::string TwoSections(const std::string& tag) {
                  tag + "-SUB SECTION.", "    EXIT."});
 }
 
-const std::string kLast = std::string(sjis::kLastBranch) + std::string(sjis::kBar);
-const std::string kNext = std::string(sjis::kBranch) + std::string(sjis::kBar);
+const std::string kLast = kLastBranch + kBar;
+const std::string kNext = kBranch + kBar;
 
 // The chart file of TwoSections(tag) stored as |file|.
 std::string TwoSectionsChart(const std::string& file, const std::string& tag) {

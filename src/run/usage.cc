@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "run/version.h"
 #include "textio/console.h"
 #include "textio/sjis_text.h"
 
@@ -31,14 +32,15 @@ constexpr std::string_view kDashes =
 }  // namespace
 
 void ShowBanner(Console* console) {
-  static constexpr FixedLine kBanner[] = {
-      {79, 0,
-       "TREVICA(COBOL Source Analyzer) version 2.01  "
-       "Linux edition, free software  "},
+  const std::string title = "TREVICA(COBOL Source Analyzer) version " +
+                            std::string(kVersion) +
+                            "  Linux edition, free software  ";
+  const FixedLine banner[] = {
+      {79, 0, title},
       {79, 36, "Reports: the project's issue tracker"},
       {79, 36, "Manual: man trevica, or trevica /?"},
   };
-  for (const FixedLine& line : kBanner) Show(console, line);
+  for (const FixedLine& line : banner) Show(console, line);
 }
 
 void ShowUsage(Console* console) {

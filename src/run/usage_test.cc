@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "run/version.h"
 #include "test_support/recording_console.h"
 
 namespace trevica {
@@ -70,11 +71,14 @@ TEST(UsageTest, BannerLines) {
     }
   }
   const std::string& first = console.lines[0];
-  EXPECT_EQ(first.substr(0, 45), "TREVICA(COBOL Source Analyzer) version 2.01  ");
-  // The maker's notice, 30 characters, then four spaces.
-  EXPECT_NE(first.substr(45, 30), std::string(30, ' '));
-  EXPECT_NE(first[45], ' ');
-  EXPECT_EQ(first.substr(75), "    ");
+  const std::string title =
+      "TREVICA(COBOL Source Analyzer) version " + std::string(kVersion) + "  ";
+  const std::size_t notice = title.size();
+  EXPECT_EQ(first.substr(0, notice), title);
+  // The maker's notice, 30 characters, then spaces.
+  EXPECT_NE(first.substr(notice, 30), std::string(30, ' '));
+  EXPECT_NE(first[notice], ' ');
+  EXPECT_EQ(first.substr(notice + 30), std::string(79 - notice - 30, ' '));
   for (int i = 1; i <= 2; ++i) {
     const std::string& line = console.lines[i];
     EXPECT_EQ(line.substr(0, 36), std::string(36, ' '));

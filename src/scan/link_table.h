@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "scan/link_table_capacity.h"
 #include "scan/name_index.h"
 #include "textio/field.h"
 
@@ -36,8 +37,8 @@ struct LinkEntry {
 
 class LinkTable {
  public:
-  static constexpr int kSlots = 1001;
-  static constexpr int kCapacity = 1000;
+  static constexpr int kCapacity = kLinkTableCapacity;
+  static constexpr int kSlots = kCapacity + 1;  // and the end marker
   static constexpr int kMaxRepeat = 99;
 
   enum class Recorded { kAppended, kMerged, kDropped, kFull };
@@ -47,7 +48,7 @@ class LinkTable {
   // Puts the table and its index into the cleared state.
   void Clear();
 
-  // Record link: offers one link found on source line |line|.
+  // Offers one link found on source line |line|.
   Recorded Record(const Name& caller, const Name& callee, std::uint64_t line,
                   const HideFilter& hide);
 

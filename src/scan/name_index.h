@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "scan/link_table_capacity.h"
 #include "textio/field.h"
 
 namespace trevica {
@@ -13,7 +14,7 @@ namespace trevica {
 class NameIndex {
  public:
   // Every link brings at most two names, and the end marker one more.
-  static constexpr int kMaxNames = 2 * 1000 + 2;
+  static constexpr int kMaxNames = 2 * kLinkTableCapacity + 2;
 
   static constexpr int kNone = -1;
 
@@ -40,7 +41,10 @@ class NameIndex {
 
  private:
   static constexpr int kNameSlots = 8192;  // a power of two, > 2 * kMaxNames
-  static constexpr int kPairSlots = 4096;  // a power of two, > 2 * 1001
+  // A power of two, more than twice the table's entries and end marker.
+  static constexpr int kPairSlots = 4096;
+  static_assert(kNameSlots > 2 * kMaxNames &&
+                kPairSlots > 2 * (kLinkTableCapacity + 1));
 
   static std::uint64_t Hash(const Name& name);
 

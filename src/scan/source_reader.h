@@ -17,8 +17,8 @@ class SourceReader {
   void StartSpan(const char* data, std::size_t size, RecordReader::SpanEnd end,
                  int error = 0, FileSystem* fs = nullptr, int handle = -1);
 
-  // Read next line. Returns false once the file is exhausted (or could not
-  // be read further); end_of_source() is then true.
+  // False once the file is exhausted (or could not be read further);
+  // end_of_source() is then true.
   bool Next();
 
   const SourceRecord& record() const { return reader_.record(); }

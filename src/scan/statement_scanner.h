@@ -23,8 +23,8 @@ class StatementScanner {
   StatementScanner(const HideFilter& hide, LinkTable* table, Console* console)
       : rules_(hide, table), console_(console) {}
 
-  // Scan source file: reads the open file |handle| to its end (or until the
-  // link table is full) and records its links.
+  // Reads the open file |handle| to its end (or until the link table is
+  // full) and records its links.
   Outcome Scan(FileSystem* fs, int handle);
 
   // How many threads scan a large file (see ParallelScan); the links and

@@ -9,6 +9,7 @@
 #endif
 
 #include "textio/field.h"
+#include "textio/word_split.h"
 
 namespace trevica {
 
@@ -29,30 +30,13 @@ inline unsigned NextBit(std::uint64_t m, unsigned from) {
 
 WordViews FindWordsPlain(const SourceRecord& record) {
   WordViews words;
-  const char* text = record.data();
-  std::size_t p = kFirstColumn;
-  int count = 0;
-  while (p < kEndColumn) {
-    std::size_t start = p;
-    while (p < kEndColumn && text[p] != ' ' && text[p] != '.') ++p;
-    std::size_t length = p - start;
-    if (p < kEndColumn) {
-      if (text[p] == ' ') {
-        while (p < kEndColumn && text[p] == ' ') ++p;
-      } else {
-        ++p;  // spaces after a period start an empty word
-      }
-    }
-    if (length > Name::kSize) length = Name::kSize;
-    ++count;
-    if (count == 2) {
-      words.word2 = std::string_view(text + start, length);
-    } else if (count == 3) {
-      words.word3 = std::string_view(text + start, length);
-      break;  // later words are not used
-    }
-  }
-  return words;
+  WordSplit split(record.data() + kFirstColumn, kEndColumn - kFirstColumn, '.');
+  split.Next();  // word 1, at the indicator column
+  if (split.done()) return words;
+  words.word2 = split.Next().substr(0, Name::kSize);
+  if (split.done()) return words;
+  words.word3 = split.Next().substr(0, Name::kSize);
+  return words;  // later words are not used
 }
 
 #if defined(__SSE2__)

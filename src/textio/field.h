@@ -38,15 +38,6 @@ class Field {
     return true;
   }
 
-  // True when the field holds |literal| followed by nothing but spaces.
-  bool Is(std::string_view literal) const {
-    if (literal.size() > N) return false;
-    if (std::memcmp(bytes_, literal.data(), literal.size()) != 0) return false;
-    for (std::size_t i = literal.size(); i < N; ++i)
-      if (bytes_[i] != ' ') return false;
-    return true;
-  }
-
   // The field up to, not including, its first space.
   std::string_view UpToSpace() const {
 #if defined(__SSE2__)
