@@ -1,17 +1,15 @@
 #include "chart/chart_pass.h"
 
-#include "chart/chart_roots.h"
+#include "chart/chart_writer.h"
 #include "scan/link_table.h"
 #include "textio/console.h"
+#include "textio/sjis_text.h"
 
 namespace trevica {
 
 ChartPass::Outcome ChartPass::Run(LinkTable* table,
-                                  std::string_view source_name, FileSystem* fs,
-                                  const std::string& chart_path,
+                                  std::string_view source_name,
                                   ChartWriter* writer) {
-  if (!writer->Create(fs, chart_path)) return Outcome::kChartFailed;
-
   if (table->link_count() == 0) {
     console_->Line("-- INVALID COBOL SOURCE --");
     return Outcome::kInvalidSource;
@@ -43,7 +41,7 @@ ChartPass::Outcome ChartPass::Run(LinkTable* table,
     const LinkEntry& e = table->entry(i);
     if (e.mark != RootMark::kRoot || e.caller == previous_root) continue;
     previous_root = e.caller;
-    switch (ChartRoot(ctx, i, &walker_, &record_)) {
+    switch (ChartRoot(ctx, i)) {
       case Walker::End::kDone:
         break;
       case Walker::End::kDepthLimit:
@@ -53,6 +51,23 @@ ChartPass::Outcome ChartPass::Run(LinkTable* table,
     }
   }
   return Outcome::kCharted;
+}
+
+Walker::End ChartPass::ChartRoot(const ChartContext& ctx, int root_index) {
+  const LinkTable& table = *ctx.table;
+  const LinkEntry& root = table.entry(root_index);
+
+  record_.Reset();
+  if (ctx.tag_jump) AppendTagPrefix(ctx.tag_head, root.line, &record_);
+  record_.Append(root.caller.View());  // the whole 32-character field
+  if (!EmitChartLine(ctx, record_)) return Walker::End::kChartFailed;
+
+  if (!(table.entry(root_index + 1).caller == root.caller)) {
+    ctx.console->Line(sjis::kMainOnly);
+    return Walker::End::kDone;
+  }
+  walker_.StartAt(table, root_index + 1);
+  return walker_.Walk(ctx);
 }
 
 }  // namespace trevica

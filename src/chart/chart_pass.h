@@ -1,20 +1,21 @@
-// The chart pass of one source file: creates the chart file, reports the
+// The chart pass of one source file into its open chart file: reports the
 // link statistics, writes the heading line, closes the link table with the
-// end marker, marks the roots and charts each of them in table order.
+// end marker, marks the roots and charts each of them in table order: the
+// root's line, then either the note that it performs and calls nothing or
+// the walk of its tree.
 #ifndef TREVICA_CHART_CHART_PASS_H_
 #define TREVICA_CHART_CHART_PASS_H_
 
-#include <string>
 #include <string_view>
 
+#include "chart/chart_lines.h"
 #include "chart/chart_record.h"
-#include "chart/chart_writer.h"
 #include "chart/walk.h"
 
 namespace trevica {
 
+class ChartWriter;
 class Console;
-class FileSystem;
 class HideFilter;
 class LinkTable;
 
@@ -25,12 +26,15 @@ class ChartPass {
   ChartPass(const HideFilter& hide, bool tag_jump, Console* console)
       : hide_(hide), tag_jump_(tag_jump), console_(console) {}
 
-  // Runs the chart pass into |writer|, which creates |chart_path|. The
-  // driver closes the writer afterwards.
-  Outcome Run(LinkTable* table, std::string_view source_name, FileSystem* fs,
-              const std::string& chart_path, ChartWriter* writer);
+  // Runs the chart pass into |writer|, whose chart file is open; whoever
+  // opened it closes it.
+  Outcome Run(LinkTable* table, std::string_view source_name,
+              ChartWriter* writer);
 
  private:
+  // Charts the root whose section begins at link entry |root_index|.
+  Walker::End ChartRoot(const ChartContext& ctx, int root_index);
+
   const HideFilter& hide_;
   bool tag_jump_;
   Console* console_;

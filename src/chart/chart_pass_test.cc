@@ -40,8 +40,8 @@ class ChartPassTest : public testing::Test {
     scanner.Scan(&fs_, handle);
     fs_.Close(handle, &err);
     if (!pass_) pass_ = std::make_unique<ChartPass>(hide_, tag_jump, &console_);
-    ChartPass::Outcome outcome =
-        pass_->Run(table_.get(), name, &fs_, chart_path, &writer_);
+    EXPECT_TRUE(writer_.Create(&fs_, chart_path));
+    ChartPass::Outcome outcome = pass_->Run(table_.get(), name, &writer_);
     line_count_ = writer_.line_count();
     EXPECT_EQ(writer_.Close(), outcome != ChartPass::Outcome::kChartFailed);
     return outcome;
@@ -146,7 +146,8 @@ TEST_F(ChartPassTest, InvalidSourceLeavesAnEmptyChartFile) {
     scanner.Scan(&fs, handle);
     ChartPass pass(hide, false, &console);
     ChartWriter writer;
-    EXPECT_EQ(pass.Run(table.get(), "P.CBL", &fs, "P.HRC", &writer),
+    ASSERT_TRUE(writer.Create(&fs, "P.HRC"));
+    EXPECT_EQ(pass.Run(table.get(), "P.CBL", &writer),
               ChartPass::Outcome::kInvalidSource);
     EXPECT_TRUE(writer.Close());
     EXPECT_EQ(console.lines,
@@ -208,14 +209,6 @@ TEST_F(ChartPassTest, DepthLimitEndsOnlyItsOwnFile) {
                 "======= Used number of LINK-TBL =0005/1000", Pad150("A"),
                 Pad150(kLastBranch + kBar + "B"), Pad150("C"),
                 Pad150(kLastBranch + kBar + "D")}));
-}
-
-TEST_F(ChartPassTest, ChartFileThatCannotBeCreated) {
-  fs_.AddDirectory("P.HRC");
-  EXPECT_EQ(Chart("P.CBL", WorkedExample(), false, "P.HRC"),
-            ChartPass::Outcome::kChartFailed);
-  EXPECT_TRUE(console_.lines.empty());
-  EXPECT_EQ(writer_.error(), EISDIR);
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ Charted ChartOf(const std::string& source, bool tag_jump,
   ChartPass pass(hide, tag_jump, &console);
   ChartWriter writer;
   Charted out;
-  out.outcome = pass.Run(table.get(), name, &fs, "P.HRC", &writer);
+  EXPECT_TRUE(writer.Create(&fs, "P.HRC"));
+  out.outcome = pass.Run(table.get(), name, &writer);
   EXPECT_TRUE(writer.Close());
   std::vector<std::string> lines = SplitLines(fs.Content("P.HRC"));
   EXPECT_FALSE(lines.empty());
@@ -447,7 +448,8 @@ TEST(WalkTagPrefix, LineNumbersBeyondFiveDigitsAreWrittenWhole) {
   RecordingConsole console;
   ChartPass pass(hide, true, &console);
   ChartWriter writer;
-  EXPECT_EQ(pass.Run(table.get(), "P.CBL", &fs, "P.HRC", &writer),
+  ASSERT_TRUE(writer.Create(&fs, "P.HRC"));
+  EXPECT_EQ(pass.Run(table.get(), "P.CBL", &writer),
             ChartPass::Outcome::kCharted);
   ASSERT_TRUE(writer.Close());
   EXPECT_EQ(fs.Content("P.HRC"),

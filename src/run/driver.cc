@@ -172,11 +172,12 @@ Run::FileResult Run::Analyse(const std::string& found) {
 
   table_.Clear();
   StatementScanner::Outcome scanned = scanner_->Scan(fs_, source);
-  ChartPass::Outcome charted =
-      chart_pass_->Run(&table_, found, fs_, chart_path, &chart_);
-
+  // The chart file, from its creation to its close: any failure on the way
+  // is the fatal chart-file error.
+  bool chart_ok = chart_.Create(fs_, chart_path) &&
+                  chart_pass_->Run(&table_, found, &chart_) !=
+                      ChartPass::Outcome::kChartFailed;
   fs_->Close(source, &err);  // its status is not examined
-  bool chart_ok = charted != ChartPass::Outcome::kChartFailed;
   if (!chart_.Close()) chart_ok = false;
   if (!chart_ok) {
     FatalChartError(chart_.error());
