@@ -75,6 +75,7 @@ TEST(BadInputTest, EndsWithItsUsualMessageInLittleMemory) {
     EXPECT_TRUE(dir.Exists("BAD.HRC"));
     EXPECT_EQ(dir.Read("BAD.HRC"), "");
     if (kMeasureMemory) {
+      EXPECT_GT(r.max_rss_kb, 0);  // it was measured
       EXPECT_LT(r.max_rss_kb, kMemoryLimitKb);
     }
   }

@@ -3,12 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -105,6 +105,9 @@ RunResult RunTrevicaProcess(const ProcessSetup& setup) {
   TempDir capture;
   std::string out_path = capture / "stdout";
   std::string err_path = capture / "stderr";
+  std::string measured_path = capture / "measured";
+  const bool through_launcher =
+      setup.shell_prefix.empty() && setup.pipe_into.empty();
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -123,12 +126,20 @@ RunResult RunTrevicaProcess(const ProcessSetup& setup) {
     setenv("PATH", "/usr/bin:/bin", 1);
     for (const std::string& e : setup.env) putenv(const_cast<char*>(e.c_str()));
     if (setup.shell_prefix.empty() && setup.pipe_into.empty()) {
+      // Through the small launcher, which measures trevica as a child of
+      // its own: the peak memory of a child forked from this process would
+      // count the pages of this test process too.
+      int measured = open(measured_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (measured < 0) _exit(126);
       std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(TREVICA_EXE));
+      for (const char* a : {TREVICA_TIMED_RUN, "-o", out_path.c_str(), "--", TREVICA_EXE})
+        argv.push_back(const_cast<char*>(a));
       for (const std::string& a : setup.args)
         argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      execv(TREVICA_EXE, argv.data());
+      dup2(measured, 1);
+      close(measured);
+      execv(TREVICA_TIMED_RUN, argv.data());
       _exit(127);
     }
     std::string cmd = setup.shell_prefix + " " + ShellQuote(TREVICA_EXE);
@@ -143,15 +154,27 @@ RunResult RunTrevicaProcess(const ProcessSetup& setup) {
     _exit(127);
   }
   int status = 0;
-  struct rusage usage {};
-  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   RunResult r;
-  r.max_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(status))
     r.exit_status = WEXITSTATUS(status);
   else if (WIFSIGNALED(status))
     r.exit_status = 128 + WTERMSIG(status);
+  if (through_launcher) {
+    // "WALL_SECONDS MAXRSS_KIB EXIT_STATUS" when the launcher ran trevica.
+    double seconds = 0;
+    long rss = 0;
+    int launched_status = 0;
+    if (r.exit_status == 0 &&
+        std::sscanf(ReadFile(measured_path).c_str(), "%lf %ld %d", &seconds,
+                    &rss, &launched_status) == 3) {
+      r.max_rss_kb = rss;
+      r.exit_status = launched_status;
+    } else {
+      r.exit_status = -1;  // the launcher itself failed
+    }
+  }
   if (!setup.pipe_into.empty()) {
     std::string s = ReadFile(out_path + ".status");
     if (!s.empty()) r.exit_status = std::atoi(s.c_str());

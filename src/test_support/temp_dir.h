@@ -31,10 +31,13 @@ class TempDir {
 };
 
 struct RunResult {
-  int exit_status = -1;  // 128 + signal when killed by one
+  int exit_status = -1;  // 128 + signal when killed by one; -1 not started
   std::string out;
   std::string err;
-  long max_rss_kb = 0;  // peak resident memory of the process, in KiB
+  // Peak resident memory of trevica, in KiB, measured by a small launcher
+  // so that nothing of the test process counts; 0 for a run through a
+  // shell (shell_prefix or pipe_into).
+  long max_rss_kb = 0;
 };
 
 struct ProcessSetup {
@@ -48,7 +51,8 @@ struct ProcessSetup {
 };
 
 // Runs the trevica executable as described, waits for it, and returns its
-// outputs.
+// outputs. Without a shell it runs under bench/timed_run, the launcher that
+// measures its peak memory.
 RunResult RunTrevicaProcess(const ProcessSetup& setup);
 
 // Shell-quotes |text| in single quotes.
