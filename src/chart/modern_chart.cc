@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "chart/modern_chart_text.h"
 #include "core/program_expansion.h"
 #include "textio/console.h"
 #include "textio/sjis_text.h"
+#include "textio/utf8_to_cp932.h"
 
 namespace trevica {
 
@@ -83,7 +83,6 @@ class ModernChart {
   Console* console_;
   bool shows_lines_;
   ChartTextWriter* writer_;
-  Utf8NameConverter converter_;
   std::string tag_head_;      // "PROG.CBL "
   std::string heading_head_;  // "PROG.CBL ====== "
 
@@ -126,7 +125,7 @@ void ModernChart::PrepareNames(const Program& program) {
   std::vector<std::size_t> ends;
   ends.reserve(1 + units + 2 * links);
   auto add = [&](std::string_view name) {
-    converter_.Append(name, &converted_);
+    Utf8ToCp932(name, &converted_);
     ends.push_back(converted_.size());
   };
   add(program.name);
