@@ -221,13 +221,14 @@ TEST(ModernChart, DrawsEveryRootsTreeWithAndWithoutTagJump) {
 
 TEST(ModernChart, LeavesShowTheirStatementsLine) {
   // A CALL of a name that is also a unit stays a leaf; a PERFORM of a
-  // name the program lacks is a leaf; names are never cut.
+  // name the program lacks is a leaf; names are never cut; ten statements
+  // of one link are "(+9)", eleven "(+*)".
   const std::string long_name = "A-PERFORMED-SECTION-WITH-A-NAME-OF-44-BYTES";
-  Program p = ProgramBuilder("P")
-                  .Section("MAIN", 5)
-                  .Call("SUB", 6)
-                  .Perform("MISSING", 7)
-                  .Perform(long_name, 8)
+  ProgramBuilder b("P");
+  b.Section("MAIN", 5).Call("SUB", 6).Perform("MISSING", 7);
+  for (int i = 0; i < 10; ++i) b.Call("'TEN'", 8);
+  for (int i = 0; i < 11; ++i) b.Call("'ELEVEN'", 9);
+  Program p = b.Perform(long_name, 10)
                   .Section("SUB", 20)
                   .Perform("MAIN", 21)
                   .Section(long_name, 30)
@@ -235,10 +236,12 @@ TEST(ModernChart, LeavesShowTheirStatementsLine) {
                   .Roots({"MAIN"})
                   .Build();
   Charted got = ChartOf(FileOf({p}), TagJump());
-  EXPECT_EQ(got.chart, Sjis("PROG1.CBL ====== P 5 links\n"
+  EXPECT_EQ(got.chart, Sjis("PROG1.CBL ====== P 7 links\n"
                             "PROG1.CBL 00005  MAIN\n"
                             "PROG1.CBL 00006  ├─SUB\n"
                             "PROG1.CBL 00007  ├─MISSING\n"
+                            "PROG1.CBL 00008  ├─'TEN'(+9)\n"
+                            "PROG1.CBL 00009  ├─'ELEVEN'(+*)\n"
                             "PROG1.CBL 00030  └─" + long_name + "\n"
                             "PROG1.CBL 00031       └─'X'\n"));
 }
