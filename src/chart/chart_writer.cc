@@ -53,6 +53,22 @@ bool ChartWriter::Write(const ChartRecord& record) {
   return true;
 }
 
+bool ChartWriter::WriteLine(std::string_view text) {
+  if (error_ != 0) return false;
+  ++line_count_;
+  if (line_count_ >= kLineLimit) {
+    line_count_ = kLineLimit;
+    return true;
+  }
+  std::size_t n = text.find_last_not_of(' ');
+  text = text.substr(0, n == std::string_view::npos ? 0 : n + 1);
+  if (!out_.WriteLine(text)) {
+    error_ = out_.error();
+    return false;
+  }
+  return true;
+}
+
 bool ChartWriter::Close() {
   if (handle_ < 0) return error_ == 0;
   bool ok = error_ == 0 && out_.Flush();

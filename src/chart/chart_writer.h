@@ -28,6 +28,10 @@ class ChartWriter {
   // False once the chart file has failed.
   bool Write(const ChartRecord& record);
 
+  // The same for a line of any length (the chart of --modern): counted and
+  // dropped past the limit as a record is, trailing spaces removed.
+  bool WriteLine(std::string_view text);
+
   // Flushes and closes the chart file, if it is open.
   bool Close();
 

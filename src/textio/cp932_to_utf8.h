@@ -2,7 +2,7 @@
 #ifndef TREVICA_TEXTIO_CP932_TO_UTF8_H_
 #define TREVICA_TEXTIO_CP932_TO_UTF8_H_
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,9 +10,9 @@ namespace trevica {
 
 class Cp932ToUtf8 {
  public:
-  // Builds the conversion tables from the system's CP932 converter. False
-  // when the system has none.
-  bool Init();
+  // The tables are compiled into the program (cp932_table.h), so there is
+  // nothing to build: always true.
+  bool Init() { return true; }
 
   // Appends the UTF-8 form of |text| to |out|. A byte that cannot start a
   // valid character (a lead byte without its trail byte, a stray byte)
@@ -26,18 +26,6 @@ class Cp932ToUtf8 {
   // Writes the UTF-8 form of |text| to |out|, which has room for
   // MaxConvertedSize(text.size()) bytes; returns the bytes written.
   std::size_t ConvertTo(std::string_view text, char* out) const;
-
- private:
-  // UTF-8 of a character: up to 4 bytes and their count; count 0 for none.
-  struct Utf8 {
-    char bytes[4];
-    std::uint8_t size;
-  };
-  Utf8 single_[256];
-  bool lead_[256] = {};
-  Utf8 pair_[256][256];
-  // Every byte below 0x80 stands for itself: runs of them are copied.
-  bool ascii_as_is_ = false;
 };
 
 }  // namespace trevica

@@ -30,7 +30,10 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 }  // namespace
 
 bool LocaleIsUtf8() {
-  if (!std::setlocale(LC_ALL, "")) return false;
+  // Only the character type is taken from the environment: it is all the
+  // console needs, and the other categories would make the C library look
+  // up its converters' list of names.
+  if (!std::setlocale(LC_CTYPE, "")) return false;
   const char* codeset = nl_langinfo(CODESET);
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 ||
                      std::strcmp(codeset, "utf8") == 0);

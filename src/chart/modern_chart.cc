@@ -1,0 +1,314 @@
+#include "chart/modern_chart.h"
+
+#include <charconv>
+#include <cstdint>
+#include <unordered_map>
+
+#include "core/program_expansion.h"
+#include "textio/console.h"
+#include "textio/sjis_text.h"
+#include "textio/utf8_to_cp932.h"
+
+namespace trevica {
+
+namespace {
+
+// What the chart knows of a node key (a unit, or a THRU range of units).
+constexpr std::uint32_t kNotExpanded = 0;
+constexpr std::uint32_t kNoChildren = UINT32_MAX;  // expands to nothing
+// Otherwise: the chart line on which it was expanded.
+
+// One level's column of the indentation: the bar under a node drawn with
+// "├", blank under one drawn with "└", then the gap.
+const std::string kBarColumn = std::string(sjis::kVertical) + "   ";
+constexpr std::string_view kBlankColumn = "     ";
+
+void AppendNumber(std::uint64_t value, int min_digits, std::string* out) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  for (int n = static_cast<int>(end - digits); n < min_digits; ++n)
+    out->push_back('0');
+  out->append(digits, end);
+}
+
+class ModernChart {
+ public:
+  ModernChart(const FileModel& file, std::string_view source_name,
+              const ModernChartOptions& options, Console* console,
+              ChartTextWriter* writer)
+      : file_(file),
+        options_(options),
+        console_(console),
+        shows_lines_(console != nullptr && console->ShowsLines()),
+        writer_(writer) {
+    tag_head_.assign(source_name);
+    tag_head_.push_back(' ');
+    heading_head_.assign(source_name);
+    heading_head_.append(" ====== ");
+  }
+
+  bool ChartProgram(const Program& program);
+
+ private:
+  struct Frame {
+    std::vector<Child> children;  // of the node this level draws below
+    std::size_t next = 0;
+    int key = -1;
+  };
+
+  void PrepareNames(const Program& program);
+  void PrepareKeys(const Program& program);
+  bool HidesLowerRanks(std::string_view name) const;
+  bool ChartRoot(const Program& program, int root, NodeExpander* expander);
+
+  void StartLine(std::uint64_t source_line) {
+    line_.clear();
+    if (options_.tag_jump) {
+      line_.append(tag_head_);
+      AppendNumber(source_line, 5, &line_);
+      line_.append("  ");
+    }
+  }
+  bool Emit() {
+    if (shows_lines_) console_->Line(line_);
+    return writer_->WriteLine(line_);
+  }
+  Frame& FrameAt(int depth) {
+    if (static_cast<std::size_t>(depth) == frames_.size()) frames_.emplace_back();
+    return frames_[static_cast<std::size_t>(depth)];
+  }
+
+  const FileModel& file_;
+  const ModernChartOptions& options_;
+  Console* console_;
+  bool shows_lines_;
+  ChartTextWriter* writer_;
+  std::string tag_head_;      // "PROG.CBL "
+  std::string heading_head_;  // "PROG.CBL ====== "
+
+  // The names of the current program as the chart file holds them.
+  std::string converted_;
+  std::vector<std::string_view> unit_names_, link_to_, link_thru_;
+  std::string_view program_name_;
+
+  // Per link of the current program: its node key (-1 for a leaf) and
+  // whether its name is one of the lower-rank names.
+  std::vector<int> link_key_;
+  std::vector<char> link_hides_below_;
+  std::unordered_map<std::uint64_t, int> range_keys_;
+  // Per node key.
+  std::vector<std::uint32_t> expanded_;
+  std::vector<char> on_path_;
+
+  std::vector<Frame> frames_;
+  std::string indent_;
+  std::string line_;
+};
+
+void ModernChart::PrepareNames(const Program& program) {
+  const std::size_t units = program.units.size();
+  const std::size_t links = program.links.size();
+  unit_names_.resize(units);
+  link_to_.resize(links);
+  link_thru_.resize(links);
+  if (file_.encoding != TextEncoding::kUtf8) {
+    program_name_ = program.name;
+    for (std::size_t u = 0; u < units; ++u) unit_names_[u] = program.units[u].name;
+    for (std::size_t i = 0; i < links; ++i) {
+      link_to_[i] = program.links[i].to;
+      link_thru_[i] = program.links[i].thru;
+    }
+    return;
+  }
+  // Every name converted into one buffer, then viewed where it landed.
+  converted_.clear();
+  std::vector<std::size_t> ends;
+  ends.reserve(1 + units + 2 * links);
+  auto add = [&](std::string_view name) {
+    Utf8ToCp932(name, &converted_);
+    ends.push_back(converted_.size());
+  };
+  add(program.name);
+  for (const Unit& u : program.units) add(u.name);
+  for (const Link& l : program.links) {
+    add(l.to);
+    add(l.thru);
+  }
+  std::size_t k = 0, start = 0;
+  auto view = [&]() {
+    std::string_view v(converted_.data() + start, ends[k] - start);
+    start = ends[k++];
+    return v;
+  };
+  program_name_ = view();
+  for (std::size_t u = 0; u < units; ++u) unit_names_[u] = view();
+  for (std::size_t i = 0; i < links; ++i) {
+    link_to_[i] = view();
+    link_thru_[i] = view();
+  }
+}
+
+bool ModernChart::HidesLowerRanks(std::string_view name) const {
+  for (const std::string& hidden : options_.lower_ranks)
+    if (SameName(name, hidden, file_.encoding)) return true;
+  return false;
+}
+
+void ModernChart::PrepareKeys(const Program& program) {
+  const int units = static_cast<int>(program.units.size());
+  const std::size_t links = program.links.size();
+  link_key_.assign(links, -1);
+  link_hides_below_.assign(links, 0);
+  range_keys_.clear();
+  int keys = units;
+  for (std::size_t i = 0; i < links; ++i) {
+    const Link& l = program.links[i];
+    link_hides_below_[i] = HidesLowerRanks(l.to) ? 1 : 0;
+    // A CALL or CICS link reaches another program: always a leaf.
+    if (CallsProgram(l.verb) || l.to_unit < 0 || l.to_unit >= units) continue;
+    if (l.thru_unit < 0 || l.thru_unit == l.to_unit || l.thru_unit >= units) {
+      link_key_[i] = l.to_unit;
+      continue;
+    }
+    std::uint64_t range = static_cast<std::uint64_t>(l.to_unit) << 32 |
+                          static_cast<std::uint32_t>(l.thru_unit);
+    auto [it, added] = range_keys_.try_emplace(range, keys);
+    if (added) ++keys;
+    link_key_[i] = it->second;
+  }
+  expanded_.assign(static_cast<std::size_t>(keys), kNotExpanded);
+  on_path_.assign(static_cast<std::size_t>(keys), 0);
+}
+
+bool ModernChart::ChartProgram(const Program& program) {
+  PrepareNames(program);
+  PrepareKeys(program);
+
+  line_.assign(heading_head_);
+  line_.append(program_name_);
+  line_.push_back(' ');
+  AppendNumber(program.links.size(), 1, &line_);
+  line_.append(" links");
+  if (!Emit()) return false;
+
+  NodeExpander expander(program);
+  for (int root : program.roots) {
+    if (root < 0 || root >= static_cast<int>(program.units.size())) continue;
+    if (!ChartRoot(program, root, &expander)) return false;
+  }
+  return true;
+}
+
+bool ModernChart::ChartRoot(const Program& program, int root,
+                            NodeExpander* expander) {
+  const std::size_t r = static_cast<std::size_t>(root);
+  StartLine(program.units[r].line);
+  line_.append(unit_names_[r]);
+  if (std::uint32_t first = expanded_[r];
+      first != kNotExpanded && first != kNoChildren) {
+    // Drawn with its tree already, under an earlier root.
+    line_.append(" [see ");
+    AppendNumber(first, 5, &line_);
+    line_.push_back(']');
+    return Emit();
+  }
+  if (!Emit()) return false;
+
+  Frame& top = FrameAt(0);
+  expander->Expand(root, -1, &top.children);
+  if (top.children.empty()) {
+    expanded_[r] = kNoChildren;
+    if (console_ != nullptr) console_->Line(sjis::kMainOnly);
+    return true;
+  }
+  if (HidesLowerRanks(program.units[r].name)) return true;
+  expanded_[r] = writer_->line_count();
+  on_path_[r] = 1;
+  top.next = 0;
+  top.key = root;
+  indent_.clear();
+
+  // Depth first over an explicit stack: frames_[0 .. depth-1] are the
+  // nodes on the path whose children are being drawn.
+  int depth = 1;
+  while (depth > 0) {
+    Frame& f = frames_[static_cast<std::size_t>(depth - 1)];
+    if (f.next == f.children.size()) {
+      on_path_[static_cast<std::size_t>(f.key)] = 0;
+      if (--depth > 0)
+        indent_.resize(static_cast<std::size_t>(depth - 1) * kBlankColumn.size());
+      continue;
+    }
+    const Child child = f.children[f.next++];
+    const bool last = f.next == f.children.size();
+    const std::size_t i = static_cast<std::size_t>(child.link - program.links.data());
+    const Link& link = *child.link;
+    const int key = link_key_[i];
+
+    StartLine(key >= 0 ? program.units[static_cast<std::size_t>(link.to_unit)].line
+                       : link.line);
+    line_.append(indent_);
+    line_.append(last ? sjis::kLastBranch : sjis::kBranch);
+    line_.append(sjis::kBar);
+    line_.append(link_to_[i]);
+    if (!link.thru.empty()) {
+      line_.append(" THRU ");
+      line_.append(link_thru_[i]);
+    }
+    if (child.count > 1) {
+      const char mark = child.count <= 10 ? static_cast<char>('0' + child.count - 1) : '*';
+      const char suffix[4] = {'(', '+', mark, ')'};
+      line_.append(suffix, 4);
+    }
+
+    if (key < 0 || link_hides_below_[i]) {
+      if (!Emit()) return false;
+      continue;
+    }
+    const std::size_t k = static_cast<std::size_t>(key);
+    if (on_path_[k]) {
+      line_.append("(R)");
+      if (!Emit()) return false;
+      continue;
+    }
+    if (expanded_[k] == kNoChildren) {
+      if (!Emit()) return false;
+      continue;
+    }
+    if (expanded_[k] != kNotExpanded) {
+      line_.append(" [see ");
+      AppendNumber(expanded_[k], 5, &line_);
+      line_.push_back(']');
+      if (!Emit()) return false;
+      continue;
+    }
+    // |f| is not used past here: FrameAt may move the frames.
+    Frame& below = FrameAt(depth);
+    expander->Expand(link.to_unit, link.thru_unit, &below.children);
+    if (!Emit()) return false;
+    if (below.children.empty()) {
+      expanded_[k] = kNoChildren;
+      continue;
+    }
+    expanded_[k] = writer_->line_count();
+    on_path_[k] = 1;
+    below.next = 0;
+    below.key = key;
+    indent_.append(last ? kBlankColumn : std::string_view(kBarColumn));
+    ++depth;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteModernChart(const FileModel& file, std::string_view source_name,
+                      const ModernChartOptions& options, Console* console,
+                      ChartTextWriter* writer) {
+  ModernChart chart(file, source_name, options, console, writer);
+  for (const Program& program : file.programs)
+    if (!chart.ChartProgram(program)) return false;
+  return true;
+}
+
+}  // namespace trevica
