@@ -381,10 +381,12 @@ bool StatementScanner::Recognise(const WordViews& words, std::uint64_t line) {
   }
   if (!in_procedure_) return true;
   Name callee;
+  LinkVerb verb = LinkVerb::kPerform;
   if (words.second == "SECTION") {
     section_.Assign(words.first);
   } else if (words.first == "CALL") {
     callee.Assign(words.second);
+    verb = LinkVerb::kCall;
   } else if (words.first == "PERFORM") {
     if (words.second == "WITH" || words.second == "VARYING" ||
         words.second == "UNTIL")
@@ -393,7 +395,7 @@ bool StatementScanner::Recognise(const WordViews& words, std::uint64_t line) {
   } else {
     return true;
   }
-  return table_->Record(section_, callee, line, hide_) !=
+  return table_->Record(section_, callee, line, hide_, verb) !=
          LinkTable::Recorded::kFull;
 }
 
