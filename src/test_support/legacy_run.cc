@@ -22,6 +22,8 @@ LegacyRun RunLegacy(const std::string& path, const std::string& source,
   if (!hide_option.empty()) hide.Build(hide_option);
   MemoryFileSystem fs;
   RecordingConsole console;
+  if (path.find('/') != std::string::npos)
+    fs.AddDirectory(path.substr(0, path.rfind('/')));
   fs.AddFile(path, source);
   run.table = std::make_unique<LinkTable>();
   StatementScanner scanner(hide, run.table.get(), &console);

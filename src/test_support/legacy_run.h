@@ -8,10 +8,9 @@
 #include <string>
 
 #include "core/program_model.h"
+#include "scan/link_table.h"
 
 namespace trevica {
-
-class LinkTable;
 
 struct LegacyRun {
   std::string chart;   // the chart file, Shift-JIS
