@@ -13,10 +13,12 @@ bool LegacyRules::Recognise(const WordViews& words, std::uint64_t line) {
   }
   if (!in_procedure_) return true;
   Name callee;
+  LinkVerb verb = LinkVerb::kPerform;
   if (words.word3 == "SECTION") {
     section_.Assign(words.word2);
   } else if (words.word2 == "CALL") {
     callee.Assign(words.word3);
+    verb = LinkVerb::kCall;
   } else if (words.word2 == "PERFORM") {
     if (words.word3 == "WITH" || words.word3 == "VARYING" ||
         words.word3 == "UNTIL")
@@ -25,7 +27,7 @@ bool LegacyRules::Recognise(const WordViews& words, std::uint64_t line) {
   } else {
     return true;
   }
-  return table_->Record(section_, callee, line, hide_) !=
+  return table_->Record(section_, callee, line, hide_, verb) !=
          LinkTable::Recorded::kFull;
 }
 

@@ -25,7 +25,8 @@ void LinkTable::Clear() {
 
 LinkTable::Recorded LinkTable::Record(const Name& caller, const Name& callee,
                                       std::uint64_t line,
-                                      const HideFilter& hide) {
+                                      const HideFilter& hide,
+                                      LinkVerb verb) {
   if (caller.IsBlank()) return Recorded::kDropped;
   if (hide.IsHidden(caller)) return Recorded::kDropped;
   if (!callee.IsBlank() && hide.IsHidden(callee)) return Recorded::kDropped;
@@ -48,6 +49,7 @@ LinkTable::Recorded LinkTable::Record(const Name& caller, const Name& callee,
   added.caller = caller;
   added.callee = callee;
   added.line = line;
+  added.verb = verb;
   caller_id = index_.Add(caller);
   callee_id = index_.Add(callee);
   index_.set_first_caller_entry(caller_id, number);

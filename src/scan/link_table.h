@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/program_model.h"
 #include "scan/link_table_capacity.h"
 #include "scan/name_index.h"
 #include "textio/field.h"
@@ -25,6 +26,7 @@ struct LinkEntry {
   Name callee;                // all spaces in a section entry
   std::uint64_t line = 0;     // source line of the first occurrence
   std::uint8_t repeat = 0;    // further occurrences, 0 to 99
+  LinkVerb verb = LinkVerb::kPerform;  // of the first occurrence
 
   void Clear() {
     mark = RootMark::kUnmarked;
@@ -32,6 +34,7 @@ struct LinkEntry {
     callee.Blank();
     line = 0;
     repeat = 0;
+    verb = LinkVerb::kPerform;
   }
 };
 
@@ -48,9 +51,10 @@ class LinkTable {
   // Puts the table and its index into the cleared state.
   void Clear();
 
-  // Offers one link found on source line |line|.
+  // Offers one link found on source line |line|, written with |verb|; a
+  // new entry keeps the verb of its first statement.
   Recorded Record(const Name& caller, const Name& callee, std::uint64_t line,
-                  const HideFilter& hide);
+                  const HideFilter& hide, LinkVerb verb = LinkVerb::kPerform);
 
   // Stores the end marker after the last link and counts it.
   void StoreEndMarker();

@@ -1,0 +1,203 @@
+#include "graph/callers_view.h"
+
+#include <string>
+#include <vector>
+
+#include "chart/chart_lines.h"
+#include "chart/chart_record.h"
+#include "core/program_expansion.h"
+#include "textio/console.h"
+#include "textio/sjis_text.h"
+
+namespace trevica {
+
+namespace {
+
+constexpr std::string_view kBlankColumn = "     ";
+
+// One line below a node: the unit that reaches it and how.
+struct Caller {
+  int unit = -1;
+  std::uint64_t line = 0;   // the tag line
+  std::uint32_t count = 1;  // statements; the repeat suffix shows count - 1
+};
+
+class ReverseTree {
+ public:
+  ReverseTree(const FileModel& file, const Program& program,
+              const CallersOptions& options, Console* console)
+      : file_(file),
+        program_(program),
+        options_(options),
+        console_(console),
+        callers_of_(program.units.size()),
+        on_path_(program.units.size(), false) {
+    tag_head_ = MakeTagHead(file.source, tag_buffer_);
+    // The links that reach each unit, in program order.
+    std::vector<int> range;
+    const int units = static_cast<int>(program.units.size());
+    for (std::size_t l = 0; l < program.links.size(); ++l) {
+      const Link& link = program.links[l];
+      if (link.from < 0 || link.from >= units || link.to_unit < 0 || link.to_unit >= units)
+        continue;
+      if (link.thru_unit < 0) {
+        callers_of_[static_cast<std::size_t>(link.to_unit)].push_back(static_cast<int>(l));
+        continue;
+      }
+      UnitsOfNode(program, link.to_unit, link.thru_unit, &range);
+      const UnitKind head = program.units[static_cast<std::size_t>(link.to_unit)].kind;
+      for (int u : range)
+        if (program.units[static_cast<std::size_t>(u)].kind == head)
+          callers_of_[static_cast<std::size_t>(u)].push_back(static_cast<int>(l));
+    }
+  }
+
+  // The tree of the unit |unit|.
+  void ShowUnit(int unit) {
+    const Unit& u = program_.units[static_cast<std::size_t>(unit)];
+    Emit(u.line, u.name, 0, false);
+    on_path_[static_cast<std::size_t>(unit)] = true;
+    if (!HidesBelow(u.name)) Below(CallersOf(unit));
+    on_path_[static_cast<std::size_t>(unit)] = false;
+  }
+
+  // The tree of a callee without a unit, named |name| as the program
+  // spells it.
+  void ShowCallee(std::string_view name) {
+    std::vector<Caller> callers;
+    for (const Link& link : program_.links) {
+      if (link.to_unit >= 0 || link.from < 0 || !Same(link.to, name)) continue;
+      callers.push_back({link.from, link.line, link.count});
+    }
+    Emit(callers.empty() ? 0 : callers.front().line, name, 0, false);
+    if (!HidesBelow(name)) Below(callers);
+  }
+
+  bool Same(std::string_view a, std::string_view b) const {
+    return mode_modern_ ? SameName(a, b, file_.encoding) : a == b;
+  }
+  void set_modern(bool modern) { mode_modern_ = modern; }
+
+ private:
+  std::vector<Caller> CallersOf(int unit) const {
+    std::vector<Caller> callers;
+    for (int l : callers_of_[static_cast<std::size_t>(unit)]) {
+      const Link& link = program_.links[static_cast<std::size_t>(l)];
+      callers.push_back({link.from, link.line, link.count});
+    }
+    const Unit& u = program_.units[static_cast<std::size_t>(unit)];
+    if (u.kind == UnitKind::kParagraph && u.section >= 0 &&
+        u.section < static_cast<int>(program_.units.size()))
+      callers.push_back({u.section, program_.units[static_cast<std::size_t>(u.section)].line, 1});
+    return callers;
+  }
+
+  bool HidesBelow(std::string_view name) const {
+    return options_.hides_lower_ranks && options_.hides_lower_ranks(name);
+  }
+
+  // The lines of |callers| one level below the current one, and theirs.
+  void Below(const std::vector<Caller>& callers) {
+    for (std::size_t i = 0; i < callers.size(); ++i) {
+      const Caller& c = callers[i];
+      const bool last = i + 1 == callers.size();
+      const Unit& u = program_.units[static_cast<std::size_t>(c.unit)];
+      const bool again = on_path_[static_cast<std::size_t>(c.unit)];
+      std::string name = u.name;
+      if (std::uint32_t repeat = c.count - 1; repeat > 0) {
+        name += "(+";
+        name += repeat <= 9 ? static_cast<char>('0' + repeat) : '*';
+        name += ')';
+      }
+      if (again) name += "(R)";
+      Emit(c.line, name, indent_.size() + 1, last);
+      if (again || HidesBelow(u.name)) continue;
+      indent_.push_back(last ? kBlankColumn : kVerticalColumn());
+      on_path_[static_cast<std::size_t>(c.unit)] = true;
+      Below(CallersOf(c.unit));
+      on_path_[static_cast<std::size_t>(c.unit)] = false;
+      indent_.pop_back();
+    }
+  }
+
+  static std::string_view kVerticalColumn() {
+    static const std::string column = std::string(sjis::kVertical) + "   ";
+    return column;
+  }
+
+  // One line: the tag prefix, the indentation, the connector of a node at
+  // |level| (none for the root) and |text|.
+  void Emit(std::uint64_t line, std::string_view text, std::size_t level, bool last) {
+    record_.Reset();
+    if (options_.tag_jump) AppendTagPrefix(tag_head_, line, &record_);
+    if (level > 0) {
+      for (std::string_view column : indent_) record_.Append(column);
+      record_.Append(last ? sjis::kLastBranch : sjis::kBranch);
+      record_.Append(sjis::kBar);
+    }
+    record_.Append(text);
+    console_->Line(record_.Trimmed());
+  }
+
+  const FileModel& file_;
+  const Program& program_;
+  const CallersOptions& options_;
+  Console* console_;
+  bool mode_modern_ = false;
+  std::vector<std::vector<int>> callers_of_;  // link indices, by unit
+  std::vector<bool> on_path_;
+  std::vector<std::string_view> indent_;      // one column per level above
+  char tag_buffer_[ChartRecord::kSize];
+  std::string_view tag_head_;
+  ChartRecord record_;
+};
+
+}  // namespace
+
+bool ShowCallers(const RunModel& run, std::string_view name,
+                 const CallersOptions& options, Console* console) {
+  const bool modern = run.mode == ReadingMode::kModern;
+  bool found = false;
+  for (const FileModel& file : run.files) {
+    for (const Program& program : file.programs) {
+      auto same = [&](std::string_view a) {
+        return modern ? SameName(a, name, file.encoding) : a == name;
+      };
+      int unit = -1;
+      for (std::size_t u = 0; u < program.units.size() && unit < 0; ++u)
+        if (same(program.units[u].name)) unit = static_cast<int>(u);
+      const Link* callee = nullptr;
+      if (unit < 0) {
+        for (const Link& link : program.links)
+          if (link.to_unit < 0 && same(link.to)) {
+            callee = &link;
+            break;
+          }
+        if (!callee) continue;
+      }
+      found = true;
+      std::string heading = file.source;
+      if (modern && program.has_name) heading += " " + program.name;
+      heading += " ====== callers of ";
+      heading += unit >= 0 ? std::string_view(program.units[static_cast<std::size_t>(unit)].name)
+                           : std::string_view(callee->to);
+      console->Line(heading);
+      ReverseTree tree(file, program, options, console);
+      tree.set_modern(modern);
+      if (unit >= 0) {
+        tree.ShowUnit(unit);
+      } else {
+        tree.ShowCallee(callee->to);
+      }
+    }
+  }
+  if (!found) {
+    std::string message = "trevica: ";
+    message += name;
+    message += " is performed or called nowhere in the charted programs";
+    console->Hint(message);
+  }
+  return found;
+}
+
+}  // namespace trevica

@@ -1,0 +1,149 @@
+// --callers=NAME on legacy runs scanned from sources and on modern runs:
+// the reverse trees with their tags, connectors, repeats and recursion
+// marks, the ".L" and plain hide lists, paragraphs reached through their
+// section and THRU ranges, names compared as each mode compares them.
+#include "graph/callers_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support/cobol_source.h"
+#include "test_support/graph_fixtures.h"
+#include "test_support/legacy_run.h"
+#include "test_support/recording_console.h"
+#include "textio/field.h"
+#include "textio/sjis_text.h"
+
+namespace trevica {
+namespace {
+
+// |text| with the box characters written in UTF-8 turned into Shift-JIS.
+// As in the chart, a column below a node drawn with "└" is five spaces,
+// as wide in bytes as "│" and its three spaces.
+std::string Sjis(std::string text) {
+  const std::pair<std::string, std::string_view> kBoxes[] = {
+      {"├", sjis::kBranch}, {"└", sjis::kLastBranch}, {"│", sjis::kVertical}, {"─", sjis::kBar}};
+  for (const auto& [utf8, sjis] : kBoxes)
+    for (std::size_t p; (p = text.find(utf8)) != std::string::npos;)
+      text.replace(p, utf8.size(), sjis);
+  return text;
+}
+
+// A: performs B and C; B performs C; C performs B (a cycle); D performs
+// C eleven times and nothing performs D.
+std::string CycleSource() {
+  std::vector<std::string> lines = {"PROCEDURE DIVISION.", "A SECTION.", "    PERFORM B.",
+                                    "    PERFORM C.",       "B SECTION.", "    PERFORM C.",
+                                    "C SECTION.",           "    PERFORM B.", "D SECTION."};
+  for (int i = 0; i < 11; ++i) lines.push_back("    PERFORM C.");
+  return Cobol(lines);
+}
+
+struct Case {
+  const char* title;
+  RunModel run;
+  const char* name;
+  bool tag_jump;
+  const char* hide;  // /H option: ".L" names apply in the view
+  bool found;
+  std::vector<std::string> lines;  // box characters in UTF-8
+};
+
+// The filter of a one-name hide option "/H:NAME" or "/H:NAME.L".
+HideFilter HideOf(std::string_view option) {
+  if (option.empty()) return HideFilter();
+  std::string_view name = option.substr(3);
+  std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return HideFilter({{name, ' '}});
+  return HideFilter({{name.substr(0, dot), name[dot + 1]}});
+}
+
+RunModel LegacyRun1(const std::string& path, const std::string& source,
+                    const std::string& hide = "") {
+  RunModel run;
+  run.files.push_back(RunLegacy(path, source, true, HideOf(hide)).file);
+  return run;
+}
+
+std::vector<Case> Cases() {
+  const RunModel worked = LegacyRun1("DIR/PROG1.CBL", WorkedExampleSource());
+  return {
+      {"a section, with tags", worked, "OPEN-FILES", true, "", true,
+       {"DIR/PROG1.CBL ====== callers of OPEN-FILES",
+        "DIR/PROG1.CBL 00030  OPEN-FILES",
+        "DIR/PROG1.CBL 00021  └─INIT-SEC",
+        "DIR/PROG1.CBL 00012       └─MAIN-SEC"}},
+      {"a paragraph the table knows only as a callee, with a repeat", worked, "CALC-PARA",
+       false, "", true,
+       {"DIR/PROG1.CBL ====== callers of CALC-PARA",
+        "CALC-PARA",
+        "└─PROC-SEC",
+        "     └─MAIN-SEC(+1)"}},
+      {"a called program", worked, "'SUBPROG'", true, "", true,
+       {"DIR/PROG1.CBL ====== callers of 'SUBPROG'",
+        "DIR/PROG1.CBL 00015  'SUBPROG'",
+        "DIR/PROG1.CBL 00015  └─MAIN-SEC"}},
+      {"a root has no callers", worked, "MAIN-SEC", false, "", true,
+       {"DIR/PROG1.CBL ====== callers of MAIN-SEC", "MAIN-SEC"}},
+      {"legacy names are compared exactly", worked, "open-files", false, "", false, {}},
+      {"a name that is nowhere", worked, "NO-SUCH", false, "", false, {}},
+      {"recursion is marked and not followed, (+*) for many", LegacyRun1("C.CBL", CycleSource()),
+       "C", true, "", true,
+       {"C.CBL ====== callers of C",
+        "C.CBL 00007  C",
+        "C.CBL 00004  ├─A",
+        "C.CBL 00006  ├─B",
+        "C.CBL 00003  │   ├─A",
+        "C.CBL 00008  │   └─C(R)",
+        "C.CBL 00010  └─D(+*)"}},
+      {"a .L name keeps its line, nothing below it",
+       LegacyRun1("C.CBL", CycleSource(), "/H:B.L"), "C", false, "/H:B.L", true,
+       {"C.CBL ====== callers of C", "C", "├─A", "├─B", "└─D(+*)"}},
+      {"a plain hidden section is gone", LegacyRun1("C.CBL", CycleSource(), "/H:D"), "C", false,
+       "/H:D", true,
+       {"C.CBL ====== callers of C", "C", "├─A", "└─B", "     ├─A", "     └─C(R)"}},
+      {"modern: a paragraph through its section and a THRU range, any case",
+       GraphFixtureRun("paragraphs"), "2100-line", true, "", true,
+       {"src/ORDERS.cbl ORDERS ====== callers of 2100-LINE",
+        "src/ORDERS.cbl 00062  2100-LINE",
+        "src/ORDERS.cbl 00052  ├─2000-START(+2)",
+        "src/ORDERS.cbl 00040  │   ├─0000-START(+1)",
+        "src/ORDERS.cbl 00037  │   │   └─0000-MAIN",
+        "src/ORDERS.cbl 00029  │   │        └─ORDERS",
+        "src/ORDERS.cbl 00050  │   └─2000-PROCESS",
+        "src/ORDERS.cbl 00050  └─2000-PROCESS"}},
+      {"modern: every program that has the name, each with its heading",
+       GraphFixtureRun("mutual_modern"), "main-sec", false, "", true,
+       {"MUT/CUSTUPD.cbl CUSTUPD ====== callers of MAIN-SEC", "MAIN-SEC", "└─CUSTUPD",
+        "MUT/CUSTUPD.cbl CUSTLOG ====== callers of MAIN-SEC", "MAIN-SEC", "└─CUSTLOG"}},
+  };
+}
+
+TEST(ShowCallers, ReverseTrees) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.title);
+    const HideFilter hide = HideOf(c.hide);
+    CallersOptions options;
+    options.tag_jump = c.tag_jump;
+    options.hides_lower_ranks = [&hide](std::string_view name) {
+      return hide.HidesLowerRanks(Name(name));
+    };
+    RecordingConsole console;
+    EXPECT_EQ(ShowCallers(c.run, c.name, options, &console), c.found);
+    std::vector<std::string> expected;
+    for (const std::string& line : c.lines) expected.push_back(Sjis(line));
+    EXPECT_EQ(console.lines, expected);
+    if (c.found) {
+      EXPECT_TRUE(console.hints.empty());
+    } else {
+      EXPECT_EQ(console.hints, std::vector<std::string>{
+                                   std::string("trevica: ") + c.name +
+                                   " is performed or called nowhere in the charted programs"});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace trevica

@@ -1,0 +1,148 @@
+#include "graph/json_writer.h"
+
+#include "graph/utf8_text.h"
+
+namespace trevica {
+
+namespace {
+
+void AppendNumber(std::uint64_t value, std::string* out) {
+  out->append(std::to_string(value));
+}
+
+class Writer {
+ public:
+  explicit Writer(std::string* out) : out_(*out) {}
+
+  void Run(const RunModel& run) {
+    out_ += "{\"version\": 1, \"mode\": ";
+    AppendJsonString(run.mode == ReadingMode::kModern ? "modern" : "legacy", &out_);
+    out_ += ",\n \"files\": [";
+    for (std::size_t f = 0; f < run.files.size(); ++f) {
+      out_ += f == 0 ? "\n  " : ",\n  ";
+      File(run.files[f]);
+    }
+    out_ += run.files.empty() ? "]}\n" : "\n ]}\n";
+  }
+
+ private:
+  void Name(std::string_view name) {
+    AppendJsonString(text_.Name(name, encoding_), &out_);
+  }
+
+  void File(const FileModel& file) {
+    encoding_ = file.encoding;
+    out_ += "{\"source\": ";
+    AppendJsonString(Utf8Text::Valid(file.source), &out_);
+    out_ += ", \"chart\": ";
+    if (file.has_chart) {
+      AppendJsonString(Utf8Text::Valid(file.chart), &out_);
+    } else {
+      out_ += "null";
+    }
+    out_ += ", \"status\": ";
+    AppendJsonString(FileStatusName(file.status), &out_);
+    out_ += ",\n   \"programs\": [";
+    for (std::size_t p = 0; p < file.programs.size(); ++p) {
+      out_ += p == 0 ? "\n    " : ",\n    ";
+      Program(file.programs[p]);
+    }
+    out_ += file.programs.empty() ? "]}" : "\n   ]}";
+  }
+
+  void Program(const trevica::Program& program) {
+    out_ += "{\"name\": ";
+    if (program.has_name) {
+      Name(program.name);
+    } else {
+      out_ += "null";
+    }
+    out_ += ",\n     \"units\": [";
+    for (std::size_t u = 0; u < program.units.size(); ++u) {
+      const Unit& unit = program.units[u];
+      out_ += u == 0 ? "\n      " : ",\n      ";
+      out_ += "{\"name\": ";
+      Name(unit.name);
+      out_ += ", \"kind\": ";
+      AppendJsonString(UnitKindName(unit.kind), &out_);
+      out_ += ", \"line\": ";
+      AppendNumber(unit.line, &out_);
+      out_ += "}";
+    }
+    out_ += program.units.empty() ? "]" : "\n     ]";
+    out_ += ",\n     \"links\": [";
+    for (std::size_t l = 0; l < program.links.size(); ++l) {
+      const Link& link = program.links[l];
+      out_ += l == 0 ? "\n      " : ",\n      ";
+      out_ += "{\"from\": ";
+      UnitName(program, link.from);
+      out_ += ", \"to\": ";
+      Name(link.to);
+      out_ += ", \"thru\": ";
+      if (link.thru.empty()) {
+        out_ += "null";
+      } else {
+        Name(link.thru);
+      }
+      out_ += ", \"verb\": ";
+      AppendJsonString(LinkVerbName(link.verb), &out_);
+      out_ += ", \"line\": ";
+      AppendNumber(link.line, &out_);
+      out_ += ", \"count\": ";
+      AppendNumber(link.count, &out_);
+      if (!link.program.empty()) {
+        out_ += ", \"program\": ";
+        Name(link.program);
+      }
+      out_ += "}";
+    }
+    out_ += program.links.empty() ? "]" : "\n     ]";
+    out_ += ",\n     \"roots\": [";
+    for (std::size_t r = 0; r < program.roots.size(); ++r) {
+      if (r > 0) out_ += ", ";
+      UnitName(program, program.roots[r]);
+    }
+    out_ += "]}";
+  }
+
+  void UnitName(const trevica::Program& program, int unit) {
+    if (unit < 0 || unit >= static_cast<int>(program.units.size())) {
+      out_ += "null";
+    } else {
+      Name(program.units[static_cast<std::size_t>(unit)].name);
+    }
+  }
+
+  std::string& out_;
+  Utf8Text text_;
+  TextEncoding encoding_ = TextEncoding::kCp932;
+};
+
+}  // namespace
+
+void AppendJsonString(std::string_view text, std::string* out) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out->push_back('"');
+  for (char c : text) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out->push_back('\\');
+      out->push_back(c);
+    } else if (b < 0x20) {
+      out->append("\\u00");
+      out->push_back(kHex[b >> 4]);
+      out->push_back(kHex[b & 15]);
+    } else {
+      out->push_back(c);
+    }
+  }
+  out->push_back('"');
+}
+
+std::string RunJson(const RunModel& run) {
+  std::string out;
+  Writer(&out).Run(run);
+  return out;
+}
+
+}  // namespace trevica
