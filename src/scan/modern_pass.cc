@@ -80,6 +80,14 @@ ModernPass::Kw ModernPass::Classify(const Token& token) {
   if (token.kind != TokenKind::kWord) return Kw::kNone;
   std::string_view w = token.text;
   if (w.size() < 2 || w.size() > kLongest) return Kw::kNone;
+  // Every keyword begins with one of these letters.
+  switch (w[0] | 0x20) {
+    case 'c': case 'd': case 'e': case 'f': case 'i': case 'l': case 'o':
+    case 'p': case 's': case 't': case 'u': case 'v': case 'w': case 'x':
+      break;
+    default:
+      return Kw::kNone;
+  }
   char upper[kLongest];
   for (std::size_t i = 0; i < w.size(); ++i) {
     char c = w[i];
@@ -87,7 +95,7 @@ ModernPass::Kw ModernPass::Classify(const Token& token) {
   }
   std::string_view u(upper, w.size());
   for (const Entry& e : kWords)
-    if (e.word.size() == u.size() && e.word == u) return e.kw;
+    if (e.word.size() == u.size() && e.word[0] == u[0] && e.word == u) return e.kw;
   return Kw::kNone;
 }
 

@@ -17,6 +17,17 @@ char Upper(char c) {
 
 std::uint32_t NextTabStop(std::uint32_t col) { return (col - 1) / 8 * 8 + 9; }
 
+// The ASCII bytes that simply go on a word: all but blanks, separators,
+// quotes, the period, the asterisk and line ends.
+struct WordBytes {
+  bool is[256] = {};
+  constexpr WordBytes() {
+    for (int c = 0x21; c < 0x7F; ++c) is[c] = true;
+    for (unsigned char c : {',', ';', ':', '(', ')', '\'', '"', '.', '*'}) is[c] = false;
+  }
+};
+constexpr WordBytes kWordBytes;
+
 bool IsCp932Lead(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
@@ -256,6 +267,53 @@ const char* ModernTokenizer::ProcessLine(const char* p, const char* end,
       const void* lf = std::memchr(p, '\n', end - p);
       if (lf == nullptr) return end;
       p = static_cast<const char*>(lf);
+    }
+    if (area_ == Area::kSequence && end - p >= 7 && blank_bytes_ == 0) {
+      // Columns 1 to 7 of a line of plain ASCII at once.
+      bool plain = true;
+      for (int i = 0; i < 7; ++i) {
+        unsigned char b = static_cast<unsigned char>(p[i]);
+        if (b < 0x20 || b >= 0x7F) plain = false;
+      }
+      if (plain) {
+        col_ = 8;
+        Indicator(static_cast<unsigned char>(p[6]), sink);
+        p += 7;
+        continue;
+      }
+    }
+    if (area_ == Area::kCode && trail_ == 0 && blank_bytes_ == 0 &&
+        !seek_quote_ && !seek_word_ && !dot_pending_ && !star_pending_ &&
+        open_ != Open::kLiteral) {
+      // Runs of spaces and of word bytes at once.
+      const char* limit = end;
+      if (!free_) {
+        if (col_ > kLastCodeColumn) {
+          area_ = Area::kSkip;
+          continue;
+        }
+        limit = std::min(end, p + (kLastCodeColumn + 1 - col_));
+      }
+      unsigned char b = static_cast<unsigned char>(*p);
+      if (b == ' ') {
+        const char* q = p + 1;
+        while (q < limit && *q == ' ') ++q;
+        col_ += static_cast<std::uint32_t>(q - p);
+        EmitOpen(sink);
+        p = q;
+        continue;
+      }
+      if (kWordBytes.is[b]) {
+        const char* q = p + 1;
+        while (q < limit && kWordBytes.is[static_cast<unsigned char>(*q)]) ++q;
+        if (open_ == Open::kNone) StartWord(col_);
+        std::size_t n = std::min<std::size_t>(q - p, kMaxWord - len_);
+        std::memcpy(word_.data() + len_, p, n);
+        len_ += n;
+        col_ += static_cast<std::uint32_t>(q - p);
+        p = q;
+        continue;
+      }
     }
     unsigned char c = static_cast<unsigned char>(*p++);
     if (c == '\n') {
