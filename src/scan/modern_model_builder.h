@@ -1,0 +1,73 @@
+// Builds the model of one program as its source is read: units and links
+// as they come, merged per statement; at the end the names are resolved
+// and spelt, the hide list applied and the roots found.
+#ifndef TREVICA_SCAN_MODERN_MODEL_BUILDER_H_
+#define TREVICA_SCAN_MODERN_MODEL_BUILDER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/program_model.h"
+
+namespace trevica {
+
+// The target of one PERFORM, SORT procedure, CALL or CICS statement as
+// written: |to| [OF |to_of|] [THRU |thru| [OF |thru_of|]].
+struct WrittenTarget {
+  LinkVerb verb = LinkVerb::kPerform;
+  std::string_view to;
+  std::string_view to_of;
+  std::string_view thru;
+  std::string_view thru_of;
+  std::uint64_t line = 0;
+};
+
+class ProgramBuilder {
+ public:
+  void Reset(std::string_view name, TextEncoding encoding);
+  void set_encoding(TextEncoding encoding) { encoding_ = encoding; }
+
+  // Adds a unit; a paragraph belongs to |section| (-1 outside sections).
+  // Returns its index.
+  int AddUnit(UnitKind kind, std::string_view name, std::uint64_t line,
+              int section);
+  const std::string& name() const { return program_.name; }
+  int unit_count() const { return static_cast<int>(program_.units.size()); }
+  const Unit& unit(int i) const { return program_.units[static_cast<std::size_t>(i)]; }
+
+  // A statement written in unit |from|; merged with an earlier one of the
+  // same unit, verb and target.
+  void AddLink(int from, const WrittenTarget& target);
+
+  // Resolves and spells the targets, leaves out what |hidden| names and
+  // finds the roots; moves the program to |out|.
+  void Finish(const std::vector<std::string>& hidden, Program* out);
+
+ private:
+  struct Qualifiers {
+    std::string to_of;
+    std::string thru_of;
+  };
+  void Key(std::string_view name);
+  int Resolve(std::string_view name, std::string_view of, int section) const;
+  void FindRoots(Program* program) const;
+
+  TextEncoding encoding_ = TextEncoding::kCp932;
+  Program program_;
+  std::vector<Qualifiers> qualifiers_;  // per link
+  std::unordered_map<std::string, int> merged_;  // statement key -> link
+  std::unordered_map<std::string, std::vector<int>> units_by_name_;
+  std::string key_;
+};
+
+// |name| with its ASCII letters in upper case, but for the second byte of
+// a Shift-JIS character: the key under which SameName names are equal.
+void AppendNameKey(std::string_view name, TextEncoding encoding,
+                   std::string* key);
+
+}  // namespace trevica
+
+#endif  // TREVICA_SCAN_MODERN_MODEL_BUILDER_H_

@@ -1,0 +1,500 @@
+#include "scan/modern_pass.h"
+
+#include <cstring>
+
+#include "scan/modern_reserved_words.h"
+
+namespace trevica {
+
+namespace {
+
+bool IsWordOrLiteral(const Token& t) {
+  return t.kind == TokenKind::kWord || t.kind == TokenKind::kLiteral;
+}
+
+bool AllDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// A literal PROGRAM-ID without its quotes.
+std::string_view Unquoted(std::string_view s) {
+  if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"') &&
+      s.back() == s.front())
+    return s.substr(1, s.size() - 2);
+  return s;
+}
+
+}  // namespace
+
+void ModernPass::Reset(std::string_view base_name, bool free_format,
+                       ColumnRule rule, TextEncoding encoding) {
+  tokenizer_.Reset(free_format, rule);
+  std::size_t dot = base_name.rfind('.');
+  base_name_.assign(dot == std::string_view::npos || dot == 0
+                        ? base_name
+                        : base_name.substr(0, dot));
+  encoding_ = encoding;
+  saw_procedure_ = false;
+  programs_.clear();
+  frames_.clear();
+  state_ = State::kNone;
+  prev_ = Kw::kNone;
+  prev_line_ = 0;
+  sentence_start_ = false;
+}
+
+void ModernPass::SetRule(ColumnRule rule, TextEncoding encoding) {
+  tokenizer_.set_rule(rule);
+  encoding_ = encoding;
+  for (ProgramBuilder& p : programs_) p.set_encoding(encoding);
+}
+
+ModernPass::Kw ModernPass::Classify(const Token& token) {
+  struct Entry {
+    std::string_view word;
+    Kw kw;
+  };
+  static constexpr Entry kWords[] = {
+      {"ID", Kw::kId},           {"IS", Kw::kIs},
+      {"OF", Kw::kOf},           {"IN", Kw::kOf},
+      {"END", Kw::kEnd},         {"CALL", Kw::kCall},
+      {"EXEC", Kw::kExec},       {"CICS", Kw::kCics},
+      {"LINK", Kw::kLink},       {"XCTL", Kw::kXctl},
+      {"EXIT", Kw::kExit},       {"THRU", Kw::kThru},
+      {"WITH", Kw::kWith},       {"TEST", Kw::kTest},
+      {"INPUT", Kw::kInput},     {"TIMES", Kw::kTimes},
+      {"UNTIL", Kw::kUntil},     {"OUTPUT", Kw::kOutput},
+      {"PERFORM", Kw::kPerform}, {"PROGRAM", Kw::kProgram},
+      {"SECTION", Kw::kSection}, {"VARYING", Kw::kVarying},
+      {"THROUGH", Kw::kThru},    {"FOREVER", Kw::kForever},
+      {"END-EXEC", Kw::kEndExec}, {"FUNCTION", Kw::kFunction},
+      {"DIVISION", Kw::kDivision}, {"PROCEDURE", Kw::kProcedure},
+      {"PROGRAM-ID", Kw::kProgramId}, {"FUNCTION-ID", Kw::kFunctionId},
+      {"DECLARATIVES", Kw::kDeclaratives},
+      {"IDENTIFICATION", Kw::kIdentification},
+  };
+  constexpr std::size_t kLongest = 14;
+  if (token.kind != TokenKind::kWord) return Kw::kNone;
+  std::string_view w = token.text;
+  if (w.size() < 2 || w.size() > kLongest) return Kw::kNone;
+  // Every keyword begins with one of these letters.
+  switch (w[0] | 0x20) {
+    case 'c': case 'd': case 'e': case 'f': case 'i': case 'l': case 'o':
+    case 'p': case 's': case 't': case 'u': case 'v': case 'w': case 'x':
+      break;
+    default:
+      return Kw::kNone;
+  }
+  char upper[kLongest];
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    char c = w[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  std::string_view u(upper, w.size());
+  for (const Entry& e : kWords)
+    if (e.word.size() == u.size() && e.word[0] == u[0] && e.word == u) return e.kw;
+  return Kw::kNone;
+}
+
+void ModernPass::OnToken(const Token& token) {
+  Kw kw = Classify(token);
+  bool taken = false;
+  switch (state_) {
+    case State::kNone:
+      break;
+    case State::kProgramName:
+      if (token.kind == TokenKind::kPeriod) {
+        taken = true;
+        break;
+      }
+      state_ = State::kNone;
+      if (IsWordOrLiteral(token)) {
+        StartProgram(token.kind == TokenKind::kLiteral ? Unquoted(token.text)
+                                                       : token.text);
+        taken = true;
+      }
+      break;
+    case State::kSkipName:
+      state_ = State::kNone;
+      taken = IsWordOrLiteral(token);
+      break;
+    case State::kProcedureHeader:
+      // USING, RETURNING and the rest, up to the period.
+      if (token.kind == TokenKind::kPeriod) {
+        state_ = State::kNone;
+        EnterProcedure();
+      }
+      taken = true;
+      break;
+    case State::kExec:
+      taken = ExecStep(token, kw);
+      break;
+    case State::kPerformFirst:
+    case State::kAfterTarget:
+    case State::kTargetOf:
+    case State::kThruName:
+    case State::kAfterThru:
+    case State::kThruOf:
+    case State::kSortName:
+      taken = TargetStep(token, kw);
+      break;
+    case State::kCallTarget:
+      state_ = State::kNone;
+      if (token.kind == TokenKind::kLiteral ||
+          (token.kind == TokenKind::kWord && !IsModernReservedWord(token.text))) {
+        WrittenTarget call;
+        call.verb = LinkVerb::kCall;
+        call.to = token.text;
+        call.line = token.line;
+        AddLink(call);
+        taken = true;
+      }
+      break;
+    case State::kSortProcedure:
+      state_ = State::kNone;
+      if (kw == Kw::kProcedure) {
+        state_ = State::kSortName;
+        taken = true;
+      }
+      break;
+    case State::kHeader:
+      taken = HeaderStep(token, kw);
+      break;
+    case State::kSectionTail:
+      if (token.kind == TokenKind::kPeriod) {
+        state_ = State::kNone;
+        sentence_start_ = true;
+        taken = true;
+      } else if (!after_section_number_ && AllDigits(token.text) &&
+                 token.kind == TokenKind::kWord) {
+        after_section_number_ = true;
+        taken = true;
+      } else {
+        state_ = State::kNone;
+        sentence_start_ = true;
+      }
+      break;
+  }
+  if (!taken) Normal(token, kw);
+  prev_ = token.kind == TokenKind::kPeriod ? Kw::kNone : kw;
+  prev_line_ = token.line;
+}
+
+void ModernPass::Normal(const Token& token, Kw kw) {
+  if (token.kind == TokenKind::kPeriod) {
+    sentence_start_ = true;
+    return;
+  }
+  bool at_start = sentence_start_;
+  sentence_start_ = false;
+  switch (kw) {
+    case Kw::kProgramId:
+    case Kw::kFunctionId:
+      state_ = State::kProgramName;
+      tokenizer_.HeaderSeen();
+      return;
+    case Kw::kIdentification:
+    case Kw::kId:
+    case Kw::kProcedure:
+    case Kw::kEnd:
+      return;  // read with the word after it
+    case Kw::kDivision:
+      if (prev_ == Kw::kProcedure) {
+        state_ = State::kProcedureHeader;
+        procedure_line_ = prev_line_;
+      } else if (prev_ == Kw::kIdentification || prev_ == Kw::kId) {
+        // The next program begins: its own PROGRAM-ID follows.
+        tokenizer_.HeaderSeen();
+        if (!frames_.empty()) frames_.back().in_procedure = false;
+      }
+      return;
+    case Kw::kProgram:
+    case Kw::kFunction:
+      if (prev_ == Kw::kEnd) {
+        EndProgram();
+        state_ = State::kSkipName;
+        return;
+      }
+      break;
+    case Kw::kDeclaratives:
+      if (prev_ == Kw::kEnd && !frames_.empty()) frames_.back().section = -1;
+      return;
+    default:
+      break;
+  }
+  if (!InProcedure()) {
+    if (kw == Kw::kExec) {
+      state_ = State::kExec;
+      exec_words_ = 0;
+      cics_ = false;
+      cics_step_ = 0;
+    }
+    return;
+  }
+  if (at_start && token.kind == TokenKind::kWord &&
+      !IsModernReservedWord(token.text)) {
+    header_.text.assign(token.text);
+    header_.line = token.line;
+    header_area_a_ = token.area_a;
+    state_ = State::kHeader;
+    return;
+  }
+  Statement();
+  switch (kw) {
+    case Kw::kPerform:
+      if (prev_ != Kw::kExit) state_ = State::kPerformFirst;
+      break;
+    case Kw::kCall:
+      state_ = State::kCallTarget;
+      break;
+    case Kw::kExec:
+      state_ = State::kExec;
+      exec_words_ = 0;
+      cics_ = false;
+      cics_step_ = 0;
+      break;
+    case Kw::kInput:
+    case Kw::kOutput:
+      state_ = State::kSortProcedure;
+      break;
+    default:
+      break;
+  }
+}
+
+bool ModernPass::TargetStep(const Token& token, Kw kw) {
+  bool word = token.kind == TokenKind::kWord;
+  switch (state_) {
+    case State::kPerformFirst:
+      // PERFORM UNTIL/VARYING/WITH/TEST/FOREVER or PERFORM followed by a
+      // statement is an in-line PERFORM.
+      if (word && !IsModernReservedWord(token.text)) {
+        StartTarget(LinkVerb::kPerform, token);
+        state_ = State::kAfterTarget;
+        return true;
+      }
+      state_ = State::kNone;
+      return false;
+    case State::kSortName:
+      if (kw == Kw::kIs) return true;
+      if (word && !IsModernReservedWord(token.text)) {
+        StartTarget(LinkVerb::kSort, token);
+        state_ = State::kAfterTarget;
+        return true;
+      }
+      state_ = State::kNone;
+      return false;
+    case State::kAfterTarget:
+      if (kw == Kw::kTimes && verb_ == LinkVerb::kPerform && thru_.text.empty()) {
+        // PERFORM n TIMES: the count, not a target.
+        state_ = State::kNone;
+        return true;
+      }
+      if (kw == Kw::kOf && to_of_.text.empty() && thru_.text.empty()) {
+        state_ = State::kTargetOf;
+        return true;
+      }
+      if (kw == Kw::kThru && thru_.text.empty()) {
+        state_ = State::kThruName;
+        return true;
+      }
+      break;
+    case State::kTargetOf:
+      if (word) {
+        to_of_.text.assign(token.text);
+        state_ = State::kAfterTarget;
+        return true;
+      }
+      break;
+    case State::kThruName:
+      if (word && !IsModernReservedWord(token.text)) {
+        thru_.text.assign(token.text);
+        thru_.line = token.line;
+        state_ = State::kAfterThru;
+        return true;
+      }
+      break;
+    case State::kAfterThru:
+      if (kw == Kw::kOf && thru_of_.text.empty()) {
+        state_ = State::kThruOf;
+        return true;
+      }
+      break;
+    case State::kThruOf:
+      if (word) {
+        thru_of_.text.assign(token.text);
+        CommitTarget();
+        state_ = State::kNone;
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  CommitTarget();
+  state_ = State::kNone;
+  return false;
+}
+
+bool ModernPass::ExecStep(const Token& token, Kw kw) {
+  if (kw == Kw::kEndExec) {
+    state_ = State::kNone;
+    return true;
+  }
+  ++exec_words_;
+  if (exec_words_ == 1) {
+    cics_ = kw == Kw::kCics;
+    return true;
+  }
+  if (!cics_ || !InProcedure()) return true;
+  switch (cics_step_) {
+    case 0:
+      if (exec_words_ == 2 && (kw == Kw::kLink || kw == Kw::kXctl)) {
+        cics_verb_ = kw == Kw::kLink ? LinkVerb::kCicsLink : LinkVerb::kCicsXctl;
+        cics_step_ = 1;
+      } else {
+        cics_step_ = 4;
+      }
+      break;
+    case 1:
+      if (kw == Kw::kProgram) {
+        cics_step_ = 2;
+        cics_line_ = token.line;
+      }
+      break;
+    case 2:
+      cics_step_ = token.kind == TokenKind::kOpenParen ? 3 : 1;
+      break;
+    case 3:
+      if (IsWordOrLiteral(token)) {
+        WrittenTarget link;
+        link.verb = cics_verb_;
+        link.to = token.text;
+        link.line = cics_line_;
+        AddLink(link);
+      }
+      cics_step_ = 4;
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool ModernPass::HeaderStep(const Token& token, Kw kw) {
+  state_ = State::kNone;
+  if (token.kind == TokenKind::kPeriod && header_area_a_) {
+    AddUnit(UnitKind::kParagraph, header_);
+    sentence_start_ = true;
+    return true;
+  }
+  if (kw == Kw::kSection) {
+    AddUnit(UnitKind::kSection, header_);
+    state_ = State::kSectionTail;
+    after_section_number_ = false;
+    return true;
+  }
+  // The word was no header but the start of a statement.
+  Statement();
+  return false;
+}
+
+void ModernPass::StartTarget(LinkVerb verb, const Token& token) {
+  verb_ = verb;
+  to_.text.assign(token.text);
+  to_.line = token.line;
+  to_of_.text.clear();
+  thru_.text.clear();
+  thru_of_.text.clear();
+}
+
+void ModernPass::CommitTarget() {
+  WrittenTarget target;
+  target.verb = verb_;
+  target.to = to_.text;
+  target.to_of = to_of_.text;
+  target.thru = thru_.text;
+  target.thru_of = thru_of_.text;
+  target.line = to_.line;
+  AddLink(target);
+}
+
+void ModernPass::AddLink(const WrittenTarget& target) {
+  if (!InProcedure() || frames_.back().unit < 0) return;
+  const Frame& f = frames_.back();
+  programs_[static_cast<std::size_t>(f.program)].AddLink(f.unit, target);
+}
+
+void ModernPass::AddUnit(UnitKind kind, const Saved& name) {
+  Frame& f = frames_.back();
+  ProgramBuilder& p = programs_[static_cast<std::size_t>(f.program)];
+  int u = p.AddUnit(kind, name.text, name.line, f.section);
+  f.unit = u;
+  if (kind == UnitKind::kSection) f.section = u;
+}
+
+void ModernPass::Statement() {
+  if (!InProcedure() || frames_.back().unit >= 0) return;
+  Frame& f = frames_.back();
+  Saved entry;
+  entry.text = programs_[static_cast<std::size_t>(f.program)].name();
+  entry.line = f.procedure_line;
+  AddUnit(UnitKind::kEntry, entry);
+}
+
+void ModernPass::StartProgram(std::string_view name) {
+  programs_.emplace_back();
+  programs_.back().Reset(name, encoding_);
+  Frame f;
+  f.program = static_cast<int>(programs_.size()) - 1;
+  frames_.push_back(f);
+}
+
+void ModernPass::EndProgram() {
+  if (!frames_.empty()) frames_.pop_back();
+}
+
+void ModernPass::EnterProcedure() {
+  if (frames_.empty()) StartProgram(base_name_);
+  Frame& f = frames_.back();
+  f.in_procedure = true;
+  f.procedure_line = procedure_line_;
+  f.unit = -1;
+  f.section = -1;
+  saw_procedure_ = true;
+  sentence_start_ = true;
+}
+
+void ModernPass::Finish(const std::vector<std::string>& hidden, FileModel* file) {
+  tokenizer_.Finish(this);
+  switch (state_) {
+    case State::kAfterTarget:
+    case State::kTargetOf:
+    case State::kThruName:
+    case State::kAfterThru:
+    case State::kThruOf:
+      CommitTarget();
+      break;
+    case State::kHeader:
+      Statement();
+      break;
+    default:
+      break;
+  }
+  state_ = State::kNone;
+  file->programs.clear();
+  file->encoding = encoding_;
+  if (!saw_procedure_) {
+    file->status = FileStatus::kInvalid;
+    return;
+  }
+  file->status = FileStatus::kCharted;
+  file->programs.resize(programs_.size());
+  for (std::size_t i = 0; i < programs_.size(); ++i)
+    programs_[i].Finish(hidden, &file->programs[i]);
+}
+
+}  // namespace trevica

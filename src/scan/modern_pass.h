@@ -1,0 +1,106 @@
+// One reading of a source file under one column rule: the tokenizer, the
+// recognition of headers and statements on its token stream, and the
+// programs being built. A pass is a value: the scanner copies it when it
+// must read the rest of a file both as UTF-8 and as Shift-JIS.
+#ifndef TREVICA_SCAN_MODERN_PASS_H_
+#define TREVICA_SCAN_MODERN_PASS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/program_model.h"
+#include "scan/modern_model_builder.h"
+#include "scan/modern_tokenizer.h"
+
+namespace trevica {
+
+class ModernPass : public TokenSink {
+ public:
+  // Ready for a new file whose bare name is |base_name|.
+  void Reset(std::string_view base_name, bool free_format, ColumnRule rule,
+             TextEncoding encoding);
+  // From now on the bytes are read under |rule| and names compared in
+  // |encoding|.
+  void SetRule(ColumnRule rule, TextEncoding encoding);
+
+  void Feed(const char* data, std::size_t size) { tokenizer_.Feed(data, size, this); }
+  // The end of the data: fills |file|'s status and programs.
+  void Finish(const std::vector<std::string>& hidden, FileModel* file);
+
+  void OnToken(const Token& token) override;
+
+ private:
+  enum class Kw : std::uint8_t {
+    kNone, kPerform, kCall, kExec, kEndExec, kCics, kLink, kXctl, kProgram,
+    kFunction, kProgramId, kFunctionId, kEnd, kExit, kProcedure, kDivision,
+    kIdentification, kId, kInput, kOutput, kIs, kSection, kDeclaratives,
+    kThru, kOf, kTimes, kUntil, kVarying, kWith, kTest, kForever,
+  };
+  enum class State : std::uint8_t {
+    kNone, kProgramName, kSkipName, kProcedureHeader, kExec,
+    kPerformFirst, kAfterTarget, kTargetOf, kThruName, kAfterThru, kThruOf,
+    kCallTarget, kSortProcedure, kSortName, kHeader, kSectionTail,
+  };
+  struct Frame {
+    int program = -1;
+    bool in_procedure = false;
+    std::uint64_t procedure_line = 0;
+    int unit = -1;
+    int section = -1;
+  };
+  struct Saved {
+    std::string text;
+    std::uint64_t line = 0;
+  };
+
+  static Kw Classify(const Token& token);
+  void Normal(const Token& token, Kw kw);
+  // The statement steps; false when |token| is not theirs and is to be
+  // read anew.
+  bool TargetStep(const Token& token, Kw kw);
+  bool ExecStep(const Token& token, Kw kw);
+  bool HeaderStep(const Token& token, Kw kw);
+  void CommitTarget();
+  void StartTarget(LinkVerb verb, const Token& token);
+  void StartProgram(std::string_view name);
+  void EndProgram();
+  void EnterProcedure();
+  // A statement stands here: before the first header it opens the entry.
+  void Statement();
+  bool InProcedure() const { return !frames_.empty() && frames_.back().in_procedure; }
+  void AddUnit(UnitKind kind, const Saved& name);
+  void AddLink(const WrittenTarget& target);
+
+  ModernTokenizer tokenizer_;
+  std::string base_name_;
+  TextEncoding encoding_ = TextEncoding::kCp932;
+  bool saw_procedure_ = false;
+  std::vector<ProgramBuilder> programs_;
+  std::vector<Frame> frames_;
+
+  State state_ = State::kNone;
+  Kw prev_ = Kw::kNone;
+  std::uint64_t prev_line_ = 0;
+  std::uint64_t procedure_line_ = 0;  // of the PROCEDURE DIVISION being read
+  bool sentence_start_ = false;
+  bool after_section_number_ = false;
+
+  // The statement being read.
+  LinkVerb verb_ = LinkVerb::kPerform;
+  Saved to_, to_of_, thru_, thru_of_;
+  Saved header_;
+  bool header_area_a_ = false;
+  // EXEC ... END-EXEC.
+  int exec_words_ = 0;      // words read since EXEC
+  bool cics_ = false;
+  LinkVerb cics_verb_ = LinkVerb::kCicsLink;
+  int cics_step_ = 0;       // 1: LINK or XCTL read; 2: PROGRAM; 3: its '('
+  std::uint64_t cics_line_ = 0;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_SCAN_MODERN_PASS_H_

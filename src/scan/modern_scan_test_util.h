@@ -1,0 +1,68 @@
+// Test helpers for the --modern reader: scan a text, and show the model of
+// a program as text so that a test compares it whole.
+#ifndef TREVICA_SCAN_MODERN_SCAN_TEST_UTIL_H_
+#define TREVICA_SCAN_MODERN_SCAN_TEST_UTIL_H_
+
+#include <string>
+
+#include "core/program_model.h"
+#include "scan/modern_scan.h"
+#include "test_support/memory_file_system.h"
+
+namespace trevica {
+
+// One line per unit ("NAME kind line", a paragraph of a section indented),
+// then one per link ("FROM verb TO[ THRU T] -> RESOLVED @line xcount",
+// RESOLVED the unit as NAME@LINE or "-"), then "roots: A B ...".
+inline std::string DescribeProgram(const Program& p) {
+  std::string out = "program " + p.name + "\n";
+  auto name = [&](int u) {
+    return u < 0 ? std::string("-") : p.units[static_cast<std::size_t>(u)].name;
+  };
+  auto at = [&](int u) {
+    return u < 0 ? std::string("-")
+                 : name(u) + "@" + std::to_string(p.units[static_cast<std::size_t>(u)].line);
+  };
+  for (const Unit& u : p.units) {
+    out += (u.section >= 0 ? "  " : "") + u.name + " " +
+           std::string(UnitKindName(u.kind)) + " " + std::to_string(u.line) + "\n";
+  }
+  for (const Link& l : p.links) {
+    out += "  " + name(l.from) + " " + std::string(LinkVerbName(l.verb)) + " " + l.to;
+    if (!l.thru.empty()) out += " THRU " + l.thru;
+    out += " -> " + at(l.to_unit);
+    if (!l.thru.empty()) out += ".." + at(l.thru_unit);
+    out += " @" + std::to_string(l.line) + " x" + std::to_string(l.count) + "\n";
+  }
+  out += "roots:";
+  for (int r : p.roots) out += " " + name(r);
+  out += "\n";
+  return out;
+}
+
+inline std::string DescribeFile(const FileModel& f) {
+  std::string out = std::string(FileStatusName(f.status)) +
+                    (f.encoding == TextEncoding::kUtf8 ? " utf-8\n" : " cp932\n");
+  for (const Program& p : f.programs) out += DescribeProgram(p);
+  return out;
+}
+
+// Scans |source| as the file |name| read in pieces of |chunk| bytes.
+inline FileModel ScanText(const std::string& source,
+                          const ModernOptions& options = {},
+                          const std::string& name = "PROG.CBL",
+                          std::size_t chunk = static_cast<std::size_t>(-1)) {
+  MemoryFileSystem fs;
+  fs.AddFile(name, source);
+  fs.set_read_chunk(chunk);
+  int err = 0;
+  int h = fs.OpenRead(name, &err);
+  FileModel file;
+  ScanModern(&fs, h, name, options, &file);
+  fs.Close(h, &err);
+  return file;
+}
+
+}  // namespace trevica
+
+#endif  // TREVICA_SCAN_MODERN_SCAN_TEST_UTIL_H_
