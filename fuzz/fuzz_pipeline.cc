@@ -21,6 +21,11 @@ class NullConsole : public trevica::Console {
  public:
   void Line(std::string_view text) override { bytes_ += text.size(); }
   void Hint(std::string_view) override {}
+  void MoveLinesToErrorStream() override {}
+  bool Document(std::string_view bytes) override {
+    bytes_ += bytes.size();
+    return true;
+  }
   std::size_t bytes_ = 0;
 };
 

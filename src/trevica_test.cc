@@ -476,38 +476,111 @@ TEST(TrevicaRun, LargeSourceWithoutThreads) {
   EXPECT_TRUE(dir.Read("BIG.HRC") == chart);
 }
 
-// An unquoted wildcard arrives as several names: the first is charted as
-// the only target, and standard error says how to quote the pattern. The
-// third argument is still read as an option, the fourth is never looked at.
-TEST(TrevicaRun, ShellExpandedPatternGetsAHint) {
+// Several targets, options anywhere: each case runs the executable in a
+// directory holding A.CBL (FIRST performs X), B.CBL (SECOND performs Y),
+// sub/C.CBL (THIRD performs Z) and A.COB (FOURTH performs W, so that it
+// charts into A.HRC as A.CBL does).
+TEST(TrevicaRun, CommandLines) {
+  const std::string kA = SmallChart("A.CBL", "FIRST", "X").console;
+  const std::string kB = SmallChart("B.CBL", "SECOND", "Y").console;
+  const std::string kC = SmallChart("C.CBL", "THIRD", "Z").console;
+  const std::string kACob = SmallChart("A.COB", "FOURTH", "W").console;
+  auto tagged = [](const std::string& file, const std::string& root,
+                   const std::string& callee) {
+    Expected e;
+    e.Heading(file, "0002");
+    e.Line(file + " 00002  " + root);
+    e.Line(file + " 00003  " + kLastBranch + kBar + callee);
+    return e.console;
+  };
+  const std::string kNotFound = ">>>>> Tirget File not Found\n";
+  const std::string kUnknown =
+      "\nTry 'trevica --help' for more information.\n";
   const struct {
+    const char* label;
     std::vector<std::string> args;
-    bool tag_jump;
+    int exit_status;
+    std::string out;  // after the banner, unless |no_banner|
+    std::string err;
+    std::vector<std::string> charts;  // the .HRC files left, sorted
+    bool no_banner = false;
   } kCases[] = {
-      {{"A.CBL", "B.CBL", "C.CBL", "/T"}, false},
-      {{"A.CBL", "B.CBL", "/T"}, true},
+      {"a shell-expanded list with /T after it", {"A.CBL", "B.CBL", "/T"}, 0,
+       tagged("A.CBL", "FIRST", "X") + tagged("B.CBL", "SECOND", "Y"), "",
+       {"A.HRC", "B.HRC"}},
+      {"targets in the order given", {"B.CBL", "A.CBL"}, 0, kB + kA, "",
+       {"A.HRC", "B.HRC"}},
+      {"an option first", {"/t", "A.CBL"}, 0, tagged("A.CBL", "FIRST", "X"),
+       "", {"A.HRC"}},
+      {"a pattern and a directory", {"*.CBL", "sub/*.CBL"}, 0, kA + kB + kC, "",
+       {"A.HRC", "B.HRC", "sub/C.HRC"}},
+      {"a target that matches nothing goes on to the next",
+       {"NONE.CBL", "A.CBL"}, 1, kNotFound + kA, "", {"A.HRC"}},
+      {"options but no target", {"/T", "/H:X"}, 1, kNotFound, "", {}},
+      {"an unknown option", {"A.CBL", "--frobnicate"}, 2, "",
+       "trevica: unknown option '--frobnicate'" + kUnknown, {}, true},
+      {"a dash option before the target", {"-x", "A.CBL"}, 2, "",
+       "trevica: unknown option '-x'" + kUnknown, {}, true},
+      {"after --, a dash name is a target", {"--", "-x.CBL"}, 1, kNotFound,
+       "", {}},
+      {"an absolute path is a target", {"@/A.CBL"}, 0, kA, "", {"A.HRC"}},
+      {"two sources, one chart file", {"A.CBL", "A.COB"}, 0, kA + kACob,
+       "trevica: A.HRC was written twice in this run; it now holds the chart "
+       "of A.COB\n",
+       {"A.HRC"}},
+      {"the same chart by a second name", {"A.COB", "./A.CBL"}, 0,
+       kACob + SmallChart("A.CBL", "FIRST", "X").console,
+       "trevica: ./A.HRC was written twice in this run; it now holds the "
+       "chart of ./A.CBL\n",
+       {"A.HRC"}},
+      {"the same source twice is no replacement", {"A.CBL", "A.CBL"}, 0,
+       kA + kA, "", {"A.HRC"}},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.args.size());
+    SCOPED_TRACE(c.label);
     TempDir dir;
     dir.Write("A.CBL", SmallProgram("FIRST", "X"));
     dir.Write("B.CBL", SmallProgram("SECOND", "Y"));
-    dir.Write("C.CBL", SmallProgram("THIRD", "Z"));
-    RunResult r = RunIn(dir, c.args);
-    Expected a;
-    a.Heading("A.CBL", "0002");
-    a.Line(std::string(c.tag_jump ? "A.CBL 00002  " : "") + "FIRST");
-    a.Line(std::string(c.tag_jump ? "A.CBL 00003  " : "") + kLastBranch +
-           kBar + "X");
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.out, kBanner + a.console);
-    EXPECT_EQ(r.err,
-              "trevica: several file names were given; quote the pattern so "
-              "that trevica expands it, e.g. trevica '*.CBL' /T\n");
-    EXPECT_EQ(dir.Read("A.HRC"), a.chart);
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"A.CBL", "A.HRC", "B.CBL",
-                                                    "C.CBL"}));
+    dir.Write("A.COB", SmallProgram("FOURTH", "W"));
+    mkdir((dir / "sub").c_str(), 0755);
+    dir.Write("sub/C.CBL", SmallProgram("THIRD", "Z"));
+    // "@" stands for the directory's absolute path.
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+      if (a[0] == '@') a = dir.path() + a.substr(1);
+    RunResult r = RunIn(dir, args);
+    EXPECT_EQ(r.exit_status, c.exit_status);
+    EXPECT_EQ(r.out, (c.no_banner ? "" : kBanner) + c.out);
+    EXPECT_EQ(r.err, c.err);
+    std::vector<std::string> charts;
+    for (const std::string& name : dir.List())
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".HRC")
+        charts.push_back(name);
+    for (const std::string& name : dir.List("sub"))
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".HRC")
+        charts.push_back("sub/" + name);
+    EXPECT_EQ(charts, c.charts);
   }
+}
+
+// The exit status over several targets: a file that cannot be read wins
+// over a target that matched nothing.
+TEST(TrevicaRun, ExitStatusOverTheTargets) {
+  TempDir dir;
+  dir.Write("A.CBL", SmallProgram("FIRST", "X"));
+  dir.Write("LOCKED.CBL", SmallProgram("SECOND", "Y"));
+  chmod((dir / "LOCKED.CBL").c_str(), 0);
+  ProcessSetup setup;
+  setup.args = {"NONE.CBL", "LOCKED.CBL", "A.CBL"};
+  setup.cwd = dir.path();
+  // As root every file opens; a user of its own is refused.
+  if (geteuid() == 0) setup.shell_prefix = "setpriv --reuid=64998 --regid=64998 --clear-groups";
+  chmod(dir.path().c_str(), 0777);
+  RunResult r = RunTrevicaProcess(setup);
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.out, kBanner + ">>>>> Tirget File not Found\n" +
+                       " >>> Terget File is not OPEN (37)-\n" +
+                       SmallChart("A.CBL", "FIRST", "X").console);
 }
 
 TEST(TrevicaRun, SourceWhoseChartWouldBeItself) {

@@ -25,6 +25,9 @@ struct ChartContext {
   Console* console = nullptr;
   bool console_shows_lines = true;  // the console's ShowsLines, per file
   ChartWriter* writer = nullptr;
+  // --brief: a section is expanded once per chart; a later node for it
+  // refers to the line of its first drawing.
+  bool brief = false;
 };
 
 // The heading line of the chart file,

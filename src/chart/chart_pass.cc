@@ -34,6 +34,8 @@ ChartPass::Outcome ChartPass::Run(LinkTable* table,
   ctx.console = console_;
   ctx.console_shows_lines = console_->ShowsLines();
   ctx.writer = writer;
+  ctx.brief = brief_;
+  if (brief_) walker_.ForgetDrawings();
 
   Name previous_root;
   previous_root.Fill('\0');

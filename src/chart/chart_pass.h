@@ -26,6 +26,9 @@ class ChartPass {
   ChartPass(const HideFilter& hide, bool tag_jump, Console* console)
       : hide_(hide), tag_jump_(tag_jump), console_(console) {}
 
+  // --brief: each section expanded once per chart.
+  void set_brief(bool brief) { brief_ = brief; }
+
   // Runs the chart pass into |writer|, whose chart file is open; whoever
   // opened it closes it.
   Outcome Run(LinkTable* table, std::string_view source_name,
@@ -37,6 +40,7 @@ class ChartPass {
 
   const HideFilter& hide_;
   bool tag_jump_;
+  bool brief_ = false;
   Console* console_;
   Walker walker_;  // its hide-below level lasts for the whole run
   ChartRecord record_;

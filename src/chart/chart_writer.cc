@@ -24,7 +24,14 @@ std::string_view FatalErrorNumber(int err) {
   }
 }
 
+void ChartWriter::Discard() {
+  error_ = 0;
+  line_count_ = 0;
+  discard_ = true;
+}
+
 bool ChartWriter::Create(FileSystem* fs, const std::string& path) {
+  discard_ = false;
   fs_ = fs;
   error_ = 0;
   line_count_ = 0;
@@ -45,6 +52,7 @@ bool ChartWriter::Write(const ChartRecord& record) {
     line_count_ = kLineLimit;  // stays put; later records are dropped too
     return true;
   }
+  if (discard_) return true;
   std::string_view line = record.Trimmed();
   if (!out_.WriteLineInBlock<ChartRecord::kSize>(line.data(), line.size())) {
     error_ = out_.error();
@@ -60,6 +68,7 @@ bool ChartWriter::WriteLine(std::string_view text) {
     line_count_ = kLineLimit;
     return true;
   }
+  if (discard_) return true;
   std::size_t n = text.find_last_not_of(' ');
   text = text.substr(0, n == std::string_view::npos ? 0 : n + 1);
   if (!out_.WriteLine(text)) {
@@ -70,6 +79,7 @@ bool ChartWriter::WriteLine(std::string_view text) {
 }
 
 bool ChartWriter::Close() {
+  discard_ = false;
   if (handle_ < 0) return error_ == 0;
   bool ok = error_ == 0 && out_.Flush();
   if (!ok && error_ == 0) error_ = out_.error();

@@ -32,6 +32,10 @@ class ChartWriter {
   // dropped past the limit as a record is, trailing spaces removed.
   bool WriteLine(std::string_view text);
 
+  // Takes lines as a chart file would, counting them, and keeps none: the
+  // chart pass of a run that draws no chart.
+  void Discard();
+
   // Flushes and closes the chart file, if it is open.
   bool Close();
 
@@ -44,6 +48,7 @@ class ChartWriter {
   int handle_ = -1;
   int error_ = 0;
   std::uint32_t line_count_ = 0;
+  bool discard_ = false;
   LineWriter out_;
 };
 

@@ -1,5 +1,6 @@
 #include "chart/walk.h"
 
+#include "chart/chart_writer.h"
 #include "core/hide_filter.h"
 #include "scan/link_table.h"
 #include "textio/console.h"
@@ -46,6 +47,10 @@ void Walker::Load(const LinkTable& table, int level, int index) {
                                                            : sjis::kLastBranch;
 }
 
+void Walker::ForgetDrawings() {
+  for (std::uint32_t& line : first_drawn_) line = 0;
+}
+
 void Walker::StartAt(const LinkTable& table, int index) {
   level_ = 1;
   Load(table, 1, index);
@@ -81,16 +86,30 @@ Walker::End Walker::Walk(const ChartContext& ctx) {
       record_.Append(std::string_view(suffix, 4));
     }
 
+    // A section that performs or calls something is gone down into.
+    bool go_down = found && table.CallerId(found + 1) == table.CallerId(found);
+    std::uint32_t drawn = 0;
+    if (ctx.brief && go_down) {
+      drawn = first_drawn_[found];
+      if (drawn != 0) {
+        // Drawn once already: this line refers to that one.
+        record_.Append(" [see ");
+        record_.AppendNumber(drawn, 5);
+        record_.Append("]");
+        go_down = false;
+      }
+    }
+
     // Emit it, unless a ".L" section above suppresses it.
     if (static_cast<unsigned>(level_) <= hide_below_) {
       if (!EmitChartLine(ctx, record_)) return End::kChartFailed;
+      if (ctx.brief && go_down) first_drawn_[found] = ctx.writer->line_count();
       hide_below_ = ctx.hide->HidesLowerRanks(node)
                         ? static_cast<unsigned>(level_)
                         : kNoHiding;
     }
 
-    // Go down when the node is a section that performs or calls something.
-    if (found && table.CallerId(found + 1) == table.CallerId(found)) {
+    if (go_down) {
       f.connector = f.connector == sjis::kBranch ? sjis::kVertical
                                                  : kBlankColumn;
       char* column = indent_ + static_cast<std::size_t>(level_ - 1) * kIndentWidth;

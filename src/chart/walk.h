@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "chart/chart_lines.h"
+#include "scan/link_table_capacity.h"
 #include "textio/field.h"
 
 namespace trevica {
@@ -37,6 +38,9 @@ class Walker {
   // Walks from frame 1 until the tree is done or the depth limit is met.
   End Walk(const ChartContext& ctx);
 
+  // --brief: no section has been drawn in this chart yet.
+  void ForgetDrawings();
+
   // Lines deeper than this level are suppressed; it lives for the whole run.
   unsigned hide_below() const { return hide_below_; }
 
@@ -49,6 +53,9 @@ class Walker {
   char indent_[kFrames * kIndentWidth];
   int level_ = 0;
   unsigned hide_below_ = kNoHiding;
+  // --brief: the chart line on which each section (by the entry that
+  // begins it) was first drawn and expanded; 0 while it was not.
+  std::uint32_t first_drawn_[kLinkTableCapacity + 2];
   ChartRecord record_;
 };
 

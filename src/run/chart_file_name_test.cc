@@ -41,9 +41,7 @@ const NameCase kCases[] = {
 TEST(ChartFileNameTest, DerivedFromTheTargetAsTyped) {
   for (const NameCase& c : kCases) {
     SCOPED_TRACE(c.target);
-    const char* argv[] = {"trevica", c.target.c_str(), nullptr};
-    RunOptions o = ParseCommandLine(2, argv);
-    const std::string& prefix = o.directory_prefix;
+    const std::string prefix = DirectoryPrefix(c.target);
     ASSERT_EQ(c.target.compare(0, prefix.size(), prefix), 0);
     std::string found = c.target.substr(prefix.size());
 

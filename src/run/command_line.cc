@@ -19,47 +19,121 @@ bool IsTagOption(std::string_view token) {
   return TokenIs(token, "/T") || TokenIs(token, "/t");
 }
 
+// "/H..." or "/h...", but not a path such as /home/me/P.CBL: the hide
+// option holds no other "/".
 bool IsHideOption(std::string_view token) {
-  return token.substr(0, 2) == "/H" || token.substr(0, 2) == "/h";
+  return (token.substr(0, 2) == "/H" || token.substr(0, 2) == "/h") &&
+         token.find('/', 1) == std::string_view::npos;
+}
+
+bool IsHelp(std::string_view token) {
+  return TokenIs(token, "--help") || TokenIs(token, "-h");
+}
+
+// Takes one long option; false when |arg| is none the program defines.
+bool TakeLongOption(std::string_view arg, RunOptions* options) {
+  constexpr std::string_view kGraph = "--graph=";
+  constexpr std::string_view kCallers = "--callers=";
+  if (arg == "--modern") {
+    options->modern = true;
+  } else if (arg == "--free") {
+    options->free_format = true;
+  } else if (arg == "--brief") {
+    options->brief = true;
+  } else if (arg.substr(0, kGraph.size()) == kGraph) {
+    std::string_view format = arg.substr(kGraph.size());
+    if (format == "json") {
+      options->graph = GraphFormat::kJson;
+    } else if (format == "dot") {
+      options->graph = GraphFormat::kDot;
+    } else if (format == "mermaid") {
+      options->graph = GraphFormat::kMermaid;
+    } else if (format == "svg") {
+      options->graph = GraphFormat::kSvg;
+    } else if (options->error.empty()) {
+      options->error = "trevica: unknown graph format '" + std::string(format) +
+                       "' (json, dot, mermaid or svg)";
+    }
+  } else if (arg.substr(0, kCallers.size()) == kCallers) {
+    std::string_view name = arg.substr(kCallers.size());
+    if (name.empty()) {
+      if (options->error.empty())
+        options->error = "trevica: --callers= needs a section, paragraph or program name";
+    } else {
+      options->callers = true;
+      options->callers_name = std::string(name);
+    }
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-bool IsOptionToken(std::string_view token) {
-  return IsTagOption(token) || IsHideOption(token);
+std::string DirectoryPrefix(const std::string& target) {
+  std::size_t last = target.find_last_of("/\\");
+  return last == std::string::npos ? std::string() : target.substr(0, last + 1);
 }
 
 RunOptions ParseCommandLine(int argc, const char* const* argv) {
-  std::string_view tokens[4];
-  for (int i = 1; i <= 3 && i < argc; ++i) tokens[i] = argv[i];
   RunOptions options;
-
-  std::string_view target = tokens[1];
-  if (IsBlank(target) || TokenIs(target, "/?") || TokenIs(target, "--help") ||
-      TokenIs(target, "-h")) {
+  std::string_view first = argc > 1 ? argv[1] : "";
+  if (IsBlank(first) || TokenIs(first, "/?") || IsHelp(first)) {
     options.show_usage = true;
     return options;
   }
-  if (TokenIs(target, "--version")) {
+  if (TokenIs(first, "--version")) {
     options.version_only = true;
     return options;
   }
-  target.remove_suffix(target.size() - (target.find_last_not_of(' ') + 1));
-  options.target = std::string(target);
 
-  options.tag_jump = IsTagOption(tokens[2]) || IsTagOption(tokens[3]);
-
-  // The second token wins when both begin with /H.
-  std::string_view hide;
-  if (IsHideOption(tokens[2]))
-    hide = tokens[2];
-  else if (IsHideOption(tokens[3]))
-    hide = tokens[3];
-  options.hide_option = std::string(hide.substr(0, kHideOptionSize));
-
-  std::size_t last = options.target.find_last_of("/\\");
-  if (last != std::string::npos)
-    options.directory_prefix = options.target.substr(0, last + 1);
+  bool options_end = false;
+  bool hide_taken = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (IsBlank(arg)) continue;
+    if (!options_end) {
+      if (arg == "--") {
+        options_end = true;
+        continue;
+      }
+      if (IsTagOption(arg)) {
+        options.tag_jump = true;
+        continue;
+      }
+      if (IsHideOption(arg)) {
+        if (!hide_taken)
+          options.hide_option = std::string(arg.substr(0, kHideOptionSize));
+        hide_taken = true;
+        continue;
+      }
+      if (arg[0] == '-') {
+        // The help and the version are long options wherever they stand.
+        if (IsHelp(arg)) {
+          options.show_usage = true;
+          continue;
+        }
+        if (TokenIs(arg, "--version")) {
+          options.version_only = true;
+          continue;
+        }
+        if (TakeLongOption(arg, &options)) continue;
+        if (options.error.empty())
+          options.error = "trevica: unknown option '" + std::string(arg) + "'";
+        continue;
+      }
+    }
+    // Trailing spaces of a target are dropped.
+    arg.remove_suffix(arg.size() - (arg.find_last_not_of(' ') + 1));
+    options.targets.emplace_back(arg);
+  }
+  if (!options.error.empty()) {
+    options.show_usage = false;
+    options.version_only = false;
+  } else if (options.show_usage) {
+    options.version_only = false;
+  }
   return options;
 }
 

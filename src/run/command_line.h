@@ -1,32 +1,44 @@
-// The command line: up to three tokens, the target file name first, then
-// the options /T and /H in either order.
+// The command line: the targets (file names or patterns) and the options
+// /T and /H anywhere among them, the usage request as argument 1, and the
+// long options of the Linux edition.
 #ifndef TREVICA_RUN_COMMAND_LINE_H_
 #define TREVICA_RUN_COMMAND_LINE_H_
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trevica {
 
+// The document --graph writes instead of charts.
+enum class GraphFormat { kNone, kJson, kDot, kMermaid, kSvg };
+
 struct RunOptions {
-  std::string target;            // the file name or wildcard pattern
-  std::string directory_prefix;  // the target up to its last "/" or "\"
-  bool tag_jump = false;         // /T or /t
-  std::string hide_option;       // the whole "/H..." token, at most 128 bytes
-  bool show_usage = false;       // the usage text is to be shown, nothing else
-  bool version_only = false;     // --version: the banner only
+  std::vector<std::string> targets;  // file names or patterns, in order
+  bool tag_jump = false;             // /T or /t
+  std::string hide_option;           // the first "/H..." argument, at most 128 bytes
+  bool show_usage = false;           // the usage text is to be shown, nothing else
+  bool version_only = false;         // --version: the banner only
+  bool modern = false;               // --modern
+  bool free_format = false;          // --free
+  bool brief = false;                // --brief
+  GraphFormat graph = GraphFormat::kNone;  // --graph=FORMAT
+  bool callers = false;              // --callers=NAME
+  std::string callers_name;
+  // Set when the command line cannot be taken: the line that says why;
+  // nothing is to be charted.
+  std::string error;
 };
 
-// Forms the run options from the process arguments; tokens 1 to 3 are
-// argv[1] to argv[3], and later arguments are never looked at.
+// Forms the run options from the process arguments.
 RunOptions ParseCommandLine(int argc, const char* const* argv);
+
+// The directory part of a target as typed: up to and including its last
+// "/" or "\"; empty when it has neither.
+std::string DirectoryPrefix(const std::string& target);
 
 // True when |token| holds |literal| followed by nothing but spaces.
 bool TokenIs(std::string_view token, std::string_view literal);
-
-// True for a token the command line takes as an option: /T, /t, or one
-// beginning with /H or /h.
-bool IsOptionToken(std::string_view token);
 
 }  // namespace trevica
 

@@ -8,8 +8,10 @@
 namespace trevica {
 namespace {
 
+using Names = std::vector<std::string>;
+
 // Parses "trevica" followed by |args|.
-RunOptions Parse(const std::vector<std::string>& args) {
+RunOptions Parse(const Names& args) {
   std::vector<const char*> argv = {"trevica"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
@@ -18,83 +20,92 @@ RunOptions Parse(const std::vector<std::string>& args) {
 
 struct CommandLineCase {
   const char* label;
-  std::vector<std::string> args;
+  Names args;
   bool usage;
   bool version;
-  const char* target;
-  const char* prefix;
+  Names targets;
   bool tag;
   const char* hide;
+  const char* error = "";
 };
 
 const CommandLineCase kCases[] = {
     // The usage request: nothing else is examined.
-    {"no arguments", {}, true, false, "", "", false, ""},
-    {"empty first token", {""}, true, false, "", "", false, ""},
-    {"all-blank first token", {"    "}, true, false, "", "", false, ""},
-    {"blank target, options after it",
-     {"  ", "/T", "/H:SUB99"}, true, false, "", "", false, ""},
-    {"/? alone", {"/?"}, true, false, "", "", false, ""},
-    {"/? with trailing spaces", {"/?   "}, true, false, "", "", false, ""},
-    {"/? then a file and /T",
-     {"/?", "PROG.CBL", "/T"}, true, false, "", "", false, ""},
-    {"--help", {"--help", "/T"}, true, false, "", "", false, ""},
-    {"-h", {"-h"}, true, false, "", "", false, ""},
-    {"--version", {"--version", "/T"}, false, true, "", "", false, ""},
-
-    // Not the usage request.
-    {"/? followed by more characters is a target",
-     {"/?X"}, false, false, "/?X", "/", false, ""},
-    {"--version is recognised only as token 1",
-     {"PROG.CBL", "--version"}, false, false, "PROG.CBL", "", false, ""},
-    {"an option as token 1 is the target",
-     {"/T", "PROG.CBL"}, false, false, "/T", "/", false, ""},
-
-    // Tag jump.
-    {"/t", {"PROG.CBL", "/t"}, false, false, "PROG.CBL", "", true, ""},
-    {"/T as token 3", {"PROG.CBL", "/X", "/T"}, false, false, "PROG.CBL", "",
-     true, ""},
-    {"/TAG is not /T", {"PROG.CBL", "/TAG"}, false, false, "PROG.CBL", "",
+    {"no arguments", {}, true, false, {}, false, ""},
+    {"empty first argument", {""}, true, false, {}, false, ""},
+    {"all-blank first argument", {"    "}, true, false, {}, false, ""},
+    {"blank first argument, options after it",
+     {"  ", "/T", "/H:SUB99"}, true, false, {}, false, ""},
+    {"/? alone", {"/?"}, true, false, {}, false, ""},
+    {"/? with trailing spaces", {"/?   "}, true, false, {}, false, ""},
+    {"/? then a file and /T", {"/?", "PROG.CBL", "/T"}, true, false, {},
      false, ""},
+    {"--help", {"--help", "/T"}, true, false, {}, false, ""},
+    {"-h", {"-h"}, true, false, {}, false, ""},
+    {"--version", {"--version", "/T"}, false, true, {}, false, ""},
+    {"--help after a target", {"PROG.CBL", "--help"}, true, false,
+     {"PROG.CBL"}, false, ""},
+    {"--version after a target", {"PROG.CBL", "--version"}, false, true,
+     {"PROG.CBL"}, false, ""},
+
+    // Targets.
+    {"/? followed by more characters is a target", {"/?X"}, false, false,
+     {"/?X"}, false, ""},
+    {"/? after a target is a target", {"P.CBL", "/?"}, false, false,
+     {"P.CBL", "/?"}, false, ""},
+    {"several targets in order", {"B.cbl", "A.cbl", "/T", "C.cbl"}, false,
+     false, {"B.cbl", "A.cbl", "C.cbl"}, true, ""},
+    {"an option first, the target after it", {"/T", "PROG.CBL"}, false,
+     false, {"PROG.CBL"}, true, ""},
+    {"options but no target", {"/T", "/H:X"}, false, false, {}, true, "/H:X"},
+    {"blank arguments are ignored", {"A.cbl", "", "  ", "B.cbl"}, false,
+     false, {"A.cbl", "B.cbl"}, false, ""},
+    {"trailing spaces of a target are dropped", {"PROG.CBL   ", "/T"}, false,
+     false, {"PROG.CBL"}, true, ""},
+    {"a target holding a space is one target", {"my dir/a b.CBL", "/T"},
+     false, false, {"my dir/a b.CBL"}, true, ""},
+    {"an unknown slash option is a target", {"PROG.CBL", "/X", "/TAG"},
+     false, false, {"PROG.CBL", "/X", "/TAG"}, false, ""},
+    {"an absolute path is never the hide option", {"/home/me/P.CBL", "/T"},
+     false, false, {"/home/me/P.CBL"}, true, ""},
+    {"a path beginning with /h", {"/h/P.CBL"}, false, false, {"/h/P.CBL"},
+     false, ""},
+
+    // /T and /H anywhere.
+    {"/t", {"PROG.CBL", "/t"}, false, false, {"PROG.CBL"}, true, ""},
     {"/T with trailing spaces", {"PROG.CBL", "/T  "}, false, false,
-     "PROG.CBL", "", true, ""},
-    {"/T as token 4 is never looked at", {"PROG.CBL", "/X", "/Y", "/T"},
-     false, false, "PROG.CBL", "", false, ""},
+     {"PROG.CBL"}, true, ""},
+    {"/T far along", {"A", "B", "C", "D", "/T"}, false, false,
+     {"A", "B", "C", "D"}, true, ""},
+    {"/H then /T", {"PROG.CBL", "/H:SUB99", "/T"}, false, false, {"PROG.CBL"},
+     true, "/H:SUB99"},
+    {"the first /H wins", {"PROG.CBL", "/h:SUB98", "/H:SUB99"}, false, false,
+     {"PROG.CBL"}, false, "/h:SUB98"},
+    {"/H alone", {"PROG.CBL", "/H"}, false, false, {"PROG.CBL"}, false, "/H"},
+    {"a hide argument holding a space", {"PROG.CBL", "/H:A B", "/T"}, false,
+     false, {"PROG.CBL"}, true, "/H:A B"},
 
-    // Hide option.
-    {"/H then /T", {"PROG.CBL", "/H:SUB99", "/T"}, false, false, "PROG.CBL",
-     "", true, "/H:SUB99"},
-    {"/T then /H", {"PROG.CBL", "/T", "/H:SUB99"}, false, false, "PROG.CBL",
-     "", true, "/H:SUB99"},
-    {"/H as token 4 is never looked at", {"PROG.CBL", "/X", "/T", "/H:SUB99"},
-     false, false, "PROG.CBL", "", true, ""},
-    {"the second token wins", {"PROG.CBL", "/h:SUB98", "/H:SUB99"}, false,
-     false, "PROG.CBL", "", false, "/h:SUB98"},
-    {"/H alone", {"PROG.CBL", "/H"}, false, false, "PROG.CBL", "", false,
-     "/H"},
-    {"a hide token holding a space stays one token",
-     {"PROG.CBL", "/H:A B", "/T"}, false, false, "PROG.CBL", "", true,
-     "/H:A B"},
+    // "--" ends the options.
+    {"options after --", {"--", "/T", "-x.cbl", "--modern"}, false, false,
+     {"/T", "-x.cbl", "--modern"}, false, ""},
+    {"options before --", {"/T", "--", "A.cbl"}, false, false, {"A.cbl"},
+     true, ""},
 
-    // Target file name and directory prefix.
-    {"trailing spaces of the target are dropped", {"PROG.CBL   ", "/T"},
-     false, false, "PROG.CBL", "", true, ""},
-    {"a target longer than 32 characters is kept whole",
-     {"ABCDEFGHIJ/KLMNOPQRSTUVWXYZ/0123456789.CBL"}, false, false,
-     "ABCDEFGHIJ/KLMNOPQRSTUVWXYZ/0123456789.CBL",
-     "ABCDEFGHIJ/KLMNOPQRSTUVWXYZ/", false, ""},
-    {"backslash prefix", {"SRC\\PROG0*.SRC"}, false, false, "SRC\\PROG0*.SRC",
-     "SRC\\", false, ""},
-    {"the last of mixed separators", {"a/b\\c/X"}, false, false, "a/b\\c/X",
-     "a/b\\c/", false, ""},
-    {"a backslash after a slash", {"a\\b/c\\X.CBL"}, false, false,
-     "a\\b/c\\X.CBL", "a\\b/c\\", false, ""},
-    {"a colon is an ordinary character", {"C:PROG01.SRC"}, false, false,
-     "C:PROG01.SRC", "", false, ""},
-    {"drive and directory", {"A:\\X\\Y.CBL"}, false, false, "A:\\X\\Y.CBL",
-     "A:\\X\\", false, ""},
-    {"a target holding a space is one token", {"my dir/a b.CBL", "/T"},
-     false, false, "my dir/a b.CBL", "my dir/", true, ""},
+    // Errors.
+    {"an unknown long option", {"PROG.CBL", "--frobnicate"}, false, false,
+     {"PROG.CBL"}, false, "", "trevica: unknown option '--frobnicate'"},
+    {"a dash alone", {"PROG.CBL", "-"}, false, false, {"PROG.CBL"}, false,
+     "", "trevica: unknown option '-'"},
+    {"the first unknown option is named", {"-x", "-y", "P.CBL"}, false,
+     false, {"P.CBL"}, false, "", "trevica: unknown option '-x'"},
+    {"an error wins over --help", {"P.CBL", "-x", "--help"}, false, false,
+     {"P.CBL"}, false, "", "trevica: unknown option '-x'"},
+    {"an unknown graph format", {"P.CBL", "--graph=png"}, false, false,
+     {"P.CBL"}, false, "",
+     "trevica: unknown graph format 'png' (json, dot, mermaid or svg)"},
+    {"--callers= without a name", {"P.CBL", "--callers="}, false, false,
+     {"P.CBL"}, false, "",
+     "trevica: --callers= needs a section, paragraph or program name"},
 };
 
 TEST(CommandLineTest, FormsTheRunOptions) {
@@ -103,43 +114,59 @@ TEST(CommandLineTest, FormsTheRunOptions) {
     RunOptions o = Parse(c.args);
     EXPECT_EQ(o.show_usage, c.usage);
     EXPECT_EQ(o.version_only, c.version);
-    EXPECT_EQ(o.target, c.target);
-    EXPECT_EQ(o.directory_prefix, c.prefix);
+    EXPECT_EQ(o.targets, c.targets);
     EXPECT_EQ(o.tag_jump, c.tag);
     EXPECT_EQ(o.hide_option, c.hide);
+    EXPECT_EQ(o.error, c.error);
   }
 }
 
-TEST(CommandLineTest, SeveralSpacesBetweenTokensChangeNothing) {
-  // The shell drops them; a token padded with spaces must read the same.
-  RunOptions one = Parse({"PROG.CBL", "/T", "/H:SUB99"});
-  RunOptions padded = Parse({"PROG.CBL  ", "/T   ", "/H:SUB99"});
-  EXPECT_EQ(padded.target, one.target);
-  EXPECT_EQ(padded.tag_jump, one.tag_jump);
-  EXPECT_EQ(padded.hide_option, one.hide_option);
+TEST(CommandLineTest, LongOptions) {
+  RunOptions o = Parse({"--modern", "P.CBL", "--free", "--graph=mermaid",
+                        "--callers=9900-ABEND", "--brief"});
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.targets, Names{"P.CBL"});
+  EXPECT_TRUE(o.modern);
+  EXPECT_TRUE(o.free_format);
+  EXPECT_TRUE(o.brief);
+  EXPECT_EQ(o.graph, GraphFormat::kMermaid);
+  EXPECT_TRUE(o.callers);
+  EXPECT_EQ(o.callers_name, "9900-ABEND");
+
+  const struct {
+    const char* arg;
+    GraphFormat format;
+  } formats[] = {{"--graph=json", GraphFormat::kJson},
+                 {"--graph=dot", GraphFormat::kDot},
+                 {"--graph=svg", GraphFormat::kSvg}};
+  for (const auto& f : formats)
+    EXPECT_EQ(Parse({"P.CBL", f.arg}).graph, f.format) << f.arg;
+  EXPECT_EQ(Parse({"P.CBL"}).graph, GraphFormat::kNone);
 }
 
-TEST(CommandLineTest, HideTokenIsCutTo128Characters) {
+TEST(CommandLineTest, HideArgumentIsCutTo128Characters) {
   std::string names = "/H:";
   while (names.size() < 200) names += "ABCDEFGHI,";
   RunOptions o = Parse({"PROG.CBL", names});
   EXPECT_EQ(o.hide_option, names.substr(0, 128));
 }
 
-TEST(CommandLineTest, OptionTokens) {
-  struct {
-    const char* token;
-    bool option;
+TEST(CommandLineTest, DirectoryPrefix) {
+  const struct {
+    const char* target;
+    const char* prefix;
   } cases[] = {
-      {"/T", true},      {"/t", true},     {"/T  ", true},
-      {"/H", true},      {"/h:x", true},   {"/Hanything", true},
-      {"/TAG", false},   {"/X", false},    {"PROG.CBL", false},
-      {"", false},       {" /T", false},   {"H:SUB99", false},
+      {"PROG01.SRC", ""},
+      {"SRC\\PROG0*.SRC", "SRC\\"},
+      {"a/b\\c/X", "a/b\\c/"},
+      {"a\\b/c\\X.CBL", "a\\b/c\\"},
+      {"C:PROG01.SRC", ""},  // a colon is an ordinary character
+      {"A:\\X\\Y.CBL", "A:\\X\\"},
+      {"ABCDEFGHIJ/KLMNOPQRSTUVWXYZ/0123456789.CBL",
+       "ABCDEFGHIJ/KLMNOPQRSTUVWXYZ/"},  // never cut at 32 characters
+      {"/?X", "/"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.token);
-    EXPECT_EQ(IsOptionToken(c.token), c.option);
-  }
+  for (const auto& c : cases) EXPECT_EQ(DirectoryPrefix(c.target), c.prefix) << c.target;
 }
 
 }  // namespace

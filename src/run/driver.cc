@@ -1,17 +1,30 @@
 #include "run/driver.h"
 
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/chart_pass.h"
 #include "chart/chart_writer.h"
+#include "chart/modern_chart.h"
+#include "core/program_expansion.h"
+#include "core/program_model.h"
+#include "graph/callers_view.h"
+#include "graph/dot_writer.h"
+#include "graph/json_writer.h"
+#include "graph/mermaid_writer.h"
+#include "graph/program_links.h"
+#include "graph/svg_renderer.h"
 #include "run/chart_file_name.h"
 #include "run/command_line.h"
 #include "run/file_search.h"
 #include "run/hide_option.h"
 #include "run/usage.h"
+#include "scan/legacy_model.h"
 #include "scan/link_table.h"
+#include "scan/modern_scan.h"
 #include "scan/statement_scanner.h"
 #include "textio/console.h"
 #include "textio/file_system.h"
@@ -34,108 +47,168 @@ const char* OpenFailureStatus(int err) {
   }
 }
 
+// A console that shows nothing: the chart pass run only for what it finds
+// out (a tree past the depth limit) when no chart is drawn.
+class SilentConsole : public Console {
+ public:
+  void Line(std::string_view) override {}
+  void Hint(std::string_view) override {}
+  bool ShowsLines() const override { return false; }
+  void MoveLinesToErrorStream() override {}
+  bool Document(std::string_view) override { return true; }
+};
+
+// One source file of the run, opened.
+struct Source {
+  std::string found;       // the bare name the directory listing gave
+  std::string path;        // as shown: the directory prefix as typed + name
+  std::string fs_path;     // as opened
+  std::string chart_name;  // as shown
+  std::string chart_path;  // as created
+  int handle = -1;
+};
+
 // Everything that lives for the whole run, allocated once.
 class Run {
  public:
-  Run(FileSystem* fs, Console* console)
-      : fs_(fs), console_(console) {}
+  Run(FileSystem* fs, Console* console) : fs_(fs), console_(console) {}
 
   ExitStatus Go(int argc, const char* const* argv);
 
  private:
   enum class FileResult { kCharted, kNotCharted, kFatal };
 
-  // The next file the target matches, the files listed on the first call:
-  // false when no further file is to be analysed.
-  bool NextName(std::string* found);
-  FileResult Analyse(const std::string& found);
+  // Charts every file |target| matches; false after the fatal chart-file
+  // error.
+  bool ChartTarget(const std::string& target);
+  FileResult Analyse(const std::string& prefix, const std::string& found);
+  FileResult ChartLegacy(const Source& source);
+  FileResult ChartModern(const Source& source);
+  FileResult ModelLegacy(const Source& source);
+  FileResult ModelModern(const Source& source);
+  // Closes the chart file; false, with the fatal error shown, when it
+  // failed. Says so when it replaced a chart written earlier in the run.
+  bool CloseChart(const Source& source, bool ok);
   void FatalChartError(int err);
-  void HintAboutShellExpansion(int argc, const char* const* argv);
+  // The document, the callers of a name: what a run that draws no chart
+  // shows once every file is read.
+  void ShowRunViews();
+  void WriteDocument(std::string_view document);
+
+  // No chart file is written: the run feeds a document or a view.
+  bool exporting() const {
+    return options_.graph != GraphFormat::kNone || options_.callers;
+  }
 
   FileSystem* fs_;
   Console* console_;
   RunOptions options_;
   HideFilter hide_;
-  bool listed_ = false;
-  TargetMatch match_;
-  std::size_t next_name_ = 0;
-  ExitStatus search_end_ = kExitNormal;
+  ModernOptions modern_;
+  ModernChartOptions modern_chart_;
   LinkTable table_;
   ChartWriter chart_;
   std::unique_ptr<StatementScanner> scanner_;
   std::unique_ptr<ChartPass> chart_pass_;
+  std::unique_ptr<ModernScanner> modern_scanner_;
+  SilentConsole silent_;
+  std::unique_ptr<ChartPass> quiet_pass_;  // for a run without charts
+  RunModel run_model_;
+  // The charts written so far, by file identity, with the identity of the
+  // source each holds.
+  std::map<FileSystem::FileId, FileSystem::FileId> charts_;
+
+  bool some_target_unmatched_ = false;
+  bool some_file_not_charted_ = false;
+  bool view_failed_ = false;
 };
 
 ExitStatus Run::Go(int argc, const char* const* argv) {
-  ShowBanner(console_);
   options_ = ParseCommandLine(argc, argv);
-  if (options_.version_only) return kExitNormal;
+  if (!options_.error.empty()) {
+    // Nothing is charted and standard output stays empty.
+    console_->Hint(options_.error);
+    console_->Hint("Try 'trevica --help' for more information.");
+    return kExitBadCommandLine;
+  }
+  // A document on standard output: everything else goes to standard error.
+  if (options_.graph != GraphFormat::kNone) console_->MoveLinesToErrorStream();
+  ShowBanner(console_);
   if (options_.show_usage) {
     ShowUsage(console_);
     return kExitNormal;
   }
+  if (options_.version_only) return kExitNormal;
+
   if (!options_.hide_option.empty() &&
       options_.hide_option.find_first_not_of(' ') != std::string::npos)
     hide_ = ParseHideOption(options_.hide_option);
-  HintAboutShellExpansion(argc, argv);
+  run_model_.mode =
+      options_.modern ? ReadingMode::kModern : ReadingMode::kLegacy;
+  if (options_.modern) {
+    modern_.free_format = options_.free_format;
+    for (int i = 0; i < HideFilter::kEntries; ++i) {
+      const HideFilter::Entry& e = hide_.entry(i);
+      std::string_view name = e.name.UpToSpace();
+      if (name.empty()) continue;
+      if (e.low_rank_flag == ' ') modern_.hidden.emplace_back(name);
+      if (e.low_rank_flag == 'L' || e.low_rank_flag == 'l')
+        modern_.lower_ranks.emplace_back(name);
+    }
+    modern_chart_.tag_jump = options_.tag_jump;
+    modern_chart_.lower_ranks = modern_.lower_ranks;
+    modern_scanner_ = std::make_unique<ModernScanner>();
+  } else {
+    scanner_ = std::make_unique<StatementScanner>(hide_, &table_, console_);
+    chart_pass_ =
+        std::make_unique<ChartPass>(hide_, options_.tag_jump, console_);
+    chart_pass_->set_brief(options_.brief);
+    if (exporting())
+      quiet_pass_ = std::make_unique<ChartPass>(hide_, false, &silent_);
+  }
 
-  scanner_ = std::make_unique<StatementScanner>(hide_, &table_, console_);
-  chart_pass_ =
-      std::make_unique<ChartPass>(hide_, options_.tag_jump, console_);
+  if (options_.targets.empty()) {
+    // "Tirget" is the legacy console text, misspelling and all.
+    console_->Line(">>>>> Tirget File not Found");
+    some_target_unmatched_ = true;
+  }
+  for (const std::string& target : options_.targets)
+    if (!ChartTarget(target)) return kExitChartFailed;
+  if (exporting()) ShowRunViews();
 
-  bool all_charted = true;
-  std::string found;
-  while (NextName(&found)) {
-    switch (Analyse(found)) {
+  if (some_file_not_charted_ || view_failed_) return kExitNotCharted;
+  if (some_target_unmatched_) return kExitNoFile;
+  return kExitNormal;
+}
+
+bool Run::ChartTarget(const std::string& target) {
+  // Listed when its turn comes: a later pattern sees the charts that
+  // earlier targets wrote.
+  TargetMatch match = MatchTarget(fs_, target);
+  switch (match.status) {
+    case TargetMatch::Status::kFound:
+      break;
+    case TargetMatch::Status::kNone:
+      console_->Line(">>>>> Tirget File not Found");
+      some_target_unmatched_ = true;
+      return true;
+    case TargetMatch::Status::kFailed:
+      console_->Line(">>>>> error at c_getfname");
+      some_target_unmatched_ = true;
+      return true;
+  }
+  const std::string prefix = DirectoryPrefix(target);
+  for (const std::string& found : match.names) {
+    switch (Analyse(prefix, found)) {
       case FileResult::kCharted:
         break;
       case FileResult::kNotCharted:
-        all_charted = false;
+        some_file_not_charted_ = true;
         break;
       case FileResult::kFatal:
-        return kExitChartFailed;
-    }
-  }
-  if (search_end_ != kExitNormal) return search_end_;
-  return all_charted ? kExitNormal : kExitNotCharted;
-}
-
-void Run::HintAboutShellExpansion(int argc, const char* const* argv) {
-  // An unquoted wildcard arrives as several file names; only the first is
-  // charted, so say how to have them all.
-  for (int i = 2; i <= 3 && i < argc; ++i) {
-    std::string_view token = argv[i];
-    if (token.find_first_not_of(' ') == std::string_view::npos) continue;
-    if (IsOptionToken(token)) continue;
-    if (fs_->IsFile(std::string(token))) {
-      console_->Hint(
-          "trevica: several file names were given; quote the pattern so "
-          "that trevica expands it, e.g. trevica '*.CBL' /T");
-      return;
-    }
-  }
-}
-
-bool Run::NextName(std::string* found) {
-  if (!listed_) {
-    listed_ = true;
-    match_ = MatchTarget(fs_, options_.target);
-    switch (match_.status) {
-      case TargetMatch::Status::kFound:
-        break;
-      case TargetMatch::Status::kNone:
-        // "Tirget" is the legacy console text, misspelling and all.
-        console_->Line(">>>>> Tirget File not Found");
-        search_end_ = kExitNoFile;
-        return false;
-      case TargetMatch::Status::kFailed:
-        console_->Line(">>>>> error at c_getfname");
-        search_end_ = kExitNoFile;
         return false;
     }
   }
-  if (next_name_ >= match_.names.size()) return false;
-  *found = match_.names[next_name_++];
   return true;
 }
 
@@ -145,47 +218,204 @@ void Run::FatalChartError(int err) {
   console_->Line(line);
 }
 
-Run::FileResult Run::Analyse(const std::string& found) {
-  const std::string& prefix = options_.directory_prefix;
-  std::string source_path = SourcePath(prefix, found);
+Run::FileResult Run::Analyse(const std::string& prefix,
+                             const std::string& found) {
+  Source source;
+  source.found = found;
+  source.path = SourcePath(prefix, found);
+  source.fs_path = FileSystemPath(prefix, found);
+  source.chart_name = ChartFileName(prefix, found);
+  source.chart_path =
+      FileSystemPath(prefix, source.chart_name.substr(prefix.size()));
   int err = 0;
-  int source = fs_->OpenRead(FileSystemPath(prefix, found), &err);
-  if (source < 0) {
+  source.handle = fs_->OpenRead(source.fs_path, &err);
+  if (source.handle < 0) {
     // "Terget" is the legacy console text, misspelling and all.
     std::string line = " >>> Terget File is not OPEN (";
     line += OpenFailureStatus(err);
     line += ")-";
     console_->Line(line);
+    if (exporting()) {
+      FileModel& file = run_model_.files.emplace_back();
+      file.source = source.path;
+      file.status = FileStatus::kNotOpen;
+    }
     return FileResult::kNotCharted;
   }
 
-  std::string chart_name = ChartFileName(prefix, found);
-  std::string chart_path = FileSystemPath(
-      prefix, chart_name.substr(prefix.size()));
-  if (chart_name == source_path || fs_->IsSameFile(source, chart_path)) {
+  FileResult result;
+  if (exporting()) {
+    result = options_.modern ? ModelModern(source) : ModelLegacy(source);
+  } else if (source.chart_name == source.path ||
+             fs_->IsSameFile(source.handle, source.chart_path)) {
     // Never open the source for output.
-    fs_->Close(source, &err);
     console_->Line(" >>> Chart File would overwrite Target File (" +
-                   source_path + ")-");
-    return FileResult::kCharted;
+                   source.path + ")-");
+    result = FileResult::kCharted;
+  } else {
+    result = options_.modern ? ChartModern(source) : ChartLegacy(source);
   }
+  if (source.handle >= 0) fs_->Close(source.handle, &err);  // not examined
+  return result;
+}
 
+Run::FileResult Run::ChartLegacy(const Source& source) {
   table_.Clear();
-  StatementScanner::Outcome scanned = scanner_->Scan(fs_, source);
+  StatementScanner::Outcome scanned = scanner_->Scan(fs_, source.handle);
   // The chart file, from its creation to its close: any failure on the way
   // is the fatal chart-file error.
-  bool chart_ok = chart_.Create(fs_, chart_path) &&
-                  chart_pass_->Run(&table_, found, &chart_) !=
+  bool chart_ok = chart_.Create(fs_, source.chart_path) &&
+                  chart_pass_->Run(&table_, source.found, &chart_) !=
                       ChartPass::Outcome::kChartFailed;
-  fs_->Close(source, &err);  // its status is not examined
-  if (!chart_.Close()) chart_ok = false;
-  if (!chart_ok) {
+  if (!CloseChart(source, chart_ok)) return FileResult::kFatal;
+  return scanned == StatementScanner::Outcome::kReadError
+             ? FileResult::kNotCharted
+             : FileResult::kCharted;
+}
+
+Run::FileResult Run::ChartModern(const Source& source) {
+  FileModel file;
+  ModernScanEnd scanned =
+      modern_scanner_->Scan(fs_, source.handle, source.found, modern_, &file);
+  if (scanned == ModernScanEnd::kReadError) {
+    console_->Line(" >>> Target File read error (30)-");
+    return FileResult::kNotCharted;
+  }
+  if (file.status == FileStatus::kInvalid) {
+    // A copybook, say: nothing to chart, and no chart file.
+    console_->Line("-- INVALID COBOL SOURCE --");
+    return FileResult::kCharted;
+  }
+  bool chart_ok = chart_.Create(fs_, source.chart_path) &&
+                  WriteModernChart(file, source.found, modern_chart_,
+                                   console_, &chart_);
+  return CloseChart(source, chart_ok) ? FileResult::kCharted
+                                      : FileResult::kFatal;
+}
+
+bool Run::CloseChart(const Source& source, bool ok) {
+  if (!chart_.Close()) ok = false;
+  if (!ok) {
     FatalChartError(chart_.error());
-    return FileResult::kFatal;
+    return false;
+  }
+  FileSystem::FileId chart_id, source_id;
+  if (fs_->Identify(source.chart_path, &chart_id) &&
+      fs_->Identify(source.fs_path, &source_id)) {
+    auto [it, added] = charts_.try_emplace(chart_id, source_id);
+    if (!added && !(it->second == source_id)) {
+      console_->Hint("trevica: " + source.chart_name +
+                     " was written twice in this run; it now holds the "
+                     "chart of " + source.path);
+    }
+    it->second = source_id;
+  }
+  return true;
+}
+
+Run::FileResult Run::ModelLegacy(const Source& source) {
+  table_.Clear();
+  StatementScanner::Outcome scanned = scanner_->Scan(fs_, source.handle);
+  // The chart pass finds out whether a tree is deeper than the chart
+  // allows; its lines go nowhere.
+  chart_.Discard();
+  ChartPass::Outcome charted = quiet_pass_->Run(&table_, source.found, &chart_);
+  chart_.Close();
+
+  FileModel& file = run_model_.files.emplace_back();
+  file.source = source.path;
+  file.chart = source.chart_name;
+  file.has_chart = true;
+  file.encoding = TextEncoding::kCp932;
+  if (scanned == StatementScanner::Outcome::kReadError)
+    file.status = FileStatus::kReadError;
+  else if (scanned == StatementScanner::Outcome::kTableFull)
+    file.status = FileStatus::kOverflow;
+  else if (charted == ChartPass::Outcome::kInvalidSource)
+    file.status = FileStatus::kInvalid;
+  else if (charted == ChartPass::Outcome::kDepthLimit)
+    file.status = FileStatus::kDepthLimit;
+  else
+    file.status = FileStatus::kCharted;
+  if (table_.link_count() > 0) {
+    file.programs.emplace_back();
+    LegacyProgramFromTable(table_, &file.programs.back());
   }
   return scanned == StatementScanner::Outcome::kReadError
              ? FileResult::kNotCharted
              : FileResult::kCharted;
+}
+
+Run::FileResult Run::ModelModern(const Source& source) {
+  FileModel& file = run_model_.files.emplace_back();
+  ModernScanEnd scanned =
+      modern_scanner_->Scan(fs_, source.handle, source.found, modern_, &file);
+  file.source = source.path;
+  if (scanned == ModernScanEnd::kReadError) {
+    console_->Line(" >>> Target File read error (30)-");
+    file.status = FileStatus::kReadError;
+  }
+  if (file.status == FileStatus::kCharted) {
+    file.chart = source.chart_name;
+    file.has_chart = true;
+  } else {
+    file.programs.clear();
+  }
+  return scanned == ModernScanEnd::kReadError ? FileResult::kNotCharted
+                                              : FileResult::kCharted;
+}
+
+void Run::WriteDocument(std::string_view document) {
+  // The document is what the run was asked for: losing it is a failure.
+  if (!console_->Document(document)) {
+    console_->Hint(
+        "trevica: the document could not be written to standard output");
+    view_failed_ = true;
+  }
+}
+
+void Run::ShowRunViews() {
+  LinkProgramsOfRun(&run_model_);
+  if (options_.callers) {
+    CallersOptions callers;
+    callers.tag_jump = options_.tag_jump;
+    if (options_.modern) {
+      callers.hides_lower_ranks = [this](std::string_view name) {
+        for (const std::string& hidden : modern_.lower_ranks)
+          if (SameName(name, hidden, TextEncoding::kCp932)) return true;
+        return false;
+      };
+    } else {
+      callers.hides_lower_ranks = [this](std::string_view name) {
+        return hide_.HidesLowerRanks(Name(name));
+      };
+    }
+    if (!ShowCallers(run_model_, options_.callers_name, callers, console_))
+      some_target_unmatched_ = true;
+  }
+  switch (options_.graph) {
+    case GraphFormat::kNone:
+      break;
+    case GraphFormat::kJson:
+      WriteDocument(RunJson(run_model_));
+      break;
+    case GraphFormat::kDot:
+      WriteDocument(RunDot(run_model_));
+      break;
+    case GraphFormat::kMermaid:
+      WriteDocument(RunMermaid(run_model_));
+      break;
+    case GraphFormat::kSvg: {
+      SvgResult svg = RenderSvg(RunDot(run_model_));
+      if (svg.status == SvgResult::Status::kDrawn) {
+        WriteDocument(svg.svg);
+      } else {
+        console_->Hint(svg.message);
+        view_failed_ = true;
+      }
+      break;
+    }
+  }
 }
 
 }  // namespace

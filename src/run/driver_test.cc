@@ -542,41 +542,26 @@ TEST_F(DriverTest, HideOptionWithoutNamesHidesNothing) {
   }
 }
 
-TEST_F(DriverTest, HintWhenTheShellExpandedAPattern) {
-  const std::string kHint =
-      "trevica: several file names were given; quote the pattern so that "
-      "trevica expands it, e.g. trevica '*.CBL' /T";
-  struct {
-    Names args;
-    bool hint;
-  } cases[] = {
-      {{"A.CBL", "B.CBL"}, true},
-      {{"A.CBL", "/T", "B.CBL"}, true},
-      {{"A.CBL", "B.CBL", "B.CBL"}, true},
-      {{"A.CBL"}, false},
-      {{"A.CBL", "/T"}, false},
-      {{"A.CBL", "/H:B.CBL"}, false},
-      {{"A.CBL", "/t", "/h"}, false},  // options even where such files exist
-      {{"A.CBL", "MISSING.CBL"}, false},
-      {{"A.CBL", "SUB"}, false},
-      {{"A.CBL", "   "}, false},
-      {{"A.CBL", "/T", "/T", "B.CBL"}, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    WatchedFileSystem fs;
-    fs.AddFile("A.CBL", TwoSections("A"));
-    fs.AddFile("B.CBL", TwoSections("B"));
-    fs.AddDirectory("SUB");
-    fs.AddFile("/t", "");
-    fs.AddFile("/h", "");
-    console_ = RecordingConsole();
-    EXPECT_EQ(RunOn(&fs, c.args), kExitNormal);
-    EXPECT_EQ(console_.hints, c.hint ? Names{kHint} : Names{});
-    // Standard output and the charts are those of the first name alone.
-    EXPECT_EQ(Shown().find("trevica:"), std::string::npos);
-    EXPECT_EQ(fs.created(), (Names{"A.HRC"}));
-  }
+TEST_F(DriverTest, EachTargetIsListedWhenItsTurnComes) {
+  // The second pattern sees the chart the first target wrote, and the
+  // guard keeps that chart from being charted onto itself.
+  fs_.AddFile("A.CBL", TwoSections("A"));
+  EXPECT_EQ(Run({"A.CBL", "*.HRC"}), kExitNormal);
+  EXPECT_EQ(fs_.listings, 2);
+  EXPECT_EQ(Shown(), TwoSectionsShown("A") +
+                         " >>> Chart File would overwrite Target File (A.HRC)-\n");
+  EXPECT_EQ(fs_.Content("A.HRC"), TwoSectionsChart("A.CBL", "A"));
+}
+
+TEST_F(DriverTest, DocumentRunsWriteNoChart) {
+  // The banner and the messages go where the document does not.
+  fs_.AddFile("A.CBL", TwoSections("A"));
+  EXPECT_EQ(Run({"--graph=json", "A.CBL", "MISSING.CBL"}), kExitNoFile);
+  EXPECT_TRUE(console_.lines_to_error_stream);
+  EXPECT_EQ(Shown(), ">>>>> Tirget File not Found\n");
+  EXPECT_TRUE(fs_.created().empty());
+  EXPECT_NE(console_.document.find("\"source\": \"A.CBL\""), std::string::npos);
+  EXPECT_NE(console_.document.find("\"chart\": \"A.HRC\""), std::string::npos);
 }
 
 }  // namespace

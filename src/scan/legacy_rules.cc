@@ -14,15 +14,20 @@ bool LegacyRules::Recognise(const WordViews& words, std::uint64_t line) {
   if (!in_procedure_) return true;
   Name callee;
   LinkVerb verb = LinkVerb::kPerform;
+  // EXIT SECTION is a statement of later COBOL, not the header of a
+  // section named EXIT.
+  if (words.word2 == "EXIT" && words.word3 == "SECTION") return true;
   if (words.word3 == "SECTION") {
     section_.Assign(words.word2);
   } else if (words.word2 == "CALL") {
     callee.Assign(words.word3);
     verb = LinkVerb::kCall;
   } else if (words.word2 == "PERFORM") {
+    // An in-line PERFORM; TEST stands for WITH TEST, whose WITH is
+    // optional.
     if (words.word3 == "WITH" || words.word3 == "VARYING" ||
-        words.word3 == "UNTIL")
-      return true;  // an in-line PERFORM
+        words.word3 == "UNTIL" || words.word3 == "TEST")
+      return true;
     callee.Assign(words.word3);
   } else {
     return true;

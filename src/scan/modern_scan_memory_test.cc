@@ -45,6 +45,7 @@ class MadeUpFile : public FileSystem {
   bool Write(int, const char*, std::size_t, int*) override { return false; }
   bool Close(int, int*) override { return true; }
   bool IsSameFile(int, const std::string&) override { return false; }
+  bool Identify(const std::string&, FileId*) override { return false; }
 
  private:
   Kind kind_;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "scan/modern_scan_test_util.h"
+#include "test_support/modern_scan_text.h"
 
 namespace trevica {
 namespace {

@@ -126,4 +126,13 @@ bool MemoryFileSystem::IsSameFile(int handle, const std::string& path) {
   return it != handles_.end() && it->second.path == Normal(path);
 }
 
+bool MemoryFileSystem::Identify(const std::string& path, FileId* id) {
+  auto it = files_.find(Normal(path));
+  if (it == files_.end()) return false;
+  id->device = 1;
+  id->inode = static_cast<unsigned long long>(
+      std::distance(files_.begin(), it)) + 1;
+  return true;
+}
+
 }  // namespace trevica

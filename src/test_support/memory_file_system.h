@@ -49,6 +49,8 @@ class MemoryFileSystem : public FileSystem {
              int* err) override;
   bool Close(int handle, int* err) override;
   bool IsSameFile(int handle, const std::string& path) override;
+  // Files are told apart by their normalised paths.
+  bool Identify(const std::string& path, FileId* id) override;
 
  private:
   struct Handle {

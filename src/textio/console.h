@@ -1,5 +1,5 @@
-// Console output: whole lines of Shift-JIS text on standard output, and the
-// rare hint on standard error.
+// Console output: whole lines of Shift-JIS text on standard output, notes on
+// standard error, and the document of a run that writes one (--graph).
 #ifndef TREVICA_TEXTIO_CONSOLE_H_
 #define TREVICA_TEXTIO_CONSOLE_H_
 
@@ -17,6 +17,12 @@ class Console {
   // False when no line would reach anyone, so that callers may skip
   // making lines only the console would show.
   virtual bool ShowsLines() const { return true; }
+  // From now on, lines go to standard error with the hints: standard
+  // output carries a document.
+  virtual void MoveLinesToErrorStream() = 0;
+  // Writes |bytes| to standard output as they are; false when it could
+  // not.
+  virtual bool Document(std::string_view bytes) = 0;
 };
 
 }  // namespace trevica

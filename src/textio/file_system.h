@@ -50,6 +50,18 @@ class FileSystem {
 
   // True when |path| exists and is the very file open under |handle|.
   virtual bool IsSameFile(int handle, const std::string& path) = 0;
+
+  // What tells one file from every other, whatever name it is reached by.
+  struct FileId {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileId&) const = default;
+    bool operator<(const FileId& o) const {
+      return device != o.device ? device < o.device : inode < o.inode;
+    }
+  };
+  // The identity of the file |path| names; false when there is none.
+  virtual bool Identify(const std::string& path, FileId* id) = 0;
 };
 
 }  // namespace trevica

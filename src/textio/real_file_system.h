@@ -22,6 +22,7 @@ class RealFileSystem : public FileSystem {
              int* err) override;
   bool Close(int handle, int* err) override;
   bool IsSameFile(int handle, const std::string& path) override;
+  bool Identify(const std::string& path, FileId* id) override;
 
  private:
   // For every descriptor made by Create, one more than the bytes written

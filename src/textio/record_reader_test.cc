@@ -469,6 +469,7 @@ class OneLongLine : public FileSystem {
   bool Write(int, const char*, std::size_t, int*) override { return false; }
   bool Close(int, int*) override { return true; }
   bool IsSameFile(int, const std::string&) override { return false; }
+  bool Identify(const std::string&, FileId*) override { return false; }
 
  private:
   std::size_t size_;

@@ -47,7 +47,7 @@ bool IsNullDevice(int fd) {
 }
 
 StdoutConsole::StdoutConsole(int out_fd, int err_fd, bool utf8)
-    : out_fd_(out_fd), err_fd_(err_fd), buffer_(MakeAlignedBuffer(kBufferSize)) {
+    : out_fd_(out_fd), document_fd_(out_fd), err_fd_(err_fd), buffer_(MakeAlignedBuffer(kBufferSize)) {
   // Nobody reads what goes to /dev/null: it is neither converted nor
   // written.
   if (IsNullDevice(out_fd)) {
@@ -105,6 +105,17 @@ void StdoutConsole::Hint(std::string_view text) {
   std::string line(text);
   line.push_back('\n');
   WriteAll(err_fd_, line.data(), line.size());
+}
+
+void StdoutConsole::MoveLinesToErrorStream() {
+  Flush();
+  out_fd_ = err_fd_;
+  discard_ = IsNullDevice(err_fd_);
+}
+
+bool StdoutConsole::Document(std::string_view bytes) {
+  Flush();
+  return WriteAll(document_fd_, bytes.data(), bytes.size());
 }
 
 void StdoutConsole::Flush() {

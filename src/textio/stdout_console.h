@@ -25,6 +25,8 @@ class StdoutConsole : public Console {
   void Line(std::string_view text) override;
   void Hint(std::string_view text) override;
   bool ShowsLines() const override { return !discard_ && !failed_; }
+  void MoveLinesToErrorStream() override;
+  bool Document(std::string_view bytes) override;
 
   // Writes out what is buffered.
   void Flush();
@@ -34,7 +36,8 @@ class StdoutConsole : public Console {
  private:
   void Append(const char* data, std::size_t size);
 
-  int out_fd_;
+  int out_fd_;  // where lines go
+  int document_fd_;  // standard output
   int err_fd_;
   std::unique_ptr<Cp932ToUtf8> converter_;
   std::string converted_;

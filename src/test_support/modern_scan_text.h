@@ -1,7 +1,7 @@
 // Test helpers for the --modern reader: scan a text, and show the model of
 // a program as text so that a test compares it whole.
-#ifndef TREVICA_SCAN_MODERN_SCAN_TEST_UTIL_H_
-#define TREVICA_SCAN_MODERN_SCAN_TEST_UTIL_H_
+#ifndef TREVICA_TEST_SUPPORT_MODERN_SCAN_TEXT_H_
+#define TREVICA_TEST_SUPPORT_MODERN_SCAN_TEXT_H_
 
 #include <string>
 
@@ -65,4 +65,4 @@ inline FileModel ScanText(const std::string& source,
 
 }  // namespace trevica
 
-#endif  // TREVICA_SCAN_MODERN_SCAN_TEST_UTIL_H_
+#endif  // TREVICA_TEST_SUPPORT_MODERN_SCAN_TEXT_H_
