@@ -86,8 +86,10 @@ ConsoleMode ConsoleModeFor(int out_fd) {
 
 bool LocaleIsUtf8() {
   // Only the character type is taken from the environment: it is all the
-  // console needs, and the other categories would make the C library look
-  // up its converters' list of names.
+  // console needs, and it is one locale file to load instead of twelve.
+  // (For a name with a character set, such as C.UTF-8, the C library still
+  // maps its cache of converter names to compare the set's aliases; no
+  // converter is loaded.)
   if (!std::setlocale(LC_CTYPE, "")) return false;
   const char* codeset = nl_langinfo(CODESET);
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 ||
