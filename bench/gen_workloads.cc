@@ -1,7 +1,8 @@
 // Writes the benchmark inputs: fixed-format COBOL sources that trevica
 // charts, in the shapes the benchmark rows need.
 //
-//   gen_workloads OUTDIR [ROW...]      ROW: W1 W1/10 W2 W2/10 W3 (default all)
+//   gen_workloads OUTDIR [ROW...]   ROW: tiny W1 W1/10 W2 W2/10 W3 W4
+//                                   (default all)
 //
 // Layout under OUTDIR (each row in a directory of its own, so that the
 // full-size and one-tenth rows have the same file names, chart headings and
@@ -11,6 +12,9 @@
 //   w2/W2.CBL      levels of sections, each performing all of the next level
 //   w2_10/W2.CBL   the same depth, about a tenth of the chart lines
 //   w3/P0001.CBL .. w3/P5000.CBL   small programs of 50 to 500 lines
+//   tiny/TINY.CBL  one program of 30 lines: what starting the program costs
+//   w4/SYSTEM/SUBSYSTEM[/KIND]/NAME.cbl   a code base of 2,700 programs of
+//                  2 to 200 KB in nested directories
 //
 // For every row one manifest line goes to stdout, "key=value" separated by
 // spaces, with what the row holds and what its chart must come to; the
@@ -24,6 +28,7 @@
 // expansion (or 80 with the identification area), so no line ever wraps into
 // a second record.
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -101,8 +106,9 @@ enum class Layout {
 
 class SourceWriter {
  public:
-  SourceWriter(const std::filesystem::path& path, std::string ident)
-      : path_(path), ident_(std::move(ident)) {
+  SourceWriter(const std::filesystem::path& path, std::string ident,
+               std::string_view line_end = "\r\n")
+      : path_(path), ident_(std::move(ident)), line_end_(line_end) {
     if (ident_.size() != 8) Die("identification area must be 8 characters");
     file_ = std::fopen(path.string().c_str(), "wb");
     if (file_ == nullptr) Die("cannot create " + path.string());
@@ -205,9 +211,9 @@ class SourceWriter {
 
   void Raw(std::string_view line) {
     buf_ += line;
-    buf_ += "\r\n";
+    buf_ += line_end_;
     ++lines_;
-    bytes_ += line.size() + 2;
+    bytes_ += line.size() + line_end_.size();
     if (buf_.size() >= kFlushAt) Flush();
   }
 
@@ -221,6 +227,7 @@ class SourceWriter {
 
   std::filesystem::path path_;
   std::string ident_;
+  std::string line_end_;
   std::FILE* file_ = nullptr;
   std::string buf_;
   std::uint64_t lines_ = 0;
@@ -769,6 +776,31 @@ Manifest WriteW2(const std::filesystem::path& dir, std::string_view row,
 
 constexpr std::uint32_t kW3Files = 5000;
 
+// A short data division for a short program.
+void WriteShortDataDivision(SourceWriter& w, Rng& rng, const Style& style,
+                            const std::string& id, std::uint32_t pool) {
+  w.Line("IDENTIFICATION DIVISION.", Layout::kFull);
+  w.Line("PROGRAM-ID. " + id + ".", Layout::kFull);
+  w.Comment(" " + id + "  DAILY EXTRACT", style.Pick(rng));
+  w.Line("ENVIRONMENT DIVISION.", style.Pick(rng));
+  w.Line("DATA DIVISION.", style.Pick(rng));
+  w.Line("WORKING-STORAGE SECTION.", style.Pick(rng));
+  w.Line("01  WS-FLAGS.", style.Pick(rng));
+  for (std::uint32_t i = 1; i <= pool; ++i) {
+    w.Line("    05  WS-FLAG-" + Num(i, 3) + "          PIC X VALUE 'N'.",
+           style.Pick(rng));
+  }
+  w.Line("01  WS-WORK.", style.Pick(rng));
+  for (std::string_view kind : kDataKinds) {
+    w.Line("    05  " + std::string(kind) + "-001 PIC S9(7) COMP-3.",
+           style.Pick(rng));
+  }
+  w.Line("01  WS-I                     PIC S9(4) COMP.", style.Pick(rng));
+  w.Line("01  WS-EOF-FLAG              PIC X VALUE 'N'.", style.Pick(rng));
+  w.Line("01  WS-RETURN-CODE           PIC S9(4) COMP.", style.Pick(rng));
+}
+
+
 Manifest WriteW3(const std::filesystem::path& dir, std::string_view row,
                  std::uint64_t seed) {
   std::filesystem::create_directories(dir);
@@ -785,26 +817,7 @@ Manifest WriteW3(const std::filesystem::path& dir, std::string_view row,
     const Style style = rng.Percent(60) ? Style{3, 2} : Style{3, 85};
     const std::uint32_t pool = 8;
     SourceWriter w(dir / (id + ".CBL"), id + "   ");
-    // A short data division for a short program.
-    w.Line("IDENTIFICATION DIVISION.", Layout::kFull);
-    w.Line("PROGRAM-ID. " + id + ".", Layout::kFull);
-    w.Comment(" " + id + "  DAILY EXTRACT", style.Pick(rng));
-    w.Line("ENVIRONMENT DIVISION.", style.Pick(rng));
-    w.Line("DATA DIVISION.", style.Pick(rng));
-    w.Line("WORKING-STORAGE SECTION.", style.Pick(rng));
-    w.Line("01  WS-FLAGS.", style.Pick(rng));
-    for (std::uint32_t i = 1; i <= pool; ++i) {
-      w.Line("    05  WS-FLAG-" + Num(i, 3) + "          PIC X VALUE 'N'.",
-             style.Pick(rng));
-    }
-    w.Line("01  WS-WORK.", style.Pick(rng));
-    for (std::string_view kind : kDataKinds) {
-      w.Line("    05  " + std::string(kind) + "-001 PIC S9(7) COMP-3.",
-             style.Pick(rng));
-    }
-    w.Line("01  WS-I                     PIC S9(4) COMP.", style.Pick(rng));
-    w.Line("01  WS-EOF-FLAG              PIC X VALUE 'N'.", style.Pick(rng));
-    w.Line("01  WS-RETURN-CODE           PIC S9(4) COMP.", style.Pick(rng));
+    WriteShortDataDivision(w, rng, style, id, pool);
     w.Line("PROCEDURE DIVISION.", Layout::kFull);
     const std::uint32_t used = static_cast<std::uint32_t>(w.lines());
     // Sections: 2..8, at least ~16 body lines each.
@@ -885,13 +898,187 @@ Manifest WriteW3(const std::filesystem::path& dir, std::string_view row,
   return m;
 }
 
+// ---------------------------------------------------------------------------
+// tiny: one program of 30 lines with LF line ends, for what a run costs
+// apart from its work: MAIN-SEC performs three sections and calls a
+// program, each of the three performs one paragraph. 4 section entries + 7
+// links = 11; the chart: heading, one root, 7 node lines.
+
+Manifest WriteTiny(const std::filesystem::path& dir, std::string_view row) {
+  std::filesystem::create_directories(dir);
+  SourceWriter w(dir / "TINY.CBL", "TINY    ", "\n");
+  for (const char* text : {
+           "IDENTIFICATION DIVISION.", "PROGRAM-ID. TINY.", "DATA DIVISION.",
+           "WORKING-STORAGE SECTION.", "01  WS-EOF                 PIC X VALUE 'N'.",
+           "PROCEDURE DIVISION.", "MAIN-SEC SECTION.", "MAIN-P000.",
+           "    PERFORM INIT-SEC", "    PERFORM PROC-SEC UNTIL WS-EOF = 'Y'",
+           "    CALL 'SUBPROG' USING WS-EOF", "    PERFORM TERM-SEC",
+           "    STOP RUN.", "INIT-SEC SECTION.", "INIT-P000.",
+           "    PERFORM OPEN-FILES.", "OPEN-FILES.", "    MOVE 'N' TO WS-EOF.",
+           "PROC-SEC SECTION.", "PROC-P000.", "    PERFORM CALC-PARA",
+           "    MOVE 'Y' TO WS-EOF.", "CALC-PARA.", "    CONTINUE.",
+           "TERM-SEC SECTION.", "TERM-P000.", "    PERFORM CLOSE-FILES.",
+           "CLOSE-FILES.", "    EXIT."}) {
+    w.Line(text, Layout::kTrimmed);
+  }
+  w.Comment(" END OF TINY", Layout::kTrimmed);
+  w.Close();
+  Manifest m;
+  m.row = row;
+  m.path = (std::filesystem::path(dir.filename()) / "TINY.CBL").string();
+  m.lines = w.lines();
+  m.bytes = w.bytes();
+  m.sections = 4;
+  m.links = 11;
+  m.chart_lines = 9;
+  return m;
+}
+
+// ---------------------------------------------------------------------------
+// W4: a whole code base, charted in one run over the list of its files.
+// 2,700 programs of 2 to 200 KB (sizes spread evenly over the logarithm, so
+// most are small and a few large) under SYSTEM/SUBSYSTEM or
+// SYSTEM/SUBSYSTEM/KIND directories, named NAME.cbl. A third of them have
+// no sections, only paragraphs; a tenth have CR LF line ends, the rest LF;
+// nine hold Shift-JIS comments and literals (a trail byte of 0x5C
+// included). Every file gets a chart file, an empty one for the programs
+// that record nothing.
+
+constexpr std::uint32_t kW4Files = 2700;
+constexpr std::array<std::string_view, 8> kW4Systems = {
+    "acct", "billing", "claims", "gl", "hr", "inventory", "orders", "payroll"};
+constexpr std::array<std::string_view, 4> kW4Kinds = {"batch", "online",
+                                                      "common", ""};
+
+// 売上集計処理（月次） (sales totals, monthly)
+constexpr std::string_view kSjisComment =
+    "\x94\x84\x8F\xE3\x8F\x57\x8C\x76\x8F\x88\x97\x9D\x81\x69\x8C\x8E"
+    "\x8E\x9F\x81\x6A";
+// 表示エラー (display error); the trail byte of 表 is 0x5C
+constexpr std::string_view kSjisLiteral =
+    "\x95\x5C\x8E\xA6\x83\x47\x83\x89\x81\x5B";
+// ｼｭｳｹｲ (totals, in half-width katakana)
+constexpr std::string_view kSjisKana = "\xBC\xAD\xB3\xB9\xB2";
+
+Manifest WriteW4(const std::filesystem::path& dir, std::string_view row,
+                 std::uint64_t seed) {
+  Rng rng(seed);
+  // Sizes from 2 KB up by a tenth each step to 180 KB, and up to a tenth
+  // more.
+  std::vector<std::uint32_t> sizes;
+  for (std::uint32_t b = 2048; b <= 184320; b = b * 11 / 10) sizes.push_back(b);
+  std::array<std::uint32_t, kW4Systems.size()> subsystems{};
+  for (std::uint32_t& n : subsystems) n = rng.Between(3, 7);
+
+  Manifest m;
+  m.row = row;
+  m.path = dir.filename().string();
+  m.files = kW4Files;
+  std::set<std::filesystem::path> dirs;
+  std::uint64_t sectionless = 0, crlf = 0, sjis_files = 0;
+  for (std::uint32_t f = 1; f <= kW4Files; ++f) {
+    const std::uint32_t sys = rng.Below(kW4Systems.size());
+    const std::string system(kW4Systems[sys]);
+    const std::string kind(kW4Kinds[rng.Below(kW4Kinds.size())]);
+    std::filesystem::path sub =
+        dir / system / (system + Num(rng.Below(subsystems[sys]) + 1, 2));
+    if (!kind.empty()) sub /= kind;
+    if (dirs.insert(sub).second) std::filesystem::create_directories(sub);
+    std::string id = system.substr(0, 2) + Num(f, 4);
+    for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string file = id;
+    for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+
+    const bool sections = f % 3 != 1;
+    const bool dos = f % 10 == 7;
+    const bool sjis = f % 300 == 150;
+    sectionless += !sections;
+    crlf += dos;
+    sjis_files += sjis;
+    const std::uint32_t base = sizes[rng.Below(static_cast<std::uint32_t>(sizes.size()))];
+    const std::uint32_t target = base + rng.Below(base / 10 + 1);
+    const bool full = rng.Percent(60);  // identification area kept
+    const Style style = full ? Style{3, 2} : Style{3, 85};
+    const std::uint32_t per_line = (full ? 77 : 47) + (dos ? 2 : 1);
+    const std::uint32_t pool = 8;
+
+    SourceWriter w(sub / (file + ".cbl"), id + "  ", dos ? "\r\n" : "\n");
+    WriteShortDataDivision(w, rng, style, id, pool);
+    w.Line("PROCEDURE DIVISION.", Layout::kFull);
+    const std::uint32_t used = static_cast<std::uint32_t>(w.lines());
+    const std::uint32_t lines = std::max<std::uint32_t>(used + 10, target / per_line);
+    const std::uint32_t room = lines - used;
+    const std::uint32_t units = std::clamp<std::uint32_t>(
+        room / rng.Between(60, 200), 1, 120);
+    std::vector<SectionPlan> plans(units);
+    for (std::uint32_t k = 0; k < units; ++k) {
+      SectionPlan& p = plans[k];
+      p.prefix = (sections ? "S" : "G") + Num(k + 1, 3);
+      p.name = p.prefix + "-" + std::string(kSectionWords[(f + k * 5) % kSectionWords.size()]);
+      p.body_lines = std::max<std::uint32_t>(8, (room - units) / units);
+      p.paragraphs = std::max<std::uint32_t>(1, p.body_lines / 30);
+    }
+    // Every unit after the first is performed by an earlier one: a section
+    // by its name, a paragraph group by its first paragraph.
+    for (std::uint32_t k = 1; k < units; ++k) {
+      SectionPlan& caller = plans[rng.Below(k)];
+      if (caller.links.size() < (caller.body_lines - 4) / 3) {
+        if (sections)
+          caller.links.push_back({Link::kSection, plans[k].name, plans[k].prefix + "-EXIT"});
+        else
+          caller.links.push_back({Link::kParagraph, plans[k].prefix + "-P000", ""});
+      }
+    }
+    for (std::uint32_t k = 0; k < units; ++k) {
+      SectionPlan& p = plans[k];
+      std::uint32_t extra = rng.Below(3);
+      std::uint32_t para = 1;
+      while (extra-- > 0 && p.links.size() < (p.body_lines - 4) / 3) {
+        if (para < p.paragraphs && rng.Percent(50)) {
+          p.links.push_back({Link::kParagraph, p.prefix + "-P" + Num(para * 10, 3), ""});
+          ++para;
+        } else {
+          p.links.push_back({Link::kCall, "'SUB" + Num((f * 7 + k * 3 + p.links.size()) % 1000, 3) + "X'", ""});
+        }
+      }
+      std::set<std::string> seen;
+      std::vector<Link> unique;
+      for (const Link& l : p.links)
+        if (seen.insert(l.callee).second) unique.push_back(l);
+      p.links = unique;
+      m.links += p.links.size() + (sections ? 1 : 0);
+    }
+    BodyWriter body(w, rng, style, pool);
+    for (const SectionPlan& p : plans) {
+      if (sjis) w.Comment(" " + std::string(kSjisComment), Layout::kTrimmed);
+      if (sections) w.Line(p.name + " SECTION.", Layout::kFull);
+      if (sjis) {
+        w.Line("    DISPLAY '" + std::string(kSjisLiteral) + "' '" +
+                   std::string(kSjisKana) + "'",
+               Layout::kTrimmed);
+      }
+      body.Write(p, 10);
+    }
+    w.Close();
+    m.lines += w.lines();
+    m.bytes += w.bytes();
+    m.sections += sections ? units : 0;
+  }
+  m.extra = "dirs=" + std::to_string(dirs.size()) +
+            " sectionless=" + std::to_string(sectionless) +
+            " crlf=" + std::to_string(crlf) + " sjis=" + std::to_string(sjis_files) +
+            " chart_lines_are=unchecked";
+  return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "-h") == 0 ||
       std::strcmp(argv[1], "--help") == 0) {
     std::fprintf(stderr,
-                 "usage: gen_workloads OUTDIR [W1] [W1/10] [W2] [W2/10] [W3]\n"
+                 "usage: gen_workloads OUTDIR [tiny] [W1] [W1/10] [W2] [W2/10] "
+                 "[W3] [W4]\n"
                  "writes the benchmark inputs under OUTDIR (all rows when none "
                  "is named)\nand one manifest line per row to stdout\n");
     return 2;
@@ -899,9 +1086,11 @@ int main(int argc, char** argv) {
   const std::filesystem::path out = argv[1];
   std::vector<std::string> rows;
   for (int i = 2; i < argc; ++i) rows.emplace_back(argv[i]);
-  if (rows.empty()) rows = {"W1", "W1/10", "W2", "W2/10", "W3"};
+  if (rows.empty()) rows = {"tiny", "W1", "W1/10", "W2", "W2/10", "W3", "W4"};
   for (const std::string& row : rows) {
-    if (row == "W1") {
+    if (row == "tiny") {
+      WriteTiny(out / "tiny", row).Print();
+    } else if (row == "W1") {
       WriteW1(out / "w1", row, 2'000'000, 0x7E1CA001).Print();
     } else if (row == "W1/10") {
       WriteW1(out / "w1_10", row, 200'000, 0x7E1CA001).Print();
@@ -911,6 +1100,8 @@ int main(int argc, char** argv) {
       WriteW2(out / "w2_10", row, kW2TenthWidths, 0x7E1CA002).Print();
     } else if (row == "W3") {
       WriteW3(out / "w3", row, 0x7E1CA003).Print();
+    } else if (row == "W4") {
+      WriteW4(out / "w4", row, 0x7E1CA004).Print();
     } else {
       Die("unknown row " + row);
     }

@@ -7,7 +7,7 @@
 #   BUILD_DIR   a configured and built tree (it must hold src/trevica,
 #               bench/gen_workloads and bench/timed_run)
 #   -n RUNS     measured runs of each command per row (default 5, at least 1)
-#   -r ROWS     rows to run, comma separated, from W1,W1/10,W2,W2/10,W3
+#   -r ROWS     rows to run, comma separated, from tiny,W1,W1/10,W2,W2/10,W3,W4
 #               (default all)
 #   -t TREVICA  the program to measure instead of BUILD_DIR/src/trevica
 #   -k          keep the temporary directory with the inputs and charts
@@ -19,12 +19,16 @@
 # table gives the median wall times, their ratio and trevica's peak
 # resident memory over all its runs.
 #
+#   tiny        trevica TINY.CBL          floor: wc -l TINY.CBL
 #   W1, W1/10   trevica W1.CBL            floor: wc -l W1.CBL
 #   W2, W2/10   trevica W2.CBL /T         floor: cat CHART > NEWFILE, where
 #                                           CHART is a copy of trevica's chart
 #   W3          trevica '*.CBL'           floor: cat *.CBL
-# Standard output of every command goes to /dev/null (the W2 floor's goes
-# to its new file). The exit status is 1 when a chart does not have the
+#   W4          find . -type f -name '*.cbl' -exec trevica {} +
+#                                         floor: the same find with cat
+# Standard output of every command goes to /dev/null, except for the W2
+# floor (its new file) and the tiny row, whose two commands write to files
+# in a UTF-8 locale (LC_ALL=C.UTF-8) so that the console is converted. The exit status is 1 when a chart does not have the
 # shape the generator planned (the table is still printed), 2 on bad usage.
 set -euo pipefail
 
@@ -34,7 +38,7 @@ usage() {
 }
 
 runs=5
-rows_arg="W1,W1/10,W2,W2/10,W3"
+rows_arg="tiny,W1,W1/10,W2,W2/10,W3,W4"
 trevica=""
 keep=0
 while getopts ":n:r:t:kh" opt; do
@@ -64,7 +68,7 @@ done
 
 IFS=',' read -r -a rows <<< "$rows_arg"
 for row in "${rows[@]}"; do
-  case $row in W1|W1/10|W2|W2/10|W3) ;; *) echo "run_bench: unknown row $row" >&2; exit 2 ;; esac
+  case $row in tiny|W1|W1/10|W2|W2/10|W3|W4) ;; *) echo "run_bench: unknown row $row" >&2; exit 2 ;; esac
 done
 
 work=$(mktemp -d -t trevica-bench.XXXXXXXX)
@@ -111,9 +115,30 @@ declare -A t_med f_med rss_max units floor_name
 floor_dir=$work/floor
 mkdir -p "$floor_dir"
 
+# Whether trevica charts every file named on its command line or only the
+# first: W4's chart count can be checked only in the first case.
+charts_all=0
+if [[ " ${rows[*]} " == *" W4 "* ]]; then
+  probe=$work/probe
+  mkdir -p "$probe"
+  printf '       PROCEDURE DIVISION.\n       A SECTION.\n           PERFORM B.\n' > "$probe/A.cbl"
+  cp "$probe/A.cbl" "$probe/B.cbl"
+  (cd "$probe" && "$trevica" A.cbl B.cbl > /dev/null 2>&1) || true
+  [[ -f $probe/B.HRC ]] && charts_all=1
+fi
+
 for row in "${rows[@]}"; do
   path=$(manifest "$row" path)
+  run_env=()  # environment settings of both commands
+  trev_err=/dev/stderr
   case $row in
+    tiny)
+      dir=$work/$(dirname "$path")
+      run_env=(LC_ALL=C.UTF-8)
+      trev_cmd=(-o "$floor_dir/tiny.trevica.out" -- "$trevica" TINY.CBL)
+      floor_cmd=(-o "$floor_dir/tiny.wc.out" -- wc -l TINY.CBL)
+      floor_name[$row]="wc -l (UTF-8, to a file)"
+      ;;
     W1|W1/10)
       dir=$work/$(dirname "$path")
       trev_cmd=("$trevica" W1.CBL)
@@ -133,6 +158,14 @@ for row in "${rows[@]}"; do
       floor_cmd=()  # filled in below, inside the directory
       floor_name[$row]="cat *.CBL"
       ;;
+    W4)
+      dir=$work/$path
+      trev_cmd=(find . -type f -name '*.cbl' -exec "$trevica" {} +)
+      floor_cmd=(find . -type f -name '*.cbl' -exec cat {} +)
+      floor_name[$row]="find -exec cat {} +"
+      # A trevica that charts only its first argument says so on every run.
+      ((charts_all)) || trev_err=/dev/null
+      ;;
   esac
   cd "$dir"
   if [[ $row == W3 ]]; then
@@ -141,7 +174,7 @@ for row in "${rows[@]}"; do
   fi
 
   echo "$row: warming up" >&2
-  read -r _ _ status < <("$timed" "${trev_cmd[@]}")
+  read -r _ _ status < <(env "${run_env[@]}" "$timed" "${trev_cmd[@]}")
   [[ $status == 0 ]] || { echo "  trevica exited with status $status" >&2; failed=1; }
   case $row in
     W1|W1/10)
@@ -161,6 +194,19 @@ for row in "${rows[@]}"; do
       fi
       units[$row]=$lines
       ;;
+    tiny)
+      check "$row chart lines" "$(line_count TINY.HRC)" "$(manifest "$row" chart_lines)"
+      units[$row]=1
+      ;;
+    W4)
+      n_charts=$(find . -type f -name '*.HRC' | wc -l)
+      if ((charts_all)); then
+        check "$row chart files" "$n_charts" "$(manifest "$row" files)"
+      else
+        echo "  note: $trevica charts only its first argument; W4 charted $n_charts of $(manifest "$row" files) files" >&2
+      fi
+      units[$row]=$(manifest "$row" files)
+      ;;
     W3)
       charts=(*.HRC)
       [[ -e ${charts[0]} ]] || charts=()
@@ -170,15 +216,15 @@ for row in "${rows[@]}"; do
       units[$row]=$(manifest "$row" files)
       ;;
   esac
-  "$timed" "${floor_cmd[@]}" > /dev/null
+  env "${run_env[@]}" "$timed" "${floor_cmd[@]}" > /dev/null
 
   t_list=() f_list=() rss=0
   for ((i = 1; i <= runs; i++)); do
-    read -r wall kib status < <("$timed" "${trev_cmd[@]}")
+    read -r wall kib status < <(env "${run_env[@]}" "$timed" "${trev_cmd[@]}" 2> "$trev_err")
     [[ $status == 0 ]] || { echo "  trevica exited with status $status" >&2; failed=1; }
     t_list+=("$wall")
     ((kib > rss)) && rss=$kib
-    read -r wall _ status < <("$timed" "${floor_cmd[@]}")
+    read -r wall _ status < <(env "${run_env[@]}" "$timed" "${floor_cmd[@]}")
     [[ $status == 0 ]] || { echo "  floor command exited with status $status" >&2; failed=1; }
     f_list+=("$wall")
   done
@@ -197,7 +243,12 @@ echo "trevica: $trevica; $runs measured runs per command, medians of wall time"
 echo
 printf '%-8s %12s %12s %8s %8s %14s  %s\n' workload trevica_s floor_s ratio target trevica_MiB floor
 for row in "${rows[@]}"; do
-  case $row in W1|W2) target="<= 2.0" ;; W3) target="<= 3.0" ;; *) target="-" ;; esac
+  case $row in
+    tiny|W1/10) target="<= 1.5" ;;
+    W1|W2|W4) target="<= 2.0" ;;
+    W3) target="<= 3.0" ;;
+    *) target="-" ;;
+  esac
   awk -v r="$row" -v t="${t_med[$row]}" -v f="${f_med[$row]}" -v k="${rss_max[$row]}" \
       -v tg="$target" -v fl="${floor_name[$row]}" 'BEGIN {
     printf "%-8s %12.4f %12.4f %8s %8s %14.1f  %s\n", r, t, f,
@@ -219,8 +270,13 @@ growth() {  # growth FULL TENTH SCALE UNIT_NAME
 echo
 growth W1 W1/10 1e9 "ns per input byte"
 growth W2 W2/10 1e9 "ns per chart line"
-if [[ -n ${t_med[W3]:-} ]]; then
-  awk -v t="${t_med[W3]}" -v n="${units[W3]}" 'BEGIN { printf "W3: %.1f us per file\n", t / n * 1e6 }'
+for row in W3 W4; do
+  if [[ -n ${t_med[$row]:-} ]]; then
+    awk -v r="$row" -v t="${t_med[$row]}" -v n="${units[$row]}" 'BEGIN { printf "%s: %.1f us per file\n", r, t / n * 1e6 }'
+  fi
+done
+if [[ -n ${t_med[W4]:-} ]] && ((!charts_all)); then
+  echo "(W4: this trevica charts only the first file of its command line, so W4 measures far less work than planned)"
 fi
 if [[ -n ${rss_max[W1]:-} ]]; then
   echo "(peak RSS includes the ~1 MiB of the launcher held between fork and exec; see timed_run /bin/true)"

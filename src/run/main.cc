@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);
   trevica::RealFileSystem fs;
   trevica::StdoutConsole console(STDOUT_FILENO, STDERR_FILENO,
-                                 trevica::LocaleIsUtf8());
+                                 trevica::ConsoleModeFor(STDOUT_FILENO));
   trevica::ExitStatus status = trevica::RunTrevica(argc, argv, &fs, &console);
   console.Flush();
   return status;

@@ -137,6 +137,81 @@ TEST_F(StdoutConsoleTest, Utf8ModeConvertsEveryLine) {
   EXPECT_EQ(raw.Finish(), std::string(sjis::kMainOnly) + "\n");
 }
 
+// On a terminal a line loses its trailing spaces; on a UTF-8 terminal that
+// shows box characters one column wide each one takes two, as in the chart
+// file. A pipe gets the whole line.
+TEST_F(StdoutConsoleTest, TerminalLines) {
+  const std::string bar(sjis::kBar), vertical(sjis::kVertical),
+      last(sjis::kLastBranch), branch(sjis::kBranch);
+  std::string row84;  // the 32 box characters of code page 932
+  for (int t = 0x9F; t <= 0xBE; ++t) row84 += {'\x84', static_cast<char>(t)};
+  const std::string tree =
+      "PROG1.CBL 00030  " + vertical + "   " + last + bar + "OPEN-FILES";
+  const std::string bad = "\xEF\xBF\xBD";  // U+FFFD
+  const struct {
+    std::string cp932;
+    std::string trimmed;  // the same bytes without trailing spaces
+    std::string utf8;     // converted, without trailing spaces
+    std::string widened;  // converted and widened
+  } lines[] = {
+      {tree + std::string(150 - tree.size(), ' '), tree,
+       "PROG1.CBL 00030  │   └─OPEN-FILES",
+       "PROG1.CBL 00030  │    └───OPEN-FILES"},
+      {branch + bar + "INIT-SEC(+1)   ", branch + bar + "INIT-SEC(+1)",
+       "├─INIT-SEC(+1)", "├───INIT-SEC(+1)"},
+      {std::string(150, ' '), "", "", ""},
+      {"A  B  ", "A  B", "A  B", "A  B"},
+      {"ROOT" + vertical + "    ", "ROOT" + vertical, "ROOT│", "ROOT│"},
+      {row84 + "X", row84 + "X",
+       "─│┌┐┘└├┬┤┴┼━┃┏┓┛┗┣┳┫┻╋┠┯┨┷┿┝┰┥┸╂X",
+       "──│ ┌─┐ ┘ └─├─┬─┤ ┴─┼─━━┃ ┏━┓ ┛ ┗━┣━┳━┫ ┻━╋━"
+       "┠─┯━┨ ┷━┿━┝━┰─┥ ┸─╂─X"},
+      {std::string(sjis::kMainOnly) + "  ", std::string(sjis::kMainOnly),
+       "メインのみ（ＣＡＬＬ無し）", "メインのみ（ＣＡＬＬ無し）"},
+      {"CUT \x84     ", "CUT \x84", "CUT " + bad, "CUT " + bad},
+  };
+  const struct {
+    const char* name;
+    ConsoleMode mode;
+    std::string (*want)(const decltype(lines[0])&);
+  } modes[] = {
+      {"pipe, bytes", {}, [](const auto& l) { return l.cp932; }},
+      {"terminal, bytes", {.terminal = true},
+       [](const auto& l) { return l.trimmed; }},
+      {"terminal, UTF-8", {.utf8 = true, .terminal = true},
+       [](const auto& l) { return l.utf8; }},
+      {"terminal, UTF-8, narrow boxes",
+       {.utf8 = true, .terminal = true, .widen_boxes = true},
+       [](const auto& l) { return l.widened; }},
+      // Only UTF-8 text is widened.
+      {"terminal, bytes, narrow boxes",
+       {.terminal = true, .widen_boxes = true},
+       [](const auto& l) { return l.trimmed; }},
+  };
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    PipeCapture out, err;
+    std::string expected;
+    {
+      StdoutConsole console(out.fd(), err.fd(), m.mode);
+      for (const auto& l : lines) {
+        console.Line(l.cp932);
+        expected += m.want(l) + "\n";
+      }
+    }
+    EXPECT_EQ(out.Finish(), expected);
+  }
+  // A UTF-8 pipe keeps every space.
+  PipeCapture out, err;
+  {
+    StdoutConsole console(out.fd(), err.fd(), ConsoleMode{.utf8 = true});
+    console.Line(lines[0].cp932);
+  }
+  EXPECT_EQ(out.Finish(),
+            "PROG1.CBL 00030  │   └─OPEN-FILES" +
+                std::string(150 - tree.size(), ' ') + "\n");
+}
+
 TEST_F(StdoutConsoleTest, ClosedPipeSilencesTheConsole) {
   for (bool utf8 : {false, true}) {
     for (std::size_t size : {std::size_t{5}, 3 * kBuffer}) {
