@@ -8,6 +8,7 @@
 #include "core/program_expansion.h"
 #include "textio/console.h"
 #include "textio/sjis_text.h"
+#include "textio/utf8_to_cp932.h"
 
 namespace trevica {
 
@@ -135,6 +136,13 @@ class ReverseTree {
       record_.Append(last ? sjis::kLastBranch : sjis::kBranch);
       record_.Append(sjis::kBar);
     }
+    // The console takes Shift-JIS: the names of a UTF-8 source are
+    // converted.
+    if (file_.encoding == TextEncoding::kUtf8) {
+      converted_.clear();
+      Utf8ToCp932(text, &converted_);
+      text = converted_;
+    }
     record_.Append(text);
     console_->Line(record_.Trimmed());
   }
@@ -150,6 +158,7 @@ class ReverseTree {
   char tag_buffer_[ChartRecord::kSize];
   std::string_view tag_head_;
   ChartRecord record_;
+  std::string converted_;
 };
 
 }  // namespace
@@ -160,8 +169,15 @@ bool ShowCallers(const RunModel& run, std::string_view name,
   bool found = false;
   for (const FileModel& file : run.files) {
     for (const Program& program : file.programs) {
+      // A Japanese name typed in UTF-8 also names the same name of a
+      // Shift-JIS source.
+      std::string typed_cp932;
+      if (file.encoding == TextEncoding::kCp932) Utf8ToCp932(name, &typed_cp932);
       auto same = [&](std::string_view a) {
-        return modern ? SameName(a, name, file.encoding) : a == name;
+        if (modern)
+          return SameName(a, name, file.encoding) ||
+                 SameName(a, typed_cp932, file.encoding);
+        return a == name || a == typed_cp932;
       };
       int unit = -1;
       for (std::size_t u = 0; u < program.units.size() && unit < 0; ++u)
@@ -181,6 +197,11 @@ bool ShowCallers(const RunModel& run, std::string_view name,
       heading += " ====== callers of ";
       heading += unit >= 0 ? std::string_view(program.units[static_cast<std::size_t>(unit)].name)
                            : std::string_view(callee->to);
+      if (file.encoding == TextEncoding::kUtf8) {
+        std::string converted;
+        Utf8ToCp932(heading, &converted);
+        heading = std::move(converted);
+      }
       console->Line(heading);
       ReverseTree tree(file, program, options, console);
       tree.set_modern(modern);
