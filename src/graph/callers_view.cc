@@ -8,10 +8,21 @@
 #include "core/program_expansion.h"
 #include "textio/console.h"
 #include "textio/sjis_text.h"
+#include "textio/utf8_to_cp932.h"
 
 namespace trevica {
 
 namespace {
+
+// The console's text is Shift-JIS: the names of a UTF-8 source are
+// converted, as the chart converts them.
+std::string_view ConsoleText(std::string_view text, TextEncoding encoding,
+                             std::string* buffer) {
+  if (encoding != TextEncoding::kUtf8) return text;
+  buffer->clear();
+  Utf8ToCp932(text, buffer);
+  return *buffer;
+}
 
 constexpr std::string_view kBlankColumn = "     ";
 
@@ -135,7 +146,7 @@ class ReverseTree {
       record_.Append(last ? sjis::kLastBranch : sjis::kBranch);
       record_.Append(sjis::kBar);
     }
-    record_.Append(text);
+    record_.Append(ConsoleText(text, file_.encoding, &converted_));
     console_->Line(record_.Trimmed());
   }
 
@@ -150,6 +161,7 @@ class ReverseTree {
   char tag_buffer_[ChartRecord::kSize];
   std::string_view tag_head_;
   ChartRecord record_;
+  std::string converted_;
 };
 
 }  // namespace
@@ -181,7 +193,11 @@ bool ShowCallers(const RunModel& run, std::string_view name,
       heading += " ====== callers of ";
       heading += unit >= 0 ? std::string_view(program.units[static_cast<std::size_t>(unit)].name)
                            : std::string_view(callee->to);
-      console->Line(heading);
+      std::string converted;
+      // The source's path stays as given; the names after it are converted.
+      std::string_view names = std::string_view(heading).substr(file.source.size());
+      console->Line(file.source +
+                    std::string(ConsoleText(names, file.encoding, &converted)));
       ReverseTree tree(file, program, options, console);
       tree.set_modern(modern);
       if (unit >= 0) {
