@@ -14,6 +14,16 @@ namespace trevica {
 
 namespace {
 
+// The console's text is Shift-JIS: the names of a UTF-8 source are
+// converted, as the chart converts them.
+std::string_view ConsoleText(std::string_view text, TextEncoding encoding,
+                             std::string* buffer) {
+  if (encoding != TextEncoding::kUtf8) return text;
+  buffer->clear();
+  Utf8ToCp932(text, buffer);
+  return *buffer;
+}
+
 constexpr std::string_view kBlankColumn = "     ";
 
 // One line below a node: the unit that reaches it and how.
@@ -136,14 +146,7 @@ class ReverseTree {
       record_.Append(last ? sjis::kLastBranch : sjis::kBranch);
       record_.Append(sjis::kBar);
     }
-    // The console takes Shift-JIS: the names of a UTF-8 source are
-    // converted.
-    if (file_.encoding == TextEncoding::kUtf8) {
-      converted_.clear();
-      Utf8ToCp932(text, &converted_);
-      text = converted_;
-    }
-    record_.Append(text);
+    record_.Append(ConsoleText(text, file_.encoding, &converted_));
     console_->Line(record_.Trimmed());
   }
 
@@ -197,12 +200,11 @@ bool ShowCallers(const RunModel& run, std::string_view name,
       heading += " ====== callers of ";
       heading += unit >= 0 ? std::string_view(program.units[static_cast<std::size_t>(unit)].name)
                            : std::string_view(callee->to);
-      if (file.encoding == TextEncoding::kUtf8) {
-        std::string converted;
-        Utf8ToCp932(heading, &converted);
-        heading = std::move(converted);
-      }
-      console->Line(heading);
+      std::string converted;
+      // The source's path stays as given; the names after it are converted.
+      std::string_view names = std::string_view(heading).substr(file.source.size());
+      console->Line(file.source +
+                    std::string(ConsoleText(names, file.encoding, &converted)));
       ReverseTree tree(file, program, options, console);
       tree.set_modern(modern);
       if (unit >= 0) {

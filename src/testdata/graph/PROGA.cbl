@@ -1,0 +1,9 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. PROGA.
+       PROCEDURE DIVISION.
+       MAIN-SEC SECTION.
+           PERFORM WORK-SEC.
+           CALL 'PROGB'.
+           STOP RUN.
+       WORK-SEC SECTION.
+           CALL 'PROGB'.

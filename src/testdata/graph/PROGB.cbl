@@ -1,0 +1,9 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. PROGB.
+       PROCEDURE DIVISION.
+       B-MAIN SECTION.
+           PERFORM B-STEP.
+           GOBACK.
+       B-STEP SECTION.
+           CALL 'PROGA'.
+           CALL 'PRINTER'.
