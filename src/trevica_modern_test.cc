@@ -93,9 +93,9 @@ const std::vector<std::string> kFreeChart = {
 };
 
 // JPSEC.cbl: sections in the Japanese style, each performed as the range
-// of its paragraphs (PERFORM S010-10 THRU S010-EX). A section whose
-// paragraphs alone are performed is a root of its own as well; the range
-// and the section are different nodes.
+// of its paragraphs (PERFORM S010-10 THRU S010-EX). Performing the
+// paragraphs of a section performs the section: the main section is the
+// only root, and the chart is one tree.
 const std::vector<std::string> kJapaneseChart = {
     "@ ====== JPSEC 5 links",
     "@ 00004  S000-主処理",
@@ -104,12 +104,6 @@ const std::vector<std::string> kJapaneseChart = {
     "@ 00018  └─S020-10 THRU S020-EX",
     "@ 00024       └─S030-10 THRU S030-EX(+1)",
     "@ 00025            └─'PRINTER'",
-    "@ 00012  S010-初期処理",
-    "@ 00014  └─'DATEGET'",
-    "@ 00017  S020-明細処理",
-    "@ 00024  └─S030-10 THRU S030-EX(+1) [see 00006]",
-    "@ 00023  S030-帳票出力",
-    "@ 00025  └─'PRINTER'",
 };
 
 std::vector<std::string> Named(std::vector<std::string> lines,

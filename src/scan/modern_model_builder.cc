@@ -204,8 +204,15 @@ void ProgramBuilder::FindRoots(Program* program) const {
     if (CallsProgram(link.verb) || link.to_unit < 0) continue;
     UnitsOfNode(*program, link.to_unit, link.thru_unit, &units);
     int owner = OwnerNode(*program, link.from);
-    for (int u : units)
-      if (u != owner) performed[static_cast<std::size_t>(u)] = 1;
+    // Performing a paragraph of a section (PERFORM S010-10 THRU S010-EX)
+    // runs the section's code: the section is performed too.
+    for (int u : units) {
+      int node = OwnerNode(*program, u);
+      if (node != owner) {
+        performed[static_cast<std::size_t>(u)] = 1;
+        performed[static_cast<std::size_t>(node)] = 1;
+      }
+    }
   }
   std::vector<int> roots;
   for (std::size_t u = 0; u < n; ++u) {
@@ -239,8 +246,24 @@ void ProgramBuilder::FindRoots(Program* program) const {
     }
   };
   for (int r : roots) reach(r, -1);
+  // A section counts as reached when every one of its units that performs
+  // or calls anything was reached, through the section or its paragraphs.
+  std::vector<char> has_links(n, 0);
+  for (const Link& link : program->links)
+    if (link.from >= 0) has_links[static_cast<std::size_t>(link.from)] = 1;
+  auto covered = [&](std::size_t section) {
+    UnitsOfNode(*program, static_cast<int>(section), -1, &units);
+    bool any = false;
+    for (int v : units) {
+      auto k = static_cast<std::size_t>(v);
+      if (has_links[k] && !reached[k]) return false;
+      any = any || reached[k];
+    }
+    return any;
+  };
   for (std::size_t u = 0; u < n; ++u) {
     if (reached[u] || !CanBeRoot(program->units[u])) continue;
+    if (program->units[u].kind == UnitKind::kSection && covered(u)) continue;
     roots.push_back(static_cast<int>(u));
     reach(static_cast<int>(u), -1);
   }

@@ -231,6 +231,23 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
        "  D perform B -> B@6 @11 x1\n"
        "  E perform E -> E@12 @13 x1\n"
        "roots: PROG B C E\n"},
+      {"roots: a section whose paragraphs are performed is performed; one "
+       "whose code is only partly reached becomes a root in its turn",
+       Fixed({" PROCEDURE DIVISION.",
+              " S000 SECTION.",
+              "     PERFORM S010-10 THRU S010-EX",
+              "     PERFORM S020-20.",
+              " S010 SECTION.", " S010-10.", "     CALL 'A'.", " S010-EX.", "     EXIT.",
+              " S020 SECTION.", " S020-10.", "     CALL 'B'.", " S020-20.", "     CALL 'C'."}),
+       "program PROG\nS000 section 2\nS010 section 5\n  S010-10 paragraph 6\n"
+       "  S010-EX paragraph 8\nS020 section 10\n  S020-10 paragraph 11\n"
+       "  S020-20 paragraph 13\n"
+       "  S000 perform S010-10 THRU S010-EX -> S010-10@6..S010-EX@8 @3 x1\n"
+       "  S000 perform S020-20 -> S020-20@13 @4 x1\n"
+       "  S010-10 call 'A' -> - @7 x1\n"
+       "  S020-10 call 'B' -> - @12 x1\n"
+       "  S020-20 call 'C' -> - @14 x1\n"
+       "roots: S000 S020\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
