@@ -28,6 +28,7 @@
 #include "scan/statement_scanner.h"
 #include "textio/console.h"
 #include "textio/file_system.h"
+#include "textio/utf8_to_cp932.h"
 
 namespace trevica {
 
@@ -151,9 +152,18 @@ ExitStatus Run::Go(int argc, const char* const* argv) {
       const HideFilter::Entry& e = hide_.entry(i);
       std::string_view name = e.name.UpToSpace();
       if (name.empty()) continue;
-      if (e.low_rank_flag == ' ') modern_.hidden.emplace_back(name);
+      std::vector<std::string>* list = nullptr;
+      if (e.low_rank_flag == ' ') list = &modern_.hidden;
       if (e.low_rank_flag == 'L' || e.low_rank_flag == 'l')
-        modern_.lower_ranks.emplace_back(name);
+        list = &modern_.lower_ranks;
+      if (!list) continue;
+      list->emplace_back(name);
+      // A Japanese name typed in UTF-8 names the same name in a Shift-JIS
+      // source too.
+      std::string cp932;
+      Utf8ToCp932(name, &cp932);
+      if (cp932 != name && cp932.find('?') == std::string::npos)
+        list->push_back(std::move(cp932));
     }
     modern_chart_.tag_jump = options_.tag_jump;
     modern_chart_.lower_ranks = modern_.lower_ranks;

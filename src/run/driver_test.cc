@@ -564,5 +564,23 @@ TEST_F(DriverTest, DocumentRunsWriteNoChart) {
   EXPECT_NE(console_.document.find("\"chart\": \"A.HRC\""), std::string::npos);
 }
 
+TEST_F(DriverTest, ModernNamesTypedInUtf8NameShiftJisNames) {
+  // 主処理 performs 初期処理 in a Shift-JIS source; the names are typed in
+  // UTF-8 on the command line.
+  const std::string kMain = "\x8E\xE5\x8F\x88\x97\x9D";
+  const std::string kInit = "\x8F\x89\x8A\xFA\x8F\x88\x97\x9D";
+  fs_.AddFile("JP.CBL", Source({"PROCEDURE DIVISION.", kMain + " SECTION.",
+                                "    PERFORM " + kInit + ".", kInit + " SECTION.",
+                                "    CALL 'SUB'."}));
+  EXPECT_EQ(Run({"--modern", "JP.CBL", "/H:\u521D\u671F\u51E6\u7406"}), kExitNormal);
+  EXPECT_EQ(fs_.Content("JP.HRC"), "JP.CBL ====== JP 0 links\n" + kMain + "\n");
+
+  console_ = RecordingConsole();
+  EXPECT_EQ(Run({"--modern", "JP.CBL", "--callers=\u521D\u671F\u51E6\u7406"}),
+            kExitNormal);
+  EXPECT_EQ(Shown(), "JP.CBL JP ====== callers of " + kInit + "\n" + kInit +
+                         "\n" + kLast + kMain + "\n");
+}
+
 }  // namespace
 }  // namespace trevica
