@@ -5,8 +5,9 @@
 // them on that line. Around them stand lines that neither mode records:
 // MOVE, DISPLAY, IF blocks, comment lines, blank lines, identification text
 // past column 72, and a DATA DIVISION whose WORKING-STORAGE SECTION comes
-// before the PROCEDURE DIVISION. Nothing stands between the PROCEDURE
-// DIVISION header and the first section, and no PERFORM has a THRU.
+// before the PROCEDURE DIVISION; some programs have CR LF line ends.
+// Nothing stands between the PROCEDURE DIVISION header and the first
+// section, and no PERFORM has a THRU.
 #ifndef TREVICA_SCAN_RANDOM_PROGRAM_TEST_UTIL_H_
 #define TREVICA_SCAN_RANDOM_PROGRAM_TEST_UTIL_H_
 
@@ -43,6 +44,7 @@ class Generator {
 
   RandomProgram Make(std::uint32_t seed) {
     RandomProgram out;
+    if (Below(4) == 0) line_end_ = "\r\n";
     const int sections = 1 + Below(24);
     for (int i = 0; i < sections; ++i) out.sections.push_back(SectionName(i));
     names_ = &out.sections;
@@ -154,14 +156,14 @@ class Generator {
       line.resize(72, ' ');
       line += "RANDPROG";
     }
-    text_ += line + "\n";
+    text_ += line + line_end_;
   }
   void Code(const std::string& code) { Line(' ', code); }
   void Statement(const std::string& code) { Code("    " + code); }
   void Comment(const std::string& text) { Line('*', " " + text); }
   void Blank() {
     ++line_;
-    text_ += "\n";
+    text_ += line_end_;
   }
 
   // A PERFORM of section |target|, or with -1 something else; the last
@@ -276,6 +278,7 @@ class Generator {
   ProgramShape shape_;
   std::string text_;
   int line_ = 0;
+  std::string line_end_ = "\n";  // LF, or CR LF for a whole program
   const std::vector<std::string>* names_ = nullptr;
 };
 
