@@ -14,7 +14,7 @@
 #include "chart/chart_writer.h"
 #include "chart/modern_chart.h"
 #include "core/program_model.h"
-#include "scan/modern_scan_test_util.h"
+#include "test_support/modern_scan_text.h"
 #include "scan/random_program_test_util.h"
 #include "test_support/legacy_run.h"
 #include "test_support/memory_file_system.h"

@@ -20,7 +20,7 @@
 #include "scan/legacy_model.h"
 #include "scan/link_table.h"
 #include "scan/modern_scan.h"
-#include "scan/modern_scan_test_util.h"
+#include "test_support/modern_scan_text.h"
 #include "scan/random_program_test_util.h"
 #include "scan/statement_scanner.h"
 #include "test_support/memory_file_system.h"
