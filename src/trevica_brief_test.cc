@@ -33,22 +33,7 @@ std::string Fixture(const std::string& name) {
 }
 
 // A chart line written with the box characters in UTF-8, as Shift-JIS.
-std::string Sjis(std::string text) {
-  const struct {
-    const char* utf8;
-    const std::string& sjis;
-  } kBoxes[] = {{"\u251C", kBranch},
-                {"\u2514", kLastBranch},
-                {"\u2502", kVertical},
-                {"\u2500", kBar}};
-  for (const auto& b : kBoxes) {
-    const std::string from = b.utf8;
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + b.sjis.size()))
-      text.replace(at, from.size(), b.sjis);
-  }
-  return text;
-}
+
 
 // The chart file and console of one charted file, from its lines; a line
 // that begins with "!" is a console message and no chart line.
@@ -67,7 +52,7 @@ Chart ExpectedChart(const std::string& source, const char* links,
       c.console += line.substr(1) + "\n";
       continue;
     }
-    std::string sjis = Sjis(line);
+    std::string sjis = BoxesToSjis(line);
     c.file += sjis + "\n";
     c.console += Pad150(sjis) + "\n";
   }

@@ -14,6 +14,7 @@
 #include "chart/chart_record.h"
 #include "chart/chart_writer.h"
 #include "core/program_expansion.h"
+#include "test_support/box_drawing.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
 #include "textio/sjis_text.h"
@@ -24,29 +25,7 @@ namespace {
 const std::string kNoLinks(sjis::kMainOnly);
 
 // A chart written with the box characters in UTF-8, as Shift-JIS bytes.
-std::string Sjis(std::string_view drawing) {
-  static constexpr struct {
-    std::string_view utf8;
-    std::string_view sjis;
-  } kBoxes[] = {{"\u2500", sjis::kBar},
-                {"\u2502", sjis::kVertical},
-                {"\u2514", sjis::kLastBranch},
-                {"\u251C", sjis::kBranch}};
-  std::string out;
-  for (std::size_t i = 0; i < drawing.size();) {
-    bool box = false;
-    for (const auto& b : kBoxes) {
-      if (drawing.substr(i, b.utf8.size()) == b.utf8) {
-        out += b.sjis;
-        i += b.utf8.size();
-        box = true;
-        break;
-      }
-    }
-    if (!box) out += drawing[i++];
-  }
-  return out;
-}
+
 
 // Builds one program: units in source order, links in statement order,
 // targets resolved by name as the scanner resolves them.
@@ -212,9 +191,9 @@ TEST(ModernChart, DrawsEveryRootsTreeWithAndWithoutTagJump) {
     options.tag_jump = c.tag_jump;
     Charted got = ChartOf(FileOf({WorkedExample()}), options);
     EXPECT_TRUE(got.ok);
-    EXPECT_EQ(got.chart, Sjis(c.chart));
+    EXPECT_EQ(got.chart, BoxesToSjis(c.chart));
     // The console shows the same lines, and says OLD-SEC links nothing.
-    EXPECT_EQ(got.console, Sjis(c.chart) + kNoLinks + "\n");
+    EXPECT_EQ(got.console, BoxesToSjis(c.chart) + kNoLinks + "\n");
     EXPECT_EQ(got.lines, 10u);
   }
 }
@@ -236,7 +215,7 @@ TEST(ModernChart, LeavesShowTheirStatementsLine) {
                   .Roots({"MAIN"})
                   .Build();
   Charted got = ChartOf(FileOf({p}), TagJump());
-  EXPECT_EQ(got.chart, Sjis("PROG1.CBL ====== P 7 links\n"
+  EXPECT_EQ(got.chart, BoxesToSjis("PROG1.CBL ====== P 7 links\n"
                             "PROG1.CBL 00005  MAIN\n"
                             "PROG1.CBL 00006  ├─SUB\n"
                             "PROG1.CBL 00007  ├─MISSING\n"
@@ -266,7 +245,7 @@ TEST(ModernChart, ParagraphProgramAndSeeReferences) {
                   .Roots({"MAIN-PARA", "D"})
                   .Build();
   Charted got = ChartOf(FileOf({p}));
-  EXPECT_EQ(got.chart, Sjis("PROG1.CBL ====== PARAS 8 links\n"  // 1
+  EXPECT_EQ(got.chart, BoxesToSjis("PROG1.CBL ====== PARAS 8 links\n"  // 1
                             "MAIN-PARA\n"                        // 2
                             "├─A\n"                              // 3
                             "│   ├─B\n"                          // 4
@@ -292,7 +271,7 @@ TEST(ModernChart, ARootDrawnBeforeIsReferredTo) {
                   .Roots({"Y", "X", "Z"})
                   .Build();
   Charted got = ChartOf(FileOf({p}));
-  EXPECT_EQ(got.chart, Sjis("PROG1.CBL ====== P 3 links\n"
+  EXPECT_EQ(got.chart, BoxesToSjis("PROG1.CBL ====== P 3 links\n"
                             "Y\n"
                             "└─Z\n"
                             "     └─Y(R)\n"
@@ -363,7 +342,7 @@ TEST(ModernChart, RecursionIsMarkedAndTheChartGoesOn) {
     SCOPED_TRACE(c.what);
     Charted got = ChartOf(FileOf({c.program}));
     EXPECT_TRUE(got.ok);
-    EXPECT_EQ(got.chart, Sjis(c.chart));
+    EXPECT_EQ(got.chart, BoxesToSjis(c.chart));
   }
 }
 
@@ -387,7 +366,7 @@ TEST(ModernChart, ThruRangesAreOneNodeAndExpandOverTheirUnits) {
                   .Roots({"MAIN"})
                   .Build();
   Charted got = ChartOf(FileOf({p}), TagJump());
-  EXPECT_EQ(got.chart, Sjis("PROG1.CBL ====== P 7 links\n"
+  EXPECT_EQ(got.chart, BoxesToSjis("PROG1.CBL ====== P 7 links\n"
                             "PROG1.CBL 00001  MAIN\n"
                             "PROG1.CBL 00010  ├─S1 THRU S2(+1)\n"
                             "PROG1.CBL 00011  │   ├─'A'\n"
@@ -419,7 +398,7 @@ TEST(ModernChart, ARangeIsExpandedOnceAndItsUnitsApart) {
                   .Roots({"MAIN"})
                   .Build();
   Charted got = ChartOf(FileOf({p}));
-  EXPECT_EQ(got.chart, Sjis("PROG1.CBL ====== P 7 links\n"
+  EXPECT_EQ(got.chart, BoxesToSjis("PROG1.CBL ====== P 7 links\n"
                             "MAIN\n"
                             "├─S1 THRU S2\n"  // 3
                             "│   ├─'A'\n"
@@ -472,8 +451,8 @@ TEST(ModernChart, LowerRankNamesKeepTheirLineOnly) {
     ModernChartOptions options;
     options.lower_ranks = c.lower_ranks;
     Charted got = ChartOf(FileOf({WorkedExample()}), options);
-    EXPECT_EQ(got.chart, Sjis(c.chart));
-    EXPECT_EQ(got.console, Sjis(c.chart) + c.console_tail);
+    EXPECT_EQ(got.chart, BoxesToSjis(c.chart));
+    EXPECT_EQ(got.console, BoxesToSjis(c.chart) + c.console_tail);
   }
 }
 
@@ -497,7 +476,7 @@ TEST(ModernChart, OneHeadingPerProgramAndLinesCountedOverTheFile) {
   Charted got = ChartOf(FileOf({first, second, empty}), TagJump());
   // The heading carries no tag prefix; "[see 00006]" counts the lines of
   // the first program and both headings.
-  EXPECT_EQ(got.chart, Sjis("PROG1.CBL ====== FIRST 1 links\n"
+  EXPECT_EQ(got.chart, BoxesToSjis("PROG1.CBL ====== FIRST 1 links\n"
                             "PROG1.CBL 00003  F-MAIN\n"
                             "PROG1.CBL 00004  └─'SECOND'\n"
                             "PROG1.CBL ====== SECOND 4 links\n"
@@ -524,7 +503,7 @@ TEST(ModernChart, Utf8NamesAreWrittenInCp932) {
   const std::string kKokyaku = "\x8C\xDA\x8B\x71";  // 顧客
   const std::string kKana = "\xB6\xC5";             // ｶﾅ
   Charted plain = ChartOf(FileOf({p}, TextEncoding::kUtf8));
-  EXPECT_EQ(plain.chart, Sjis("PROG1.CBL ====== " + kKokyaku + " 2 links\n" +
+  EXPECT_EQ(plain.chart, BoxesToSjis("PROG1.CBL ====== " + kKokyaku + " 2 links\n" +
                               kKokyaku + "-SEC\n"
                               "├─?-SEC\n"
                               "└─'" + kKana + "'\n"));
@@ -553,11 +532,11 @@ TEST(ModernChart, GrowsWithTheLinksNotWithThePaths) {
   EXPECT_EQ(got.lines, static_cast<std::uint32_t>(2 + links));
   // The first child expands down the whole chain (P01 on line 3, P02 on
   // line 4, ...); the second children refer back to it.
-  const std::string tail = Sjis("│   └─P03 [see 00005]\n"
+  const std::string tail = BoxesToSjis("│   └─P03 [see 00005]\n"
                                 "└─P02 [see 00004]\n");
   ASSERT_GE(got.chart.size(), tail.size());
   EXPECT_EQ(got.chart.substr(got.chart.size() - tail.size()), tail);
-  EXPECT_EQ(got.chart.find(Sjis("├─P01\n│   ├─P02\n│   │   ├─P03\n")),
+  EXPECT_EQ(got.chart.find(BoxesToSjis("├─P01\n│   ├─P02\n│   │   ├─P03\n")),
             got.chart.find('\n', got.chart.find('\n') + 1) + 1);
 }
 
@@ -577,7 +556,7 @@ TEST(ModernChart, HasNoDepthLimit) {
   // The last line: one blank column per level above it, then the node.
   std::string last;
   for (int level = 1; level < kDepth - 1; ++level) last += "     ";
-  last += Sjis("\u2514\u2500") + name(kDepth - 1);
+  last += BoxesToSjis("\u2514\u2500") + name(kDepth - 1);
   ASSERT_EQ(got.chart.back(), '\n');
   const std::size_t start = got.chart.rfind('\n', got.chart.size() - 2) + 1;
   EXPECT_EQ(got.chart.substr(start, got.chart.size() - 1 - start), last);

@@ -15,6 +15,7 @@
 #include "core/hide_filter.h"
 #include "scan/link_table.h"
 #include "scan/statement_scanner.h"
+#include "test_support/box_drawing.h"
 #include "test_support/cobol_source.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
@@ -29,29 +30,7 @@ const std::string kDepthLimit =
     "hierarchical depth limit (max 20).";
 
 // A chart line written with the box characters in UTF-8, as Shift-JIS bytes.
-std::string Sjis(std::string_view drawing) {
-  static constexpr struct {
-    std::string_view utf8;
-    std::string_view sjis;
-  } kBoxes[] = {{"\u2500", sjis::kBar},
-                {"\u2502", sjis::kVertical},
-                {"\u2514", sjis::kLastBranch},
-                {"\u251C", sjis::kBranch}};
-  std::string out;
-  for (std::size_t i = 0; i < drawing.size();) {
-    bool box = false;
-    for (const auto& b : kBoxes) {
-      if (drawing.substr(i, b.utf8.size()) == b.utf8) {
-        out += b.sjis;
-        i += b.utf8.size();
-        box = true;
-        break;
-      }
-    }
-    if (!box) out += drawing[i++];
-  }
-  return out;
-}
+
 
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -115,8 +94,8 @@ void ExpectChart(const Charted& got, const std::vector<std::string>& want) {
     if (w == kNoLinks || w == kDepthLimit) {
       console.push_back(w);
     } else {
-      chart.push_back(Sjis(w));
-      console.push_back(Pad150(Sjis(w)));
+      chart.push_back(BoxesToSjis(w));
+      console.push_back(Pad150(BoxesToSjis(w)));
     }
   }
   EXPECT_EQ(got.chart, chart);
@@ -453,7 +432,7 @@ TEST(WalkTagPrefix, LineNumbersBeyondFiveDigitsAreWrittenWhole) {
             ChartPass::Outcome::kCharted);
   ASSERT_TRUE(writer.Close());
   EXPECT_EQ(fs.Content("P.HRC"),
-            Sjis("P.CBL ====== Used number of LINK-TBL =0005/1000\n"
+            BoxesToSjis("P.CBL ====== Used number of LINK-TBL =0005/1000\n"
                  "P.CBL 123456  MAIN\n"
                  "P.CBL 1000000  ├─A\n"
                  "P.CBL 99999  ├─B\n"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support/box_drawing.h"
 #include "test_support/cobol_source.h"
 #include "test_support/graph_fixtures.h"
 #include "test_support/legacy_run.h"
@@ -22,14 +23,7 @@ namespace {
 // |text| with the box characters written in UTF-8 turned into Shift-JIS.
 // As in the chart, a column below a node drawn with "└" is five spaces,
 // as wide in bytes as "│" and its three spaces.
-std::string Sjis(std::string text) {
-  const std::pair<std::string, std::string_view> kBoxes[] = {
-      {"├", sjis::kBranch}, {"└", sjis::kLastBranch}, {"│", sjis::kVertical}, {"─", sjis::kBar}};
-  for (const auto& [utf8, sjis] : kBoxes)
-    for (std::size_t p; (p = text.find(utf8)) != std::string::npos;)
-      text.replace(p, utf8.size(), sjis);
-  return text;
-}
+
 
 // A: performs B and C; B performs C; C performs B (a cycle); D performs
 // C eleven times and nothing performs D.
@@ -133,7 +127,7 @@ TEST(ShowCallers, ReverseTrees) {
     RecordingConsole console;
     EXPECT_EQ(ShowCallers(c.run, c.name, options, &console), c.found);
     std::vector<std::string> expected;
-    for (const std::string& line : c.lines) expected.push_back(Sjis(line));
+    for (const std::string& line : c.lines) expected.push_back(BoxesToSjis(line));
     EXPECT_EQ(console.lines, expected);
     if (c.found) {
       EXPECT_TRUE(console.hints.empty());
