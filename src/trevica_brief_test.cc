@@ -23,13 +23,7 @@ const std::string kDepthLimit =
     "hierarchical depth limit (max 20).";
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(TREVICA_SOURCE_DIR) + "/src/testdata/legacy/" +
-                       name,
-                   std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (s.str().empty()) ADD_FAILURE() << "no fixture " << name;
-  return s.str();
+  return ReadSourceTreeFile("src/testdata/legacy/" + name);
 }
 
 // A chart line written with the box characters in UTF-8, as Shift-JIS.

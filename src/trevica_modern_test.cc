@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support/cobol_source.h"
 #include "test_support/box_drawing.h"
 #include "test_support/temp_dir.h"
 #include "textio/utf8_to_cp932.h"
@@ -19,13 +20,7 @@ namespace trevica {
 namespace {
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(TREVICA_SOURCE_DIR) + "/src/testdata/modern/" +
-                       name,
-                   std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (s.str().empty()) ADD_FAILURE() << "no fixture " << name;
-  return s.str();
+  return ReadSourceTreeFile("src/testdata/modern/" + name);
 }
 
 std::string ToCp932(const std::string& utf8) {

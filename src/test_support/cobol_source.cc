@@ -1,5 +1,9 @@
 #include "test_support/cobol_source.h"
 
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
 namespace trevica {
 
 std::string Cobol(const std::vector<std::string>& lines) {
@@ -53,6 +57,15 @@ std::string WorkedExampleSource(std::string_view line_end) {
 
 std::string Pad150(const std::string& line) {
   return line + std::string(150 - line.size(), ' ');
+}
+
+std::string ReadSourceTreeFile(const std::string& relative) {
+  std::ifstream in(std::string(TREVICA_SOURCE_DIR) + "/" + relative,
+                   std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + relative);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace trevica

@@ -27,6 +27,10 @@ std::string WorkedExampleSource(std::string_view line_end = "\n");
 // |line| with spaces up to the 150 bytes of a console line.
 std::string Pad150(const std::string& line);
 
+// The bytes of a file of the source tree, |relative| to its top (a
+// fixture, the bundled example).
+std::string ReadSourceTreeFile(const std::string& relative);
+
 }  // namespace trevica
 
 #endif  // TREVICA_TEST_SUPPORT_COBOL_SOURCE_H_

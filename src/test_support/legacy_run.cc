@@ -58,13 +58,5 @@ LegacyRun RunLegacy(const std::string& path, const std::string& source,
   return run;
 }
 
-std::string ReadSourceTreeFile(const std::string& relative) {
-  std::ifstream in(std::string(TREVICA_SOURCE_DIR) + "/" + relative,
-                   std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + relative);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 }  // namespace trevica

@@ -24,9 +24,6 @@ struct LegacyRun {
 LegacyRun RunLegacy(const std::string& path, const std::string& source,
                     bool tag_jump = true, const HideFilter& hide = HideFilter());
 
-// The bytes of a file of the source tree, |relative| to its top.
-std::string ReadSourceTreeFile(const std::string& relative);
-
 }  // namespace trevica
 
 #endif  // TREVICA_TEST_SUPPORT_LEGACY_RUN_H_
