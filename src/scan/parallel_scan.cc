@@ -64,9 +64,21 @@ ParallelScan::Outcome ParallelScan::ScanInOrder(FileSystem* fs,
 }
 
 bool ParallelScan::ScanLines(std::uint64_t base) {
-  while (reader_.Next()) {
-    if (!rules_->Recognise(FindWords(reader_.record()),
-                           base + reader_.line_number())) {
+  const LineSieve sieve(rules_->Heads());
+  SourceRecord spare;
+  for (;;) {
+    WordViews words;
+    std::size_t length;
+    if (const char* line = reader_.NextPlainLine(&length)) {
+      if (!sieve.MayPass(line, length)) continue;
+      words = FindLineWords(line, length, &spare);
+    } else if (reader_.Next())
+      words = FindWords(reader_.record());
+    else
+      break;
+    // The rules pass over such a line in any state of the scan.
+    if (!rules_->MayMatter(words)) continue;
+    if (!rules_->Recognise(words, base + reader_.line_number())) {
       reader_.set_end_of_source();
       return false;
     }
