@@ -32,8 +32,9 @@ struct ParallelScan::Slot {
 
 ParallelScan::ParallelScan() {
   // A worker for each processor, up to four: the calling thread reads far
-  // faster than a worker scans and then waits, so it needs no processor of
-  // its own, and more workers only share the memory bandwidth.
+  // faster than a worker scans, and when it has no room to read into it
+  // scans a piece itself instead of waiting; more workers only share the
+  // memory bandwidth.
   unsigned processors = std::thread::hardware_concurrency();
 #if defined(__linux__)
   // Only the processors this process may run on: a run under taskset with
@@ -125,7 +126,8 @@ bool ParallelScan::StartWorkers() {
     slots_.push_back(std::move(slot));
   }
   scanned_ = std::make_unique<std::atomic<bool>[]>(slots);
-  for (int t = 0; t < workers_; ++t)
+  // One reader more, for the calling thread when it scans a piece.
+  for (int t = 0; t <= workers_; ++t)
     worker_readers_.push_back(std::make_unique<SourceReader>());
   try {
     pool_ = std::make_unique<WorkerPool>(
@@ -266,6 +268,8 @@ ParallelScan::Outcome ParallelScan::ScanInPieces(FileSystem* fs,
         go_on = !all_read;
         break;
       }
+      // No room to read into: scan a piece here rather than wait.
+      if (pool_->RunOne(workers_)) continue;
       taken_.wait(taken);
     }
     if (!go_on) break;
