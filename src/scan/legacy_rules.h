@@ -33,6 +33,11 @@ class LegacyRules final : public LineRules {
            words.word2 == "CALL" || words.word2 == "PROCEDURE";
   }
 
+  WordHeads Heads() const override {
+    return {{{'P', 'E', 'R', 'F'}, {'C', 'A', 'L', 'L'}, {'P', 'R', 'O', 'C'}},
+            {'S', 'E', 'C', 'T'}};
+  }
+
   // False when the link table is full.
   bool Recognise(const WordViews& words, std::uint64_t line) override;
 

@@ -19,6 +19,11 @@ class LineRules {
   // words alone.
   virtual bool MayMatter(const WordViews& words) const = 0;
 
+  // MayMatter is false for every line whose words begin with none of these
+  // heads, so that the scan can pass over most lines before it finds their
+  // words.
+  virtual WordHeads Heads() const = 0;
+
   // Applies the rules to the line |line| of the file; false ends the scan.
   virtual bool Recognise(const WordViews& words, std::uint64_t line) = 0;
 };

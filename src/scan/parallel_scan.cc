@@ -4,8 +4,12 @@
 #include <system_error>
 #include <thread>
 
+#include <cstdlib>
+#include <new>
+
 #if defined(__linux__)
 #include <sched.h>
+#include <sys/mman.h>
 #endif
 
 #include "scan/line_rules.h"
@@ -19,8 +23,8 @@ namespace trevica {
 
 // One piece buffer with its piece and the room for its result.
 struct ParallelScan::Slot {
-  AlignedBuffer buffer;
-  std::unique_ptr<Candidate[]> candidates;
+  char* data = nullptr;  // piece_bytes_ of buffer
+  AlignedBuffer own;     // the buffer, when it is not part of the shared one
   Piece piece;
   PieceResult result;
   bool last = false;
@@ -28,8 +32,9 @@ struct ParallelScan::Slot {
 
 ParallelScan::ParallelScan() {
   // A worker for each processor, up to four: the calling thread reads far
-  // faster than a worker scans and then waits, so it needs no processor of
-  // its own, and more workers only share the memory bandwidth.
+  // faster than a worker scans, and when it has no room to read into it
+  // scans a piece itself instead of waiting; more workers only share the
+  // memory bandwidth.
   unsigned processors = std::thread::hardware_concurrency();
 #if defined(__linux__)
   // Only the processors this process may run on: a run under taskset with
@@ -47,6 +52,8 @@ void ParallelScan::SetThreads(int workers, std::size_t piece_bytes) {
   pool_.reset();
   worker_readers_.clear();
   slots_.clear();
+  shared_buffers_.reset();
+  candidates_.reset();
   workers_ = workers;
   piece_bytes_ = piece_bytes;
 }
@@ -64,9 +71,21 @@ ParallelScan::Outcome ParallelScan::ScanInOrder(FileSystem* fs,
 }
 
 bool ParallelScan::ScanLines(std::uint64_t base) {
-  while (reader_.Next()) {
-    if (!rules_->Recognise(FindWords(reader_.record()),
-                           base + reader_.line_number())) {
+  const LineSieve sieve(rules_->Heads());
+  SourceRecord spare;
+  for (;;) {
+    WordViews words;
+    std::size_t length;
+    if (const char* line = reader_.NextPlainLine(&length)) {
+      if (!sieve.MayPass(line, length)) continue;
+      words = FindLineWords(line, length, &spare);
+    } else if (reader_.Next())
+      words = FindWords(reader_.record());
+    else
+      break;
+    // The rules pass over such a line in any state of the scan.
+    if (!rules_->MayMatter(words)) continue;
+    if (!rules_->Recognise(words, base + reader_.line_number())) {
       reader_.set_end_of_source();
       return false;
     }
@@ -84,16 +103,31 @@ bool ParallelScan::StartWorkers() {
   // fills the next ones and the one taking pieces is behind.
   const std::size_t slots = static_cast<std::size_t>(workers_) + 4;
   const std::size_t capacity = std::max<std::size_t>(16, piece_bytes_ / 64);
+  // The buffers of all slots but the first, which comes with the first
+  // piece in it, in one block, and the room for all results in another:
+  // one allocation each to fault in and to give back. The block is aligned
+  // for huge pages, so that where the system grants them its pages are
+  // faulted in and freed a few at a time instead of page by page.
+  constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+  const std::size_t shared = (slots - 1) * piece_bytes_;
+  const std::size_t rounded = (shared + kHugePage - 1) / kHugePage * kHugePage;
+  void* block = std::aligned_alloc(kHugePage, rounded);
+  if (block == nullptr) throw std::bad_alloc();
+  shared_buffers_ = AlignedBuffer(static_cast<char*>(block));
+#if defined(MADV_HUGEPAGE)
+  madvise(block, rounded, MADV_HUGEPAGE);  // a hint; nothing changes without
+#endif
+  candidates_ = std::make_unique_for_overwrite<Candidate[]>(capacity * slots);
   for (std::size_t i = 0; i < slots; ++i) {
     Slot slot;
-    slot.buffer = MakeAlignedBuffer(piece_bytes_);
-    slot.candidates = std::make_unique_for_overwrite<Candidate[]>(capacity);
-    slot.result.candidates = slot.candidates.get();
+    if (i > 0) slot.data = shared_buffers_.get() + (i - 1) * piece_bytes_;
+    slot.result.candidates = candidates_.get() + i * capacity;
     slot.result.capacity = capacity;
     slots_.push_back(std::move(slot));
   }
   scanned_ = std::make_unique<std::atomic<bool>[]>(slots);
-  for (int t = 0; t < workers_; ++t)
+  // One reader more, for the calling thread when it scans a piece.
+  for (int t = 0; t <= workers_; ++t)
     worker_readers_.push_back(std::make_unique<SourceReader>());
   try {
     pool_ = std::make_unique<WorkerPool>(
@@ -175,7 +209,8 @@ ParallelScan::Outcome ParallelScan::ScanInPieces(FileSystem* fs,
   if (slots_.empty()) {
     // Before the first large file only one buffer is needed, and no thread.
     Slot slot;
-    slot.buffer = MakeAlignedBuffer(piece_bytes_);
+    slot.own = MakeAlignedBuffer(piece_bytes_);
+    slot.data = slot.own.get();
     slots_.push_back(std::move(slot));
   }
   pieces_->Start(fs, handle);
@@ -185,7 +220,7 @@ ParallelScan::Outcome ParallelScan::ScanInPieces(FileSystem* fs,
   const std::size_t first = static_cast<std::size_t>(submitted % slots_.size());
   Piece& piece = slots_[first].piece;
   PieceReader::Filled filled =
-      pieces_->Fill(slots_[first].buffer.get(), piece_bytes_, &piece);
+      pieces_->Fill(slots_[first].data, piece_bytes_, &piece);
   if (filled != PieceReader::Filled::kPiece) {
     // A file of one piece, or a line longer than a piece: no threads.
     reader_.StartSpan(piece.data, piece.size, piece.end, piece.error, fs, handle);
@@ -204,7 +239,8 @@ ParallelScan::Outcome ParallelScan::ScanInPieces(FileSystem* fs,
                         RecordReader::SpanEnd::kFile, 0, fs, handle);
       return ScanRest(0);
     }
-    slots_[0].buffer = std::move(kept.buffer);
+    slots_[0].own = std::move(kept.own);
+    slots_[0].data = kept.data;
     slots_[0].piece = kept.piece;
   }
   const std::size_t count = slots_.size();
@@ -232,11 +268,13 @@ ParallelScan::Outcome ParallelScan::ScanInPieces(FileSystem* fs,
         go_on = !all_read;
         break;
       }
+      // No room to read into: scan a piece here rather than wait.
+      if (pool_->RunOne(workers_)) continue;
       taken_.wait(taken);
     }
     if (!go_on) break;
     Slot& slot = slots_[static_cast<std::size_t>(submitted % count)];
-    filled = pieces_->Fill(slot.buffer.get(), piece_bytes_, &slot.piece);
+    filled = pieces_->Fill(slot.data, piece_bytes_, &slot.piece);
     all_read = filled != PieceReader::Filled::kPiece;
     if (filled == PieceReader::Filled::kNoLineEnd) {
       long_line = &slot;

@@ -13,7 +13,9 @@
 #include <optional>
 #include <vector>
 
+#include "scan/piece_scan.h"
 #include "scan/source_reader.h"
+#include "textio/aligned_buffer.h"
 
 namespace trevica {
 
@@ -72,6 +74,8 @@ class ParallelScan {
   std::size_t piece_bytes_ = kPieceBytes;
   std::unique_ptr<PieceReader> pieces_;
   std::vector<Slot> slots_;
+  AlignedBuffer shared_buffers_;  // of the slots after the first
+  std::unique_ptr<Candidate[]> candidates_;
   std::vector<std::unique_ptr<SourceReader>> worker_readers_;
   // Taking pieces in file order. Pieces are numbered over the run, as the
   // pool's items; piece n lives in slot n % slots_.size(). One worker at a

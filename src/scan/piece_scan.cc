@@ -9,8 +9,18 @@ void ScanPiece(const Piece& piece, const LineRules& rules, SourceReader* reader,
   reader->StartSpan(piece.data, piece.size, piece.end, piece.error);
   std::size_t count = 0;
   result->overflow = false;
-  while (reader->Next()) {
-    WordViews words = FindWords(reader->record());
+  const LineSieve sieve(rules.Heads());
+  SourceRecord spare;
+  for (;;) {
+    WordViews words;
+    std::size_t length;
+    if (const char* line = reader->NextPlainLine(&length)) {
+      if (!sieve.MayPass(line, length)) continue;
+      words = FindLineWords(line, length, &spare);
+    } else if (reader->Next())
+      words = FindWords(reader->record());
+    else
+      break;
     if (!rules.MayMatter(words)) continue;
     if (count == result->capacity) {
       result->overflow = true;

@@ -276,5 +276,32 @@ TEST(ScanPieceTest, KeepsTheLinesThatMayMatter) {
   EXPECT_TRUE(result.overflow);
 }
 
+// The heads the rules give hold for every line they may act on: a line
+// whose words begin with none of them is one MayMatter passes over.
+TEST(ScanPieceTest, RulesMayMatterOnlyToLinesWithTheirHeads) {
+  HideFilter hide;
+  const LegacyRules rules(hide, nullptr);
+  const LineSieve sieve(rules.Heads());
+  const char* const kWords[] = {"PERFORM", "CALL", "PROCEDURE", "SECTION", "DIVISION",
+                                "EXIT", "WITH", "VARYING", "PERFORMED", "CALLED",
+                                "PROCEDURES", "SECTIONS", "MOVE", "X", "", "."};
+  std::mt19937 rng(4242);
+  int matter = 0;
+  for (int round = 0; round < 50000; ++round) {
+    std::string line = rng() % 2 ? "000100" : "      ";
+    line += rng() % 8 ? " " : ".";
+    while (line.size() < 72) {
+      line += kWords[rng() % (sizeof kWords / sizeof kWords[0])];
+      line += rng() % 5 ? " " : ".";
+    }
+    line.resize(rng() % 81);
+    SourceRecord record(line);
+    if (!rules.MayMatter(FindWordsPlain(record))) continue;
+    ++matter;
+    ASSERT_TRUE(sieve.PassesPlain(record)) << "[" << line << "]";
+  }
+  EXPECT_GT(matter, 5000);
+}
+
 }  // namespace
 }  // namespace trevica

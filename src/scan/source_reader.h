@@ -21,6 +21,19 @@ class SourceReader {
   // end_of_source() is then true.
   bool Next();
 
+  // The next line when it is plain (see RecordReader::NextPlainLine) and
+  // not a comment line, plain comment lines being passed over; its record
+  // is not built, and record() is left as it was. nullptr when the source
+  // has ended or the next line is not plain: Next reads on from there.
+  const char* NextPlainLine(std::size_t* length) {
+    if (end_of_source_) return nullptr;
+    for (;;) {
+      const char* line = reader_.NextPlainLine(length);
+      // Only "*" in column 7 marks a comment line.
+      if (line == nullptr || *length <= 6 || line[6] != '*') return line;
+    }
+  }
+
   const SourceRecord& record() const { return reader_.record(); }
   std::uint64_t line_number() const { return reader_.line_number(); }
 

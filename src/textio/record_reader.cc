@@ -15,7 +15,6 @@ namespace trevica {
 namespace {
 
 constexpr unsigned char kEndOfData = 0x1A;
-constexpr std::size_t kColumns = SourceRecord::kSize;
 
 }  // namespace
 

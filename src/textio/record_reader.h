@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "textio/field.h"
 #include "textio/aligned_buffer.h"
 
@@ -46,6 +50,16 @@ class RecordReader {
   // at 0x1A), kError when reading failed; both are final for this file.
   Result Next();
 
+  // Reads a plain line without building its record: a line of at most 80
+  // columns that ends in LF or CR LF, with no byte below 0x20 before its
+  // end, whose record would be its bytes padded with spaces. Returns its
+  // first byte and sets |*length| to its columns; line_number() is then its
+  // number, and at least 96 bytes at the returned address stay readable
+  // until the next call. Returns nullptr, having read nothing, when the
+  // next line is not plain or lies too near the end of the bytes at hand;
+  // Next reads it then. record() is not changed either way.
+  const char* NextPlainLine(std::size_t* length);
+
   const SourceRecord& record() const { return record_; }
   // The line of the file on which the current record starts.
   std::uint64_t line_number() const { return line_number_; }
@@ -63,6 +77,7 @@ class RecordReader {
   // Bytes looked at by the vector path: a record, its line end, and the
   // rest of the last vector.
   static constexpr std::size_t kFastLook = 96;
+  static constexpr std::size_t kColumns = SourceRecord::kSize;
   // Reads go to a multiple of this offset in the block.
   static constexpr std::size_t kReadAlignment = 64;
   bool NextCommonLine(const char* p);
@@ -84,6 +99,47 @@ class RecordReader {
   std::uint64_t line_number_ = 0;
   SourceRecord record_;
 };
+
+inline const char* RecordReader::NextPlainLine(std::size_t* length) {
+#if defined(__SSE2__)
+  if (done_ || end_ - pos_ < kFastLook) return nullptr;
+  static_assert(kColumns == 80 && kFastLook >= kColumns + 2);
+  const char* p = data_ + pos_;
+  const __m128i low_end = _mm_set1_epi8(0x1F);
+  std::uint64_t control_lo = 0, control_hi = 0;
+  for (int k = 0; k < 5; ++k) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    std::uint64_t m = static_cast<std::uint16_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, low_end), v)));
+    if (k < 4)
+      control_lo |= m << (16 * k);
+    else
+      control_hi = m;
+  }
+  // The first byte below 0x20, at 80 when there is none in 80 columns.
+  std::size_t first =
+      control_lo != 0 ? static_cast<std::size_t>(__builtin_ctzll(control_lo))
+      : control_hi != 0
+          ? 64 + static_cast<std::size_t>(__builtin_ctzll(control_hi))
+          : kColumns;
+  std::size_t used;
+  if (p[first] == '\n') {
+    used = first + 1;
+  } else if (p[first] == '\r' && p[first + 1] == '\n') {
+    used = first + 2;
+  } else {
+    return nullptr;  // a tab, 0x1A, a lone CR, another control byte, or a
+                     // line that goes on past 80 columns
+  }
+  line_number_ = next_line_++;
+  pos_ += used;
+  *length = first;
+  return p;
+#else
+  (void)length;
+  return nullptr;
+#endif
+}
 
 }  // namespace trevica
 

@@ -240,6 +240,80 @@ TEST(RecordReaderTest, VectorPathGivesTheSameRecords) {
   }
 }
 
+// A plain line read without its record must count as the record Next would
+// have built: the same bytes padded with spaces, the same line number, and
+// the reading going on after it. Reads of plain lines and of records are
+// mixed at random over files full of lines that are plain and lines that
+// only nearly are, and checked against reads of one byte at a time.
+TEST(RecordReaderTest, PlainLinesReadLikeTheirRecords) {
+  std::mt19937 rng(8080);
+  const char kOdd[] = {'\t', '\r', '\x01', '\x1F', '\x7F', '\x80', ' ', '.'};
+  std::size_t plain_lines = 0;
+  for (int file = 0; file < 40; ++file) {
+    std::string text;
+    const std::size_t size = file % 4 == 0 ? 300 : 30000;
+    while (text.size() < size) {
+      std::size_t length = rng() % 3 == 0 ? 76 + rng() % 8 : rng() % 100;
+      std::string line;
+      for (std::size_t i = 0; i < length; ++i)
+        line.push_back(rng() % 200 == 0 ? kOdd[rng() % sizeof kOdd]
+                                        : static_cast<char>('A' + rng() % 26));
+      switch (rng() % 8) {
+        case 0: line += "\r"; break;
+        case 1: break;  // runs on into the next line
+        case 2: case 3: line += "\r\n"; break;
+        default: line += "\n"; break;
+      }
+      text += line;
+    }
+    // The data ends at a 0x1A near the end of some files.
+    if (file % 5 == 0) text.insert(text.size() - rng() % 200, "\x1A");
+    MemoryFileSystem mixed, bytes;
+    mixed.AddFile("P.CBL", text);
+    bytes.AddFile("P.CBL", text);
+    bytes.set_read_chunk(1);
+    if (file % 2 == 1) mixed.set_read_chunk(1 + rng() % 700);
+    Outcome slow = ReadAll(&bytes, "P.CBL");
+    int err = 0;
+    int h = mixed.OpenRead("P.CBL", &err);
+    ASSERT_GE(h, 0);
+    RecordReader reader;
+    reader.Start(&mixed, h);
+    Outcome got;
+    for (int guard = 0; guard < 100000; ++guard) {
+      std::size_t length = 0;
+      if (rng() % 4 != 0) {
+        if (const char* line = reader.NextPlainLine(&length)) {
+          ASSERT_LE(length, kColumns);
+          got.records.push_back(
+              {reader.line_number(), Rec(std::string(line, length))});
+          ++plain_lines;
+          continue;
+        }
+      }
+      got.last = reader.Next();
+      if (got.last != RecordReader::Result::kRecord) break;
+      got.records.push_back(
+          {reader.line_number(), std::string(reader.record().View())});
+    }
+    std::size_t length = 0;
+    EXPECT_EQ(reader.NextPlainLine(&length), nullptr) << "file " << file;
+    EXPECT_EQ(got.last, slow.last) << "file " << file;
+    ASSERT_EQ(got.records.size(), slow.records.size()) << "file " << file;
+    for (std::size_t i = 0; i < slow.records.size(); ++i) {
+      ASSERT_EQ(got.records[i].line, slow.records[i].line)
+          << "file " << file << " record " << i;
+      ASSERT_EQ(got.records[i].record, slow.records[i].record)
+          << "file " << file << " record " << i;
+    }
+    mixed.Close(h, &err);
+  }
+#if defined(__SSE2__)
+  // Most lines of these files are plain and were read as such.
+  EXPECT_GT(plain_lines, 4000u);
+#endif
+}
+
 // Every read lands on a cache-line boundary of the reader's block and asks
 // for a whole block, also the one after a CR that the block's end cut off
 // from its LF.

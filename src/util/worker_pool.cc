@@ -31,6 +31,17 @@ void WorkerPool::Submit() {
   submitted_.notify_one();
 }
 
+bool WorkerPool::RunOne(int thread) {
+  std::uint64_t claimed = claimed_.load();
+  do {
+    if (claimed >= submitted()) return false;
+  } while (!claimed_.compare_exchange_weak(claimed, claimed + 1));
+  job_(thread, claimed);
+  finished_.fetch_add(1);
+  finished_.notify_all();
+  return true;
+}
+
 void WorkerPool::WaitIdle() {
   for (;;) {
     std::uint64_t finished = finished_.load();

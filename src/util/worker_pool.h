@@ -30,6 +30,11 @@ class WorkerPool {
   // Hands over the next item. Everything written before is visible to its
   // job.
   void Submit();
+  // Runs the job of the next item that no thread has started, if there is
+  // one, on the calling thread, which passes |thread| as the job's thread
+  // (a number none of the pool's threads uses). False when every item
+  // handed over has been started.
+  bool RunOne(int thread);
   // Waits until the jobs of all items handed over have finished;
   // everything they wrote is then visible.
   void WaitIdle();
