@@ -99,8 +99,26 @@ ModernPass::Kw ModernPass::Classify(const Token& token) {
   return Kw::kNone;
 }
 
-void ModernPass::OnToken(const Token& token) {
-  Kw kw = Classify(token);
+void ModernPass::Replay(const PieceTokens& piece) {
+  const std::uint64_t base = tokenizer_.line() - 1;
+  const char* text = piece.text.data();
+  Token token;
+  for (const PieceToken& t : piece.tokens) {
+    token.kind = t.kind;
+    switch (t.kind) {
+      case TokenKind::kPeriod: token.text = "."; break;
+      case TokenKind::kOpenParen: token.text = "("; break;
+      case TokenKind::kCloseParen: token.text = ")"; break;
+      default: token.text = std::string_view(text + t.text, t.size); break;
+    }
+    token.line = base + t.line;
+    token.area_a = t.area_a;
+    OnKeyword(token, static_cast<Kw>(t.keyword));
+  }
+  tokenizer_.SkipPiece(piece.end);
+}
+
+void ModernPass::OnKeyword(const Token& token, Kw kw) {
   bool taken = false;
   switch (state_) {
     case State::kNone:

@@ -215,6 +215,7 @@ void ModernTokenizer::CheckHead(const char* p, std::size_t size) {
     if (header) {
       free_ = next_free_ = true;
       format_decided_ = true;
+      header_rule_fired_ = true;
     }
   }
 }

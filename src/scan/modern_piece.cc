@@ -1,0 +1,77 @@
+#include "scan/modern_piece.h"
+
+#include <cstring>
+
+#include "scan/modern_pass.h"
+
+namespace trevica {
+
+namespace {
+
+// Keeps the tokens of a piece that can matter to the recognition.
+class PieceSink : public TokenSink {
+ public:
+  explicit PieceSink(PieceTokens* out) : out_(out) {}
+
+  void OnToken(const Token& token) override {
+    ModernPass::Kw kw = ModernPass::Classify(token);
+    bool plain = (token.kind == TokenKind::kWord ||
+                  token.kind == TokenKind::kLiteral) &&
+                 kw == ModernPass::Kw::kNone;
+    if (!plain) {
+      plain_run_ = 0;
+    } else if (++plain_run_ > kKeptPlain) {
+      return;
+    }
+    PieceToken t;
+    t.kind = token.kind;
+    t.area_a = token.area_a;
+    t.keyword = static_cast<std::uint8_t>(kw);
+    t.line = static_cast<std::uint32_t>(token.line);
+    if (token.kind == TokenKind::kWord || token.kind == TokenKind::kLiteral) {
+      t.text = static_cast<std::uint32_t>(out_->text.size());
+      t.size = static_cast<std::uint32_t>(token.text.size());
+      out_->text.append(token.text);
+    }
+    out_->tokens.push_back(t);
+  }
+
+ private:
+  // After a keyword, a period or a parenthesis, the most plain tokens a
+  // statement step looks at: SECTION, its number, a paragraph name and
+  // the word that shows it is no header.
+  static constexpr int kKeptPlain = 3;
+  PieceTokens* out_;
+  int plain_run_ = 0;
+};
+
+}  // namespace
+
+bool HasHighByte(const char* data, std::size_t size) {
+  std::size_t i = 0;
+  for (; i + 32 <= size; i += 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, data + i, 32);
+    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) return true;
+  }
+  for (; i < size; ++i)
+    if (static_cast<unsigned char>(data[i]) >= 0x80) return true;
+  return false;
+}
+
+void TokenizePiece(const char* data, std::size_t size, bool free_format,
+                   ModernTokenizer* tokenizer, PieceTokens* out) {
+  out->Clear();
+  out->free_format = free_format;
+  if (size == 0 || data[size - 1] != '\n' ||
+      std::memchr(data, 0x1A, size) != nullptr || HasHighByte(data, size))
+    return;
+  tokenizer->Reset(free_format, ColumnRule::kCp932);
+  PieceSink sink(out);
+  tokenizer->Feed(data, size, &sink);
+  if (!tokenizer->EndsPlainPiece()) return;
+  out->end = *tokenizer;
+  out->in_order = false;
+}
+
+}  // namespace trevica
