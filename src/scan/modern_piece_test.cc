@@ -95,7 +95,10 @@ std::string FixedLine(Rng& rng, const Flavour& fl) {
     // A header, or what may look like one, in area A.
     std::string line = seq + " " + rng.Pick(kWords);
     if (rng.Percent(50)) line += " SECTION";
-    if (rng.Percent(30)) line += " " + std::to_string(rng.Below(20));
+    if (rng.Percent(30)) {
+      line += ' ';
+      line += std::to_string(rng.Below(20));
+    }
     if (rng.Percent(60)) line += ".";
     return line;
   }
