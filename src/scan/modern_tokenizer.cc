@@ -202,7 +202,8 @@ void ModernTokenizer::CheckHead(const char* p, std::size_t size) {
       if (Directive(p, size, k)) return;
     }
   }
-  if (!format_decided_ && col < 8) {
+  if (!format_decided_ && col < 8 &&
+      ((p[i] | 0x20) == 'p' || (p[i] | 0x20) == 'f' || (p[i] | 0x20) == 'i')) {
     // The program's first header before column 8: the file is free format.
     std::size_t j = i;
     char buf[16];
