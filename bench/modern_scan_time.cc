@@ -2,8 +2,10 @@
 // how long the reading took and a digest of the model it built, for the
 // benchmark while the driver has no --modern of its own on this branch:
 //
-//   modern_scan_time [-r REPEATS] [--free] FILE
+//   modern_scan_time [-r REPEATS] [-w WORKERS] [--free] FILE
 //
+// -w sets the number of worker threads (0: the reading in order on the
+// calling thread); by default the reader's own choice.
 // Prints "SECONDS BYTES MB_PER_S units=U links=L statements=S digest=D"
 // for the fastest of the repeats (default 1); D is a hash of the whole
 // model, so two builds that read a file alike print the same digest.
@@ -34,11 +36,14 @@ std::uint64_t MixText(std::uint64_t h, const std::string& s) {
 
 int main(int argc, char** argv) {
   int repeats = 1;
+  int workers = -1;
   trevica::ModernOptions options;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-r") == 0 && i + 1 < argc) {
       repeats = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "-w") == 0 && i + 1 < argc) {
+      workers = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--free") == 0) {
       options.free_format = true;
     } else {
@@ -46,10 +51,12 @@ int main(int argc, char** argv) {
     }
   }
   if (path == nullptr || repeats < 1) {
-    std::fprintf(stderr, "usage: modern_scan_time [-r REPEATS] [--free] FILE\n");
+    std::fprintf(stderr, "usage: modern_scan_time [-r REPEATS] [-w WORKERS] [--free] FILE\n");
     return 2;
   }
   trevica::RealFileSystem fs;
+  trevica::ModernScanner scanner;
+  if (workers >= 0) scanner.SetThreads(workers);
   double best = 1e100;
   trevica::FileModel file;
   std::uint64_t bytes = 0;
@@ -61,7 +68,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     auto start = std::chrono::steady_clock::now();
-    trevica::ScanModern(&fs, h, path, options, &file);
+    scanner.Scan(&fs, h, path, options, &file);
     auto stop = std::chrono::steady_clock::now();
     fs.Close(h, &err);
     double s = std::chrono::duration<double>(stop - start).count();

@@ -35,6 +35,35 @@ bool CanBeRoot(const Unit& u) {
   return u.kind != UnitKind::kParagraph || u.section < 0;
 }
 
+// Of the units UnitsOfNode lists for the node |from| [THRU |thru|], those
+// that can be roots: a section's paragraphs never can, so a section stands
+// for itself alone here.
+void RootsOfNode(const Program& program, int from, int thru,
+                 std::vector<int>* units) {
+  units->clear();
+  const auto& all = program.units;
+  if (from < 0 || from >= static_cast<int>(all.size())) return;
+  const Unit& a = all[static_cast<std::size_t>(from)];
+  if (thru >= 0 && thru < static_cast<int>(all.size()) && thru >= from) {
+    const Unit& b = all[static_cast<std::size_t>(thru)];
+    if (a.kind == UnitKind::kSection && b.kind == UnitKind::kSection) {
+      for (int u = from; u <= thru; ++u)
+        if (all[static_cast<std::size_t>(u)].kind == UnitKind::kSection) units->push_back(u);
+      return;
+    }
+    if (a.kind == UnitKind::kParagraph && b.kind == UnitKind::kParagraph &&
+        a.section == b.section) {
+      if (a.section >= 0) return;
+      for (int u = from; u <= thru; ++u) {
+        const Unit& p = all[static_cast<std::size_t>(u)];
+        if (p.kind == UnitKind::kParagraph && p.section == a.section) units->push_back(u);
+      }
+      return;
+    }
+  }
+  if (CanBeRoot(a)) units->push_back(from);
+}
+
 }  // namespace
 
 void AppendNameKey(std::string_view name, TextEncoding encoding,
@@ -55,6 +84,10 @@ void ProgramBuilder::Reset(std::string_view name, TextEncoding encoding) {
   program_.has_name = true;
   statements_.clear();
   merged_.clear();
+  hashed_ = 0;
+  recent_from_ = last_from_ = -1;
+  recent_all_ = false;
+  recent_.clear();
   name_ids_.clear();
   names_.clear();
   next_unit_.clear();
@@ -99,33 +132,69 @@ std::size_t ProgramBuilder::Hash(const StatementKey& k) {
   return static_cast<std::size_t>(h);
 }
 
-void ProgramBuilder::GrowMerged() {
-  std::vector<int> table(merged_.empty() ? 64 : merged_.size() * 2, 0);
-  const std::size_t mask = table.size() - 1;
-  for (std::size_t i = 0; i < statements_.size(); ++i) {
-    std::size_t at = Hash(statements_[i]) & mask;
-    while (table[at] != 0) at = (at + 1) & mask;
-    table[at] = static_cast<int>(i) + 1;
+void ProgramBuilder::HashLinks() {
+  const std::size_t links = statements_.size();
+  if (merged_.empty() || (links + 1) * 2 > merged_.size()) {
+    std::size_t size = std::max<std::size_t>(64, merged_.size());
+    while ((links + 1) * 2 > size) size *= 2;
+    merged_.assign(size, 0);
+    hashed_ = 0;
   }
-  merged_ = std::move(table);
+  const std::size_t mask = merged_.size() - 1;
+  for (; hashed_ < links; ++hashed_) {
+    std::size_t at = Hash(statements_[hashed_]) & mask;
+    while (merged_[at] != 0) at = (at + 1) & mask;
+    merged_[at] = static_cast<int>(hashed_) + 1;
+  }
+}
+
+int ProgramBuilder::FindMerged(const StatementKey& key) const {
+  const std::size_t mask = merged_.size() - 1;
+  for (std::size_t at = Hash(key) & mask; merged_[at] != 0; at = (at + 1) & mask) {
+    const int link = merged_[at] - 1;
+    if (statements_[static_cast<std::size_t>(link)] == key) return link;
+  }
+  return -1;
 }
 
 void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
-  StatementKey key{from,           static_cast<int>(target.verb),
-                   NameId(target.to), NameId(target.to_of),
-                   NameId(target.thru), NameId(target.thru_of)};
-  if ((statements_.size() + 1) * 2 > merged_.size()) GrowMerged();
-  const std::size_t mask = merged_.size() - 1;
-  std::size_t at = Hash(key) & mask;
-  for (; merged_[at] != 0; at = (at + 1) & mask) {
-    const int link = merged_[at] - 1;
-    if (statements_[static_cast<std::size_t>(link)] == key) {
-      ++program_.links[static_cast<std::size_t>(link)].count;
-      return;
+  if (from != recent_from_) {
+    recent_from_ = from;
+    recent_.clear();
+    recent_all_ = from > last_from_;
+    last_from_ = std::max(last_from_, from);
+  }
+  const int verb = static_cast<int>(target.verb);
+  if (recent_all_ && target.to_of.empty() && target.thru_of.empty()) {
+    // The same statement as one before, written alike.
+    for (int i : recent_) {
+      const StatementKey& k = statements_[static_cast<std::size_t>(i)];
+      Link& l = program_.links[static_cast<std::size_t>(i)];
+      if (k.verb == verb && k.to_of < 0 && k.thru_of < 0 && l.to == target.to &&
+          l.thru == target.thru) {
+        ++l.count;
+        return;
+      }
     }
   }
+  StatementKey key{from,           verb,
+                   NameId(target.to), NameId(target.to_of),
+                   NameId(target.thru), NameId(target.thru_of)};
+  if (recent_all_ && recent_.size() >= kRecent) recent_all_ = false;
+  int found = -1;
+  if (recent_all_) {
+    for (int i : recent_)
+      if (statements_[static_cast<std::size_t>(i)] == key) found = i;
+  } else {
+    HashLinks();
+    found = FindMerged(key);
+  }
+  if (found >= 0) {
+    ++program_.links[static_cast<std::size_t>(found)].count;
+    return;
+  }
   const int index = static_cast<int>(program_.links.size());
-  merged_[at] = index + 1;
+  if (recent_all_) recent_.push_back(index);
   statements_.push_back(key);
   Link link;
   link.from = from;
@@ -134,6 +203,7 @@ void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
   link.thru = std::string(target.thru);
   link.line = target.line;
   program_.links.push_back(std::move(link));
+  if (!recent_all_) HashLinks();
   // The spelling of a name no unit has: as first written.
   for (int id : {key.to, key.thru}) {
     if (id < 0) continue;
@@ -240,6 +310,8 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
   links.resize(kept_links);
   statements_ = {};
   merged_ = {};
+  hashed_ = 0;
+  recent_ = {};
   name_ids_ = {};
   names_ = {};
   next_unit_ = {};
@@ -255,7 +327,7 @@ void ProgramBuilder::FindRoots(Program* program) const {
   std::vector<int> units;
   for (const Link& link : program->links) {
     if (CallsProgram(link.verb) || link.to_unit < 0) continue;
-    UnitsOfNode(*program, link.to_unit, link.thru_unit, &units);
+    RootsOfNode(*program, link.to_unit, link.thru_unit, &units);
     int owner = OwnerNode(*program, link.from);
     for (int u : units)
       if (u != owner) performed[static_cast<std::size_t>(u)] = 1;
@@ -271,22 +343,32 @@ void ProgramBuilder::FindRoots(Program* program) const {
   // becomes a root in its turn, in source order.
   NodeExpander expander(*program);
   std::vector<char> reached(n, 0);
-  std::set<std::pair<int, int>> seen;
+  // Nodes met: one flag per unit for a unit alone, a set for THRU ranges.
+  std::vector<char> seen_alone(n, 0);
+  std::set<std::pair<int, int>> seen_ranges;
+  auto first_time = [&](int from, int thru) {
+    if (thru >= 0) return seen_ranges.insert({from, thru}).second;
+    if (from < 0 || static_cast<std::size_t>(from) >= n) return seen_ranges.insert({from, thru}).second;
+    char& seen = seen_alone[static_cast<std::size_t>(from)];
+    if (seen) return false;
+    seen = 1;
+    return true;
+  };
   std::deque<std::pair<int, int>> queue;
   std::vector<Child> children;
   auto reach = [&](int from, int thru) {
-    if (!seen.insert({from, thru}).second) return;
+    if (!first_time(from, thru)) return;
     queue.push_back({from, thru});
     while (!queue.empty()) {
       auto [f, t] = queue.front();
       queue.pop_front();
-      UnitsOfNode(*program, f, t, &units);
+      RootsOfNode(*program, f, t, &units);
       for (int u : units) reached[static_cast<std::size_t>(u)] = 1;
       expander.Expand(f, t, &children);
       for (const Child& c : children) {
         const Link& link = *c.link;
         if (CallsProgram(link.verb) || link.to_unit < 0) continue;
-        if (seen.insert({link.to_unit, link.thru_unit}).second)
+        if (first_time(link.to_unit, link.thru_unit))
           queue.push_back({link.to_unit, link.thru_unit});
       }
     }

@@ -65,12 +65,24 @@ class ProgramBuilder {
   int Resolve(int name, int of, int section) const;
   void FindRoots(Program* program) const;
   static std::size_t Hash(const StatementKey& key);
-  void GrowMerged();
+  // Puts every link not yet in merged_ there.
+  void HashLinks();
+  // The link of |key| in merged_, or -1.
+  int FindMerged(const StatementKey& key) const;
 
   TextEncoding encoding_ = TextEncoding::kCp932;
   Program program_;
   std::vector<StatementKey> statements_;   // per link
   std::vector<int> merged_;                // open addressing: link + 1, or 0
+  std::size_t hashed_ = 0;                 // links [0, hashed_) are in merged_
+  // The links of the unit that statements were last added to, while they
+  // are few and it is a unit no statement was added to before: then they
+  // are all of its links, and merged_ is not needed to find them.
+  static constexpr std::size_t kRecent = 16;
+  int recent_from_ = -1;
+  int last_from_ = -1;                     // the highest unit that had statements
+  bool recent_all_ = false;
+  std::vector<int> recent_;
   std::unordered_map<std::string, int> name_ids_;
   std::vector<Name> names_;
   std::vector<int> next_unit_;             // per unit: the next of its name
