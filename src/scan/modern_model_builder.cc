@@ -88,7 +88,7 @@ void ProgramBuilder::Reset(std::string_view name, TextEncoding encoding) {
   recent_from_ = last_from_ = -1;
   recent_all_ = false;
   recent_.clear();
-  name_ids_.clear();
+  name_table_.clear();
   names_.clear();
   next_unit_.clear();
 }
@@ -97,9 +97,31 @@ int ProgramBuilder::NameId(std::string_view name) {
   if (name.empty()) return -1;
   key_.clear();
   AppendNameKey(name, encoding_, &key_);
-  auto [it, added] = name_ids_.try_emplace(key_, static_cast<int>(names_.size()));
-  if (added) names_.emplace_back();
-  return it->second;
+  std::uint32_t hash = 2166136261u;
+  for (char c : key_) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  if ((names_.size() + 1) * 2 > name_table_.size()) {
+    std::vector<int> table(std::max<std::size_t>(64, name_table_.size() * 2), 0);
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t id = 0; id < names_.size(); ++id) {
+      std::size_t at = names_[id].hash & mask;
+      while (table[at] != 0) at = (at + 1) & mask;
+      table[at] = static_cast<int>(id) + 1;
+    }
+    name_table_ = std::move(table);
+  }
+  const std::size_t mask = name_table_.size() - 1;
+  std::size_t at = hash & mask;
+  for (; name_table_[at] != 0; at = (at + 1) & mask) {
+    const int id = name_table_[at] - 1;
+    const Name& n = names_[static_cast<std::size_t>(id)];
+    if (n.hash == hash && n.key == key_) return id;
+  }
+  const int id = static_cast<int>(names_.size());
+  name_table_[at] = id + 1;
+  names_.emplace_back();
+  names_.back().key = key_;
+  names_.back().hash = hash;
+  return id;
 }
 
 int ProgramBuilder::AddUnit(UnitKind kind, std::string_view name,
@@ -312,7 +334,7 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
   merged_ = {};
   hashed_ = 0;
   recent_ = {};
-  name_ids_ = {};
+  name_table_ = {};
   names_ = {};
   next_unit_ = {};
   program_.roots.clear();

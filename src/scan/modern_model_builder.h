@@ -55,6 +55,8 @@ class ProgramBuilder {
   };
   // A name as SameName compares names, with the units that have it.
   struct Name {
+    std::string key;            // the name as AppendNameKey writes it
+    std::uint32_t hash = 0;
     int first_unit = -1;        // of the units with this name, in order
     int last_unit = -1;
     int written_link = -1;      // the first link that wrote it
@@ -83,7 +85,7 @@ class ProgramBuilder {
   int last_from_ = -1;                     // the highest unit that had statements
   bool recent_all_ = false;
   std::vector<int> recent_;
-  std::unordered_map<std::string, int> name_ids_;
+  std::vector<int> name_table_;  // open addressing: name id + 1, or 0
   std::vector<Name> names_;
   std::vector<int> next_unit_;             // per unit: the next of its name
   std::string key_;
