@@ -7,8 +7,8 @@
 #   BUILD_DIR   a configured and built tree (it must hold src/trevica,
 #               bench/gen_workloads and bench/timed_run)
 #   -n RUNS     measured runs of each command per row (default 5, at least 1)
-#   -r ROWS     rows to run, comma separated, from W1,W1/10,W2,W2/10,W3
-#               (default all)
+#   -r ROWS     rows to run, comma separated, from W1,W1/10,W2,W2/10,W3,
+#               W1m,W1m/10,W4,W4/10,W4m,W4m/10 (default all)
 #   -t TREVICA  the program to measure instead of BUILD_DIR/src/trevica
 #   -k          keep the temporary directory with the inputs and charts
 #
@@ -23,6 +23,12 @@
 #   W2, W2/10   trevica W2.CBL /T         floor: cat CHART > NEWFILE, where
 #                                           CHART is a copy of trevica's chart
 #   W3          trevica '*.CBL'           floor: cat *.CBL
+#   W4, W4/10   trevica W4.CBL            floor: wc -l W4.CBL
+#   W1m, W4m    the --modern reader on W1.CBL or W4.CBL, through
+#   (and /10)   BUILD_DIR/bench/modern_scan_time (the driver has no
+#               --modern yet on this branch); floor: wc -l
+# W4 is W1 with paragraph headers instead of section headers; its rows
+# check only that the runs succeed.
 # Standard output of every command goes to /dev/null (the W2 floor's goes
 # to its new file). The exit status is 1 when a chart does not have the
 # shape the generator planned (the table is still printed), 2 on bad usage.
@@ -34,7 +40,7 @@ usage() {
 }
 
 runs=5
-rows_arg="W1,W1/10,W2,W2/10,W3"
+rows_arg="W1,W1/10,W2,W2/10,W3,W1m,W1m/10,W4,W4/10,W4m,W4m/10"
 trevica=""
 keep=0
 while getopts ":n:r:t:kh" opt; do
@@ -53,18 +59,25 @@ shift $((OPTIND - 1))
 build=$(cd "$1" && pwd -P) || { echo "run_bench: no build directory $1" >&2; exit 2; }
 gen=$build/bench/gen_workloads
 timed=$build/bench/timed_run
+modern=$build/bench/modern_scan_time
 if [[ -z $trevica ]]; then
   trevica=$build/src/trevica
 elif [[ $trevica != /* ]]; then
   trevica=$(command -v "$trevica" || true)
 fi
-for exe in "$gen" "$timed" "$trevica"; do
+for exe in "$gen" "$timed" "$trevica" "$modern"; do
   [[ -n $exe && -x $exe ]] || { echo "run_bench: missing executable ${exe:-(trevica)}; build first" >&2; exit 2; }
 done
 
 IFS=',' read -r -a rows <<< "$rows_arg"
 for row in "${rows[@]}"; do
-  case $row in W1|W1/10|W2|W2/10|W3) ;; *) echo "run_bench: unknown row $row" >&2; exit 2 ;; esac
+  case $row in W1|W1/10|W2|W2/10|W3|W1m|W1m/10|W4|W4/10|W4m|W4m/10) ;; *) echo "run_bench: unknown row $row" >&2; exit 2 ;; esac
+done
+# The inputs to generate: a modern row reads the input of its plain row.
+gen_rows=()
+for row in "${rows[@]}"; do
+  input=${row/m/}
+  [[ " ${gen_rows[*]} " == *" $input "* ]] || gen_rows+=("$input")
 done
 
 work=$(mktemp -d -t trevica-bench.XXXXXXXX)
@@ -79,7 +92,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 echo "generating inputs in $work ..." >&2
-"$gen" "$work" "${rows[@]}" > "$work/manifest.txt"
+"$gen" "$work" "${gen_rows[@]}" > "$work/manifest.txt"
 
 # manifest ROW KEY: one field of the generator's line for ROW.
 manifest() {
@@ -112,7 +125,7 @@ floor_dir=$work/floor
 mkdir -p "$floor_dir"
 
 for row in "${rows[@]}"; do
-  path=$(manifest "$row" path)
+  path=$(manifest "${row/m/}" path)
   case $row in
     W1|W1/10)
       dir=$work/$(dirname "$path")
@@ -126,6 +139,19 @@ for row in "${rows[@]}"; do
       tag=${row//\//_}
       floor_cmd=(-o "$floor_dir/$tag.out.HRC" -- cat "$floor_dir/$tag.in.HRC")
       floor_name[$row]="cat chart > file"
+      ;;
+    W4|W4/10)
+      dir=$work/$(dirname "$path")
+      trev_cmd=("$trevica" W4.CBL)
+      floor_cmd=(wc -l W4.CBL)
+      floor_name[$row]="wc -l"
+      ;;
+    W1m|W1m/10|W4m|W4m/10)
+      dir=$work/$(dirname "$path")
+      input=$(basename "$path")
+      trev_cmd=("$modern" "$input")
+      floor_cmd=(wc -l "$input")
+      floor_name[$row]="wc -l"
       ;;
     W3)
       dir=$work/$path
@@ -169,6 +195,9 @@ for row in "${rows[@]}"; do
         "$( ((${#charts[@]})) && cat "${charts[@]}" | wc -l || echo 0)" "$(manifest "$row" chart_lines)"
       units[$row]=$(manifest "$row" files)
       ;;
+    *)
+      units[$row]=$(manifest "${row/m/}" bytes)
+      ;;
   esac
   "$timed" "${floor_cmd[@]}" > /dev/null
 
@@ -197,7 +226,7 @@ echo "trevica: $trevica; $runs measured runs per command, medians of wall time"
 echo
 printf '%-8s %12s %12s %8s %8s %14s  %s\n' workload trevica_s floor_s ratio target trevica_MiB floor
 for row in "${rows[@]}"; do
-  case $row in W1|W2) target="<= 2.0" ;; W3) target="<= 3.0" ;; *) target="-" ;; esac
+  case $row in W1|W2) target="<= 2.0" ;; W3|W1m|W4|W4m) target="<= 3.0" ;; *) target="-" ;; esac
   awk -v r="$row" -v t="${t_med[$row]}" -v f="${f_med[$row]}" -v k="${rss_max[$row]}" \
       -v tg="$target" -v fl="${floor_name[$row]}" 'BEGIN {
     printf "%-8s %12.4f %12.4f %8s %8s %14.1f  %s\n", r, t, f,
@@ -219,6 +248,9 @@ growth() {  # growth FULL TENTH SCALE UNIT_NAME
 echo
 growth W1 W1/10 1e9 "ns per input byte"
 growth W2 W2/10 1e9 "ns per chart line"
+growth W1m W1m/10 1e9 "ns per input byte"
+growth W4 W4/10 1e9 "ns per input byte"
+growth W4m W4m/10 1e9 "ns per input byte"
 if [[ -n ${t_med[W3]:-} ]]; then
   awk -v t="${t_med[W3]}" -v n="${units[W3]}" 'BEGIN { printf "W3: %.1f us per file\n", t / n * 1e6 }'
 fi
