@@ -135,15 +135,16 @@ void ModernPass::Replay(const PieceTokens& piece) {
     }
     token.line = base + t.line;
     token.area_a = t.area_a;
-    if (state_ == State::kNone && t.keyword == 0 && !sentence_start_ &&
+    const Kw kw = static_cast<Kw>(t.keyword);
+    if (state_ == State::kNone && Inert(kw) && !sentence_start_ &&
         (t.kind == TokenKind::kWord || t.kind == TokenKind::kLiteral) &&
         InProcedure() && frames_.back().unit >= 0) {
       // A plain word amid a statement: nothing to do but remember it.
-      prev_ = Kw::kNone;
+      prev_ = kw;
       prev_line_ = token.line;
       continue;
     }
-    OnKeyword(token, static_cast<Kw>(t.keyword));
+    OnKeyword(token, kw);
   }
   tokenizer_.SkipPiece(piece.end);
 }

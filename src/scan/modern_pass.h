@@ -46,6 +46,13 @@ class ModernPass : public TokenSink {
   };
   // The keyword |token| is, if any.
   static Kw Classify(const Token& token);
+  // True for the keywords no step of the recognition looks at (they are
+  // reserved words, and nothing more): a word that is one of them acts as
+  // any other word. Keep in step with the steps below.
+  static bool Inert(Kw kw) {
+    return kw == Kw::kNone || kw == Kw::kUntil || kw == Kw::kVarying ||
+           kw == Kw::kWith || kw == Kw::kTest || kw == Kw::kForever;
+  }
 
  private:
   enum class State : std::uint8_t {

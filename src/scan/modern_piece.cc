@@ -17,7 +17,7 @@ class PieceSink : public TokenSink {
     ModernPass::Kw kw = ModernPass::Classify(token);
     bool plain = (token.kind == TokenKind::kWord ||
                   token.kind == TokenKind::kLiteral) &&
-                 kw == ModernPass::Kw::kNone;
+                 ModernPass::Inert(kw);
     if (!plain) {
       plain_run_ = 0;
     } else if (++plain_run_ > kKeptPlain) {
