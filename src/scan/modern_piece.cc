@@ -19,9 +19,11 @@ class PieceSink : public TokenSink {
                   token.kind == TokenKind::kLiteral) &&
                  ModernPass::Inert(kw);
     if (!plain) {
-      plain_run_ = 0;
-    } else if (++plain_run_ > kKeptPlain) {
+      plain_left_ = kw == ModernPass::Kw::kSection ? kAfterSection : kAfterOther;
+    } else if (plain_left_ == 0) {
       return;
+    } else {
+      --plain_left_;
     }
     PieceToken t;
     t.kind = token.kind;
@@ -37,12 +39,16 @@ class PieceSink : public TokenSink {
   }
 
  private:
-  // After a keyword, a period or a parenthesis, the most plain tokens a
-  // statement step looks at: SECTION, its number, a paragraph name and
-  // the word that shows it is no header.
-  static constexpr int kKeptPlain = 3;
+  // The most plain tokens a statement step looks at after a keyword, a
+  // period or a parenthesis: after a period, a paragraph name and the
+  // token that shows whether it is one; after PERFORM, its target and the
+  // token that shows whether THRU, OF or TIMES may follow; after SECTION
+  // also the section's number before them. At a piece's start the tokens
+  // before are not known: as many as after SECTION are kept.
+  static constexpr int kAfterOther = 2;
+  static constexpr int kAfterSection = 3;
   PieceTokens* out_;
-  int plain_run_ = 0;
+  int plain_left_ = kAfterSection;
 };
 
 }  // namespace

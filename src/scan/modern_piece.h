@@ -2,9 +2,9 @@
 // worker thread, for the --modern reader to recognise later in file order.
 // Only the tokens that can change what the recognition does are kept: of a
 // run of plain words and literals (no keyword that the recognition looks
-// at among them: see ModernPass::Inert), those after the third are left
-// out, since by then every statement step has settled and a further plain
-// token changes nothing.
+// at among them: see ModernPass::Inert), those after the second (after
+// SECTION: the third) are left out, since by then every statement step has
+// settled and a further plain token changes nothing.
 #ifndef TREVICA_SCAN_MODERN_PIECE_H_
 #define TREVICA_SCAN_MODERN_PIECE_H_
 

@@ -137,6 +137,14 @@ std::string Source(Rng& rng, const Flavour& fl, std::size_t lines) {
       out.push_back("");
       continue;
     }
+    if (!free && rng.Percent(2)) {
+      // A section number, then a name in area A that only the token after
+      // it shows to be no paragraph header.
+      out.push_back("       SEC-" + std::to_string(rng.Below(3)) + " SECTION " +
+                    std::to_string(rng.Below(20)));
+      out.push_back("       PARA-" + std::to_string(rng.Below(3)) + " WS-X.");
+      continue;
+    }
     if (rng.Percent(2)) {
       out.push_back(free ? "END PROGRAM GEN." : "       END PROGRAM GEN.");
       out.push_back(free ? "PROGRAM-ID. NEXT." : "       PROGRAM-ID. NEXT.");
@@ -212,11 +220,13 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
 }
 
 TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
-  // A piece tokenised on its own keeps keywords, periods and parentheses
-  // and the first three plain tokens after them, and no more.
+  // A piece tokenised on its own keeps keywords the recognition looks at,
+  // periods and parentheses, and the first two plain tokens after them
+  // (three after SECTION and at the piece's start), and no more.
   const std::string piece =
       "           MOVE A B C D E F PERFORM X Y Z W V. Q R S T U\n"
-      "           EXEC CICS LINK PROGRAM ( 'P' ) END-EXEC\n";
+      "       SEC-X SECTION 12 P-1 W-1 W-2 PERFORM X UNTIL Y VARYING Z\n"
+      "           EXEC CICS LINK PROGRAM ( 'P' W ) END-EXEC\n";
   ModernTokenizer tokenizer;
   PieceTokens out;
   TokenizePiece(piece.data(), piece.size(), false, &tokenizer, &out);
@@ -231,8 +241,9 @@ TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
     }
   }
   EXPECT_EQ(kept,
-            "MOVE@1 A@1 B@1 PERFORM@1 X@1 Y@1 Z@1 . Q@1 R@1 S@1 "
-            "EXEC@2 CICS@2 LINK@2 PROGRAM@2 ( 'P'@2 ) END-EXEC@2 ");
+            "MOVE@1 A@1 B@1 PERFORM@1 X@1 Y@1 . Q@1 R@1 "
+            "SECTION@2 12@2 P-1@2 W-1@2 PERFORM@2 X@2 UNTIL@2 "
+            "EXEC@3 CICS@3 LINK@3 PROGRAM@3 ( 'P'@3 W@3 ) END-EXEC@3 ");
   // Pieces the workers cannot read alone are left to the reading in order.
   for (const std::string& other :
        {std::string("       PERFORM A\n       PERFORM B"),       // no line end at the end
