@@ -1,7 +1,7 @@
 // Writes the benchmark inputs: fixed-format COBOL sources that trevica
 // charts, in the shapes the benchmark rows need.
 //
-//   gen_workloads OUTDIR [ROW...]   ROW: tiny W1 W1/10 W2 W2/10 W3 W4
+//   gen_workloads OUTDIR [ROW...]   ROW: tiny W1 W1/10 W2 W2/10 W3 W4 W5 W5/10
 //                                   (default all)
 //
 // Layout under OUTDIR (each row in a directory of its own, so that the
@@ -15,6 +15,8 @@
 //   tiny/TINY.CBL  one program of 30 lines: what starting the program costs
 //   w4/SYSTEM/SUBSYSTEM[/KIND]/NAME.cbl   a code base of 2,700 programs of
 //                  2 to 200 KB in nested directories
+//   w5/W5.CBL      W1 with paragraph headers instead of section headers
+//   w5_10/W5.CBL   the same with a tenth of the lines
 //
 // For every row one manifest line goes to stdout, "key=value" separated by
 // spaces, with what the row holds and what its chart must come to; the
@@ -615,10 +617,14 @@ struct Manifest {
 constexpr std::uint32_t kW1Sections = 200;
 constexpr std::uint32_t kW1LinksPerSection = 4;
 
+// W5 is W1 with a paragraph header where W1 has a section header: one
+// program of paragraphs only, the same size, the same PERFORMs and CALLs.
 Manifest WriteW1(const std::filesystem::path& dir, std::string_view row,
-                 std::uint64_t total_lines, std::uint64_t seed) {
+                 std::uint64_t total_lines, std::uint64_t seed,
+                 bool paragraphs_only = false) {
   std::filesystem::create_directories(dir);
-  const std::filesystem::path file = dir / "W1.CBL";
+  const std::string file_name = paragraphs_only ? "W5.CBL" : "W1.CBL";
+  const std::filesystem::path file = dir / file_name;
   Rng rng(seed);
   const Style style{4, 2};
   const std::uint32_t pool = 120;
@@ -663,7 +669,7 @@ Manifest WriteW1(const std::filesystem::path& dir, std::string_view row,
   }
   BodyWriter body(w, rng, style, pool);
   for (const SectionPlan& p : plans) {
-    w.Line(p.name + " SECTION.", Layout::kFull);
+    w.Line(p.name + (paragraphs_only ? "." : " SECTION."), Layout::kFull);
     body.Write(p, 10);
     links += 1 + p.links.size();
   }
@@ -675,9 +681,18 @@ Manifest WriteW1(const std::filesystem::path& dir, std::string_view row,
   if (distinct.size() != links || links != 1000) Die("W1 link plan is off");
   Manifest m;
   m.row = row;
-  m.path = (std::filesystem::path(dir.filename()) / "W1.CBL").string();
+  m.path = (std::filesystem::path(dir.filename()) / file_name).string();
   m.lines = w.lines();
   m.bytes = w.bytes();
+  if (paragraphs_only) {
+    // No section: what is charted depends on the reading mode; the
+    // runner checks only that the runs succeed.
+    m.sections = 0;
+    m.links = 0;
+    m.chart_lines = 0;
+    m.extra = "paragraph_headers=" + std::to_string(kW1Sections);
+    return m;
+  }
   m.sections = kW1Sections;
   m.links = links;
   m.chart_lines = 1 + 1 + (links - kW1Sections);
@@ -1078,7 +1093,7 @@ int main(int argc, char** argv) {
       std::strcmp(argv[1], "--help") == 0) {
     std::fprintf(stderr,
                  "usage: gen_workloads OUTDIR [tiny] [W1] [W1/10] [W2] [W2/10] "
-                 "[W3] [W4]\n"
+                 "[W3] [W4] [W5] [W5/10]\n"
                  "writes the benchmark inputs under OUTDIR (all rows when none "
                  "is named)\nand one manifest line per row to stdout\n");
     return 2;
@@ -1086,7 +1101,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path out = argv[1];
   std::vector<std::string> rows;
   for (int i = 2; i < argc; ++i) rows.emplace_back(argv[i]);
-  if (rows.empty()) rows = {"tiny", "W1", "W1/10", "W2", "W2/10", "W3", "W4"};
+  if (rows.empty())
+    rows = {"tiny", "W1", "W1/10", "W2", "W2/10", "W3", "W4", "W5", "W5/10"};
   for (const std::string& row : rows) {
     if (row == "tiny") {
       WriteTiny(out / "tiny", row).Print();
@@ -1102,6 +1118,10 @@ int main(int argc, char** argv) {
       WriteW3(out / "w3", row, 0x7E1CA003).Print();
     } else if (row == "W4") {
       WriteW4(out / "w4", row, 0x7E1CA004).Print();
+    } else if (row == "W5") {
+      WriteW1(out / "w5", row, 2'000'000, 0x7E1CA001, true).Print();
+    } else if (row == "W5/10") {
+      WriteW1(out / "w5_10", row, 200'000, 0x7E1CA001, true).Print();
     } else {
       Die("unknown row " + row);
     }

@@ -7,8 +7,8 @@
 #   BUILD_DIR   a configured and built tree (it must hold src/trevica,
 #               bench/gen_workloads and bench/timed_run)
 #   -n RUNS     measured runs of each command per row (default 5, at least 1)
-#   -r ROWS     rows to run, comma separated, from tiny,W1,W1/10,W2,W2/10,W3,W4
-#               (default all)
+#   -r ROWS     rows to run, comma separated, from tiny,W1,W1/10,W2,W2/10,
+#               W3,W4,W1m,W1m/10,W5,W5/10,W5m,W5m/10 (default all)
 #   -t TREVICA  the program to measure instead of BUILD_DIR/src/trevica
 #   -k          keep the temporary directory with the inputs and charts
 #
@@ -26,6 +26,11 @@
 #   W3          trevica '*.CBL'           floor: cat *.CBL
 #   W4          find . -type f -name '*.cbl' -exec trevica {} +
 #                                         floor: the same find with cat
+#   W5, W5/10   trevica W5.CBL            floor: wc -l W5.CBL
+#   W1m, W5m    trevica --modern W1.CBL or W5.CBL   floor: wc -l
+#   (and /10)
+# W5 is W1 with paragraph headers instead of section headers; its rows
+# check only that the runs succeed.
 # Standard output of every command goes to /dev/null, except for the W2
 # floor (its new file) and the tiny row, whose two commands write to files
 # in a UTF-8 locale (LC_ALL=C.UTF-8) so that the console is converted. The exit status is 1 when a chart does not have the
@@ -38,7 +43,7 @@ usage() {
 }
 
 runs=5
-rows_arg="tiny,W1,W1/10,W2,W2/10,W3,W4"
+rows_arg="tiny,W1,W1/10,W2,W2/10,W3,W4,W1m,W1m/10,W5,W5/10,W5m,W5m/10"
 trevica=""
 keep=0
 while getopts ":n:r:t:kh" opt; do
@@ -68,7 +73,13 @@ done
 
 IFS=',' read -r -a rows <<< "$rows_arg"
 for row in "${rows[@]}"; do
-  case $row in tiny|W1|W1/10|W2|W2/10|W3|W4) ;; *) echo "run_bench: unknown row $row" >&2; exit 2 ;; esac
+  case $row in tiny|W1|W1/10|W2|W2/10|W3|W4|W1m|W1m/10|W5|W5/10|W5m|W5m/10) ;; *) echo "run_bench: unknown row $row" >&2; exit 2 ;; esac
+done
+# The inputs to generate: a modern row reads the input of its plain row.
+gen_rows=()
+for row in "${rows[@]}"; do
+  input=${row/m/}
+  [[ " ${gen_rows[*]} " == *" $input "* ]] || gen_rows+=("$input")
 done
 
 work=$(mktemp -d -t trevica-bench.XXXXXXXX)
@@ -83,7 +94,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 echo "generating inputs in $work ..." >&2
-"$gen" "$work" "${rows[@]}" > "$work/manifest.txt"
+"$gen" "$work" "${gen_rows[@]}" > "$work/manifest.txt"
 
 # manifest ROW KEY: one field of the generator's line for ROW.
 manifest() {
@@ -128,7 +139,7 @@ if [[ " ${rows[*]} " == *" W4 "* ]]; then
 fi
 
 for row in "${rows[@]}"; do
-  path=$(manifest "$row" path)
+  path=$(manifest "${row/m/}" path)
   run_env=()  # environment settings of both commands
   trev_err=/dev/stderr
   case $row in
@@ -151,6 +162,19 @@ for row in "${rows[@]}"; do
       tag=${row//\//_}
       floor_cmd=(-o "$floor_dir/$tag.out.HRC" -- cat "$floor_dir/$tag.in.HRC")
       floor_name[$row]="cat chart > file"
+      ;;
+    W5|W5/10)
+      dir=$work/$(dirname "$path")
+      trev_cmd=("$trevica" W5.CBL)
+      floor_cmd=(wc -l W5.CBL)
+      floor_name[$row]="wc -l"
+      ;;
+    W1m|W1m/10|W5m|W5m/10)
+      dir=$work/$(dirname "$path")
+      input=$(basename "$path")
+      trev_cmd=("$trevica" --modern "$input")
+      floor_cmd=(wc -l "$input")
+      floor_name[$row]="wc -l"
       ;;
     W3)
       dir=$work/$path
@@ -215,6 +239,9 @@ for row in "${rows[@]}"; do
         "$( ((${#charts[@]})) && cat "${charts[@]}" | wc -l || echo 0)" "$(manifest "$row" chart_lines)"
       units[$row]=$(manifest "$row" files)
       ;;
+    *)
+      units[$row]=$(manifest "${row/m/}" bytes)
+      ;;
   esac
   env "${run_env[@]}" "$timed" "${floor_cmd[@]}" > /dev/null
 
@@ -246,7 +273,7 @@ for row in "${rows[@]}"; do
   case $row in
     tiny|W1/10) target="<= 1.5" ;;
     W1|W2|W4) target="<= 2.0" ;;
-    W3) target="<= 3.0" ;;
+    W3|W1m|W5m) target="<= 3.0" ;;
     *) target="-" ;;
   esac
   awk -v r="$row" -v t="${t_med[$row]}" -v f="${f_med[$row]}" -v k="${rss_max[$row]}" \
@@ -275,6 +302,9 @@ for row in W3 W4; do
     awk -v r="$row" -v t="${t_med[$row]}" -v n="${units[$row]}" 'BEGIN { printf "%s: %.1f us per file\n", r, t / n * 1e6 }'
   fi
 done
+growth W1m W1m/10 1e9 "ns per input byte"
+growth W5 W5/10 1e9 "ns per input byte"
+growth W5m W5m/10 1e9 "ns per input byte"
 if [[ -n ${t_med[W4]:-} ]] && ((!charts_all)); then
   echo "(W4: this trevica charts only the first file of its command line, so W4 measures far less work than planned)"
 fi

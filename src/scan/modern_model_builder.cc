@@ -35,6 +35,39 @@ bool CanBeRoot(const Unit& u) {
   return u.kind != UnitKind::kParagraph || u.section < 0;
 }
 
+// The units that can be roots and that the node |from| [THRU |thru|]
+// runs: a section stands for itself alone, and a paragraph of a section
+// (or a range of them) for its section, whose code it is.
+void RootsOfNode(const Program& program, int from, int thru,
+                 std::vector<int>* units) {
+  units->clear();
+  const auto& all = program.units;
+  if (from < 0 || from >= static_cast<int>(all.size())) return;
+  const Unit& a = all[static_cast<std::size_t>(from)];
+  if (thru >= 0 && thru < static_cast<int>(all.size()) && thru >= from) {
+    const Unit& b = all[static_cast<std::size_t>(thru)];
+    if (a.kind == UnitKind::kSection && b.kind == UnitKind::kSection) {
+      for (int u = from; u <= thru; ++u)
+        if (all[static_cast<std::size_t>(u)].kind == UnitKind::kSection) units->push_back(u);
+      return;
+    }
+    if (a.kind == UnitKind::kParagraph && b.kind == UnitKind::kParagraph &&
+        a.section == b.section) {
+      if (a.section >= 0) {
+        // Paragraphs of one section: the section is what runs.
+        units->push_back(a.section);
+        return;
+      }
+      for (int u = from; u <= thru; ++u) {
+        const Unit& p = all[static_cast<std::size_t>(u)];
+        if (p.kind == UnitKind::kParagraph && p.section == a.section) units->push_back(u);
+      }
+      return;
+    }
+  }
+  units->push_back(OwnerNode(program, from));
+}
+
 }  // namespace
 
 void AppendNameKey(std::string_view name, TextEncoding encoding,
@@ -53,14 +86,46 @@ void ProgramBuilder::Reset(std::string_view name, TextEncoding encoding) {
   program_ = Program();
   program_.name = std::string(name);
   program_.has_name = true;
-  qualifiers_.clear();
+  statements_.clear();
   merged_.clear();
-  units_by_name_.clear();
+  hashed_ = 0;
+  recent_from_ = last_from_ = -1;
+  recent_all_ = false;
+  recent_.clear();
+  name_table_.clear();
+  names_.clear();
+  next_unit_.clear();
 }
 
-void ProgramBuilder::Key(std::string_view name) {
+int ProgramBuilder::NameId(std::string_view name) {
+  if (name.empty()) return -1;
+  key_.clear();
   AppendNameKey(name, encoding_, &key_);
-  key_.push_back('\0');
+  std::uint32_t hash = 2166136261u;
+  for (char c : key_) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  if ((names_.size() + 1) * 2 > name_table_.size()) {
+    std::vector<int> table(std::max<std::size_t>(64, name_table_.size() * 2), 0);
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t id = 0; id < names_.size(); ++id) {
+      std::size_t at = names_[id].hash & mask;
+      while (table[at] != 0) at = (at + 1) & mask;
+      table[at] = static_cast<int>(id) + 1;
+    }
+    name_table_ = std::move(table);
+  }
+  const std::size_t mask = name_table_.size() - 1;
+  std::size_t at = hash & mask;
+  for (; name_table_[at] != 0; at = (at + 1) & mask) {
+    const int id = name_table_[at] - 1;
+    const Name& n = names_[static_cast<std::size_t>(id)];
+    if (n.hash == hash && n.key == key_) return id;
+  }
+  const int id = static_cast<int>(names_.size());
+  name_table_[at] = id + 1;
+  names_.emplace_back();
+  names_.back().key = key_;
+  names_.back().hash = hash;
+  return id;
 }
 
 int ProgramBuilder::AddUnit(UnitKind kind, std::string_view name,
@@ -71,23 +136,92 @@ int ProgramBuilder::AddUnit(UnitKind kind, std::string_view name,
   unit.line = line;
   unit.section = kind == UnitKind::kParagraph ? section : -1;
   program_.units.push_back(std::move(unit));
-  return unit_count() - 1;
+  const int u = unit_count() - 1;
+  next_unit_.push_back(-1);
+  const int id = NameId(name);
+  if (id >= 0) {
+    Name& n = names_[static_cast<std::size_t>(id)];
+    if (n.last_unit >= 0) next_unit_[static_cast<std::size_t>(n.last_unit)] = u;
+    else n.first_unit = u;
+    n.last_unit = u;
+  }
+  return u;
+}
+
+std::size_t ProgramBuilder::Hash(const StatementKey& k) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (int v : {k.from, k.verb, k.to, k.to_of, k.thru, k.thru_of}) {
+    h ^= static_cast<std::uint32_t>(v);
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+  }
+  return static_cast<std::size_t>(h);
+}
+
+void ProgramBuilder::HashLinks() {
+  const std::size_t links = statements_.size();
+  if (merged_.empty() || (links + 1) * 2 > merged_.size()) {
+    std::size_t size = std::max<std::size_t>(64, merged_.size());
+    while ((links + 1) * 2 > size) size *= 2;
+    merged_.assign(size, 0);
+    hashed_ = 0;
+  }
+  const std::size_t mask = merged_.size() - 1;
+  for (; hashed_ < links; ++hashed_) {
+    std::size_t at = Hash(statements_[hashed_]) & mask;
+    while (merged_[at] != 0) at = (at + 1) & mask;
+    merged_[at] = static_cast<int>(hashed_) + 1;
+  }
+}
+
+int ProgramBuilder::FindMerged(const StatementKey& key) const {
+  const std::size_t mask = merged_.size() - 1;
+  for (std::size_t at = Hash(key) & mask; merged_[at] != 0; at = (at + 1) & mask) {
+    const int link = merged_[at] - 1;
+    if (statements_[static_cast<std::size_t>(link)] == key) return link;
+  }
+  return -1;
 }
 
 void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
-  key_.clear();
-  key_.append(reinterpret_cast<const char*>(&from), sizeof from);
-  key_.push_back(static_cast<char>(target.verb));
-  Key(target.to);
-  Key(target.to_of);
-  Key(target.thru);
-  Key(target.thru_of);
-  auto it = merged_.find(key_);
-  if (it != merged_.end()) {
-    ++program_.links[static_cast<std::size_t>(it->second)].count;
+  if (from != recent_from_) {
+    recent_from_ = from;
+    recent_.clear();
+    recent_all_ = from > last_from_;
+    last_from_ = std::max(last_from_, from);
+  }
+  const int verb = static_cast<int>(target.verb);
+  if (recent_all_ && target.to_of.empty() && target.thru_of.empty()) {
+    // The same statement as one before, written alike.
+    for (int i : recent_) {
+      const StatementKey& k = statements_[static_cast<std::size_t>(i)];
+      Link& l = program_.links[static_cast<std::size_t>(i)];
+      if (k.verb == verb && k.to_of < 0 && k.thru_of < 0 && l.to == target.to &&
+          l.thru == target.thru) {
+        ++l.count;
+        return;
+      }
+    }
+  }
+  StatementKey key{from,           verb,
+                   NameId(target.to), NameId(target.to_of),
+                   NameId(target.thru), NameId(target.thru_of)};
+  if (recent_all_ && recent_.size() >= kRecent) recent_all_ = false;
+  int found = -1;
+  if (recent_all_) {
+    for (int i : recent_)
+      if (statements_[static_cast<std::size_t>(i)] == key) found = i;
+  } else {
+    HashLinks();
+    found = FindMerged(key);
+  }
+  if (found >= 0) {
+    ++program_.links[static_cast<std::size_t>(found)].count;
     return;
   }
-  merged_.emplace(key_, static_cast<int>(program_.links.size()));
+  const int index = static_cast<int>(program_.links.size());
+  if (recent_all_) recent_.push_back(index);
+  statements_.push_back(key);
   Link link;
   link.from = from;
   link.verb = target.verb;
@@ -95,66 +229,65 @@ void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
   link.thru = std::string(target.thru);
   link.line = target.line;
   program_.links.push_back(std::move(link));
-  qualifiers_.push_back({std::string(target.to_of), std::string(target.thru_of)});
+  if (!recent_all_) HashLinks();
+  // The spelling of a name no unit has: as first written.
+  for (int id : {key.to, key.thru}) {
+    if (id < 0) continue;
+    Name& n = names_[static_cast<std::size_t>(id)];
+    if (n.written_link < 0) {
+      n.written_link = index;
+      n.written_as_thru = id != key.to;
+    }
+  }
 }
 
-int ProgramBuilder::Resolve(std::string_view name, std::string_view of,
-                            int section) const {
-  std::string key;
-  AppendNameKey(name, encoding_, &key);
-  auto it = units_by_name_.find(key);
-  if (it == units_by_name_.end()) return -1;
-  const std::vector<int>& named = it->second;
-  if (!of.empty()) {
-    key.clear();
-    AppendNameKey(of, encoding_, &key);
-    auto sec = units_by_name_.find(key);
-    if (sec == units_by_name_.end()) return -1;
-    for (int s : sec->second) {
+int ProgramBuilder::Resolve(int name, int of, int section) const {
+  if (name < 0) return -1;
+  const int first = names_[static_cast<std::size_t>(name)].first_unit;
+  if (first < 0) return -1;
+  auto next = [&](int u) { return next_unit_[static_cast<std::size_t>(u)]; };
+  if (of >= 0) {
+    for (int s = names_[static_cast<std::size_t>(of)].first_unit; s >= 0; s = next(s)) {
       if (unit(s).kind != UnitKind::kSection) continue;
-      for (int u : named)
+      for (int u = first; u >= 0; u = next(u))
         if (unit(u).kind == UnitKind::kParagraph && unit(u).section == s) return u;
     }
     return -1;
   }
   if (section >= 0)
-    for (int u : named)
+    for (int u = first; u >= 0; u = next(u))
       if (unit(u).kind == UnitKind::kParagraph && unit(u).section == section)
         return u;
-  return named.front();
+  return first;
 }
 
 void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
                             Program* out) {
-  std::string key;
-  for (int u = 0; u < unit_count(); ++u) {
-    key.clear();
-    AppendNameKey(unit(u).name, encoding_, &key);
-    units_by_name_[key].push_back(u);
-  }
   // Every link to one name spells it the same way: as at its header, or
-  // else as first written.
-  std::unordered_map<std::string, std::string> spelling;
-  for (const Unit& u : program_.units) {
-    key.clear();
-    AppendNameKey(u.name, encoding_, &key);
-    spelling.emplace(key, u.name);
+  // else as first written. The spellings of the names no unit has are
+  // taken before any link is spelt anew.
+  std::vector<std::string> written(names_.size());
+  for (std::size_t id = 0; id < names_.size(); ++id) {
+    const Name& n = names_[id];
+    if (n.first_unit >= 0 || n.written_link < 0) continue;
+    const Link& l = program_.links[static_cast<std::size_t>(n.written_link)];
+    written[id] = n.written_as_thru ? l.thru : l.to;
   }
   for (std::size_t i = 0; i < program_.links.size(); ++i) {
     Link& link = program_.links[i];
+    const StatementKey& key = statements_[i];
     if (!CallsProgram(link.verb)) {
       int section = OwnerNode(program_, link.from);
       if (unit(section).kind != UnitKind::kSection) section = -1;
-      link.to_unit = Resolve(link.to, qualifiers_[i].to_of, section);
+      link.to_unit = Resolve(key.to, key.to_of, section);
       if (!link.thru.empty())
-        link.thru_unit = Resolve(link.thru, qualifiers_[i].thru_of, section);
+        link.thru_unit = Resolve(key.thru, key.thru_of, section);
     }
-    for (std::string* name : {&link.to, &link.thru}) {
-      if (name->empty()) continue;
-      key.clear();
-      AppendNameKey(*name, encoding_, &key);
-      auto [it, added] = spelling.emplace(key, *name);
-      if (!added) *name = it->second;
+    for (auto [name, id] : {std::pair{&link.to, key.to}, std::pair{&link.thru, key.thru}}) {
+      if (id < 0) continue;
+      const Name& n = names_[static_cast<std::size_t>(id)];
+      if (n.first_unit >= 0) *name = unit(n.first_unit).name;
+      else if (static_cast<int>(i) != n.written_link) *name = written[static_cast<std::size_t>(id)];
     }
   }
 
@@ -163,37 +296,55 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
   // it or to any name it holds are left out.
   std::vector<int> new_index(program_.units.size(), -1);
   std::vector<char> gone(program_.units.size(), 0);
-  for (int u = 0; u < unit_count(); ++u) {
-    const Unit& x = unit(u);
-    gone[static_cast<std::size_t>(u)] =
-        (x.kind != UnitKind::kEntry && IsHidden(x.name, hidden, encoding_)) ||
-        (x.kind == UnitKind::kParagraph && x.section >= 0 &&
-         gone[static_cast<std::size_t>(x.section)]);
+  if (!hidden.empty()) {
+    for (int u = 0; u < unit_count(); ++u) {
+      const Unit& x = unit(u);
+      gone[static_cast<std::size_t>(u)] =
+          (x.kind != UnitKind::kEntry && IsHidden(x.name, hidden, encoding_)) ||
+          (x.kind == UnitKind::kParagraph && x.section >= 0 &&
+           gone[static_cast<std::size_t>(x.section)]);
+    }
   }
-  Program result;
-  result.name = std::move(program_.name);
-  result.has_name = true;
-  for (int u = 0; u < unit_count(); ++u) {
-    if (gone[static_cast<std::size_t>(u)]) continue;
-    new_index[static_cast<std::size_t>(u)] = static_cast<int>(result.units.size());
-    Unit x = std::move(program_.units[static_cast<std::size_t>(u)]);
+  // Kept units and links move to the front of their lists.
+  std::vector<Unit>& units = program_.units;
+  std::size_t kept_units = 0;
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    if (gone[u]) continue;
+    new_index[u] = static_cast<int>(kept_units);
+    Unit& x = units[u];
     if (x.section >= 0) x.section = new_index[static_cast<std::size_t>(x.section)];
-    result.units.push_back(std::move(x));
+    if (kept_units != u) units[kept_units] = std::move(x);
+    ++kept_units;
   }
+  units.resize(kept_units);
   auto is_gone = [&](int u) { return u >= 0 && gone[static_cast<std::size_t>(u)]; };
-  for (Link& link : program_.links) {
+  std::vector<Link>& links = program_.links;
+  std::size_t kept_links = 0;
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    Link& link = links[i];
     if (is_gone(link.from) || is_gone(link.to_unit) || is_gone(link.thru_unit) ||
-        IsHidden(link.to, hidden, encoding_) ||
-        IsHidden(link.thru, hidden, encoding_))
+        (!hidden.empty() && (IsHidden(link.to, hidden, encoding_) ||
+                             IsHidden(link.thru, hidden, encoding_))))
       continue;
     link.from = new_index[static_cast<std::size_t>(link.from)];
     if (link.to_unit >= 0) link.to_unit = new_index[static_cast<std::size_t>(link.to_unit)];
     if (link.thru_unit >= 0)
       link.thru_unit = new_index[static_cast<std::size_t>(link.thru_unit)];
-    result.links.push_back(std::move(link));
+    if (kept_links != i) links[kept_links] = std::move(link);
+    ++kept_links;
   }
-  FindRoots(&result);
-  *out = std::move(result);
+  links.resize(kept_links);
+  statements_ = {};
+  merged_ = {};
+  hashed_ = 0;
+  recent_ = {};
+  name_table_ = {};
+  names_ = {};
+  next_unit_ = {};
+  program_.roots.clear();
+  FindRoots(&program_);
+  *out = std::move(program_);
+  program_ = Program();
 }
 
 void ProgramBuilder::FindRoots(Program* program) const {
@@ -202,17 +353,12 @@ void ProgramBuilder::FindRoots(Program* program) const {
   std::vector<int> units;
   for (const Link& link : program->links) {
     if (CallsProgram(link.verb) || link.to_unit < 0) continue;
-    UnitsOfNode(*program, link.to_unit, link.thru_unit, &units);
+    RootsOfNode(*program, link.to_unit, link.thru_unit, &units);
     int owner = OwnerNode(*program, link.from);
     // Performing a paragraph of a section (PERFORM S010-10 THRU S010-EX)
     // runs the section's code: the section is performed too.
-    for (int u : units) {
-      int node = OwnerNode(*program, u);
-      if (node != owner) {
-        performed[static_cast<std::size_t>(u)] = 1;
-        performed[static_cast<std::size_t>(node)] = 1;
-      }
-    }
+    for (int u : units)
+      if (u != owner) performed[static_cast<std::size_t>(u)] = 1;
   }
   std::vector<int> roots;
   for (std::size_t u = 0; u < n; ++u) {
@@ -225,22 +371,34 @@ void ProgramBuilder::FindRoots(Program* program) const {
   // becomes a root in its turn, in source order.
   NodeExpander expander(*program);
   std::vector<char> reached(n, 0);
-  std::set<std::pair<int, int>> seen;
+  // Nodes met: one flag per unit for a unit alone, a set for THRU ranges.
+  std::vector<char> seen_alone(n, 0);
+  std::set<std::pair<int, int>> seen_ranges;
+  auto first_time = [&](int from, int thru) {
+    if (thru >= 0) return seen_ranges.insert({from, thru}).second;
+    if (from < 0 || static_cast<std::size_t>(from) >= n) return seen_ranges.insert({from, thru}).second;
+    char& seen = seen_alone[static_cast<std::size_t>(from)];
+    if (seen) return false;
+    seen = 1;
+    return true;
+  };
   std::deque<std::pair<int, int>> queue;
   std::vector<Child> children;
   auto reach = [&](int from, int thru) {
-    if (!seen.insert({from, thru}).second) return;
+    if (!first_time(from, thru)) return;
     queue.push_back({from, thru});
     while (!queue.empty()) {
       auto [f, t] = queue.front();
       queue.pop_front();
+      // Every unit of the node, paragraphs of a section included: a
+      // section is covered once all of its code is.
       UnitsOfNode(*program, f, t, &units);
       for (int u : units) reached[static_cast<std::size_t>(u)] = 1;
       expander.Expand(f, t, &children);
       for (const Child& c : children) {
         const Link& link = *c.link;
         if (CallsProgram(link.verb) || link.to_unit < 0) continue;
-        if (seen.insert({link.to_unit, link.thru_unit}).second)
+        if (first_time(link.to_unit, link.thru_unit))
           queue.push_back({link.to_unit, link.thru_unit});
       }
     }

@@ -47,19 +47,47 @@ class ProgramBuilder {
   void Finish(const std::vector<std::string>& hidden, Program* out);
 
  private:
-  struct Qualifiers {
-    std::string to_of;
-    std::string thru_of;
+  // A statement as merged: its unit, verb and the ids of its names (-1
+  // for none).
+  struct StatementKey {
+    int from, verb, to, to_of, thru, thru_of;
+    bool operator==(const StatementKey&) const = default;
   };
-  void Key(std::string_view name);
-  int Resolve(std::string_view name, std::string_view of, int section) const;
+  // A name as SameName compares names, with the units that have it.
+  struct Name {
+    std::string key;            // the name as AppendNameKey writes it
+    std::uint32_t hash = 0;
+    int first_unit = -1;        // of the units with this name, in order
+    int last_unit = -1;
+    int written_link = -1;      // the first link that wrote it
+    bool written_as_thru = false;
+  };
+  // The id of |name|, made when it is new; -1 for an empty name.
+  int NameId(std::string_view name);
+  int Resolve(int name, int of, int section) const;
   void FindRoots(Program* program) const;
+  static std::size_t Hash(const StatementKey& key);
+  // Puts every link not yet in merged_ there.
+  void HashLinks();
+  // The link of |key| in merged_, or -1.
+  int FindMerged(const StatementKey& key) const;
 
   TextEncoding encoding_ = TextEncoding::kCp932;
   Program program_;
-  std::vector<Qualifiers> qualifiers_;  // per link
-  std::unordered_map<std::string, int> merged_;  // statement key -> link
-  std::unordered_map<std::string, std::vector<int>> units_by_name_;
+  std::vector<StatementKey> statements_;   // per link
+  std::vector<int> merged_;                // open addressing: link + 1, or 0
+  std::size_t hashed_ = 0;                 // links [0, hashed_) are in merged_
+  // The links of the unit that statements were last added to, while they
+  // are few and it is a unit no statement was added to before: then they
+  // are all of its links, and merged_ is not needed to find them.
+  static constexpr std::size_t kRecent = 16;
+  int recent_from_ = -1;
+  int last_from_ = -1;                     // the highest unit that had statements
+  bool recent_all_ = false;
+  std::vector<int> recent_;
+  std::vector<int> name_table_;  // open addressing: name id + 1, or 0
+  std::vector<Name> names_;
+  std::vector<int> next_unit_;             // per unit: the next of its name
   std::string key_;
 };
 

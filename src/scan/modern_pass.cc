@@ -1,6 +1,8 @@
 #include "scan/modern_pass.h"
 
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "scan/modern_reserved_words.h"
 
@@ -52,55 +54,102 @@ void ModernPass::SetRule(ColumnRule rule, TextEncoding encoding) {
   for (ProgramBuilder& p : programs_) p.set_encoding(encoding);
 }
 
+namespace {
+
+struct KeywordEntry {
+  std::string_view word;
+  ModernPass::Kw kw;
+};
+
+constexpr std::size_t kLongestKeyword = 14;
+
+constexpr KeywordEntry kKeywords[] = {
+    {"ID", ModernPass::Kw::kId},           {"IS", ModernPass::Kw::kIs},
+    {"OF", ModernPass::Kw::kOf},           {"IN", ModernPass::Kw::kOf},
+    {"END", ModernPass::Kw::kEnd},         {"CALL", ModernPass::Kw::kCall},
+    {"EXEC", ModernPass::Kw::kExec},       {"CICS", ModernPass::Kw::kCics},
+    {"LINK", ModernPass::Kw::kLink},       {"XCTL", ModernPass::Kw::kXctl},
+    {"EXIT", ModernPass::Kw::kExit},       {"THRU", ModernPass::Kw::kThru},
+    {"WITH", ModernPass::Kw::kWith},       {"TEST", ModernPass::Kw::kTest},
+    {"INPUT", ModernPass::Kw::kInput},     {"TIMES", ModernPass::Kw::kTimes},
+    {"UNTIL", ModernPass::Kw::kUntil},     {"OUTPUT", ModernPass::Kw::kOutput},
+    {"PERFORM", ModernPass::Kw::kPerform}, {"PROGRAM", ModernPass::Kw::kProgram},
+    {"SECTION", ModernPass::Kw::kSection}, {"VARYING", ModernPass::Kw::kVarying},
+    {"THROUGH", ModernPass::Kw::kThru},    {"FOREVER", ModernPass::Kw::kForever},
+    {"END-EXEC", ModernPass::Kw::kEndExec}, {"FUNCTION", ModernPass::Kw::kFunction},
+    {"DIVISION", ModernPass::Kw::kDivision}, {"PROCEDURE", ModernPass::Kw::kProcedure},
+    {"PROGRAM-ID", ModernPass::Kw::kProgramId}, {"FUNCTION-ID", ModernPass::Kw::kFunctionId},
+    {"DECLARATIVES", ModernPass::Kw::kDeclaratives},
+    {"IDENTIFICATION", ModernPass::Kw::kIdentification},
+};
+
+// The keywords by length and first letter: most words are told apart
+// from every keyword by these two alone.
+struct KeywordIndex {
+  // For each length and letter, a bit per entry of kKeywords.
+  std::uint64_t bits[kLongestKeyword + 1][26] = {};
+  constexpr KeywordIndex() {
+    for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
+      std::string_view w = kKeywords[i].word;
+      bits[w.size()][w[0] - 'A'] |= std::uint64_t{1} << i;
+    }
+  }
+};
+constexpr KeywordIndex kKeywordIndex;
+
+}  // namespace
+
 ModernPass::Kw ModernPass::Classify(const Token& token) {
-  struct Entry {
-    std::string_view word;
-    Kw kw;
-  };
-  static constexpr Entry kWords[] = {
-      {"ID", Kw::kId},           {"IS", Kw::kIs},
-      {"OF", Kw::kOf},           {"IN", Kw::kOf},
-      {"END", Kw::kEnd},         {"CALL", Kw::kCall},
-      {"EXEC", Kw::kExec},       {"CICS", Kw::kCics},
-      {"LINK", Kw::kLink},       {"XCTL", Kw::kXctl},
-      {"EXIT", Kw::kExit},       {"THRU", Kw::kThru},
-      {"WITH", Kw::kWith},       {"TEST", Kw::kTest},
-      {"INPUT", Kw::kInput},     {"TIMES", Kw::kTimes},
-      {"UNTIL", Kw::kUntil},     {"OUTPUT", Kw::kOutput},
-      {"PERFORM", Kw::kPerform}, {"PROGRAM", Kw::kProgram},
-      {"SECTION", Kw::kSection}, {"VARYING", Kw::kVarying},
-      {"THROUGH", Kw::kThru},    {"FOREVER", Kw::kForever},
-      {"END-EXEC", Kw::kEndExec}, {"FUNCTION", Kw::kFunction},
-      {"DIVISION", Kw::kDivision}, {"PROCEDURE", Kw::kProcedure},
-      {"PROGRAM-ID", Kw::kProgramId}, {"FUNCTION-ID", Kw::kFunctionId},
-      {"DECLARATIVES", Kw::kDeclaratives},
-      {"IDENTIFICATION", Kw::kIdentification},
-  };
-  constexpr std::size_t kLongest = 14;
   if (token.kind != TokenKind::kWord) return Kw::kNone;
   std::string_view w = token.text;
-  if (w.size() < 2 || w.size() > kLongest) return Kw::kNone;
-  // Every keyword begins with one of these letters.
-  switch (w[0] | 0x20) {
-    case 'c': case 'd': case 'e': case 'f': case 'i': case 'l': case 'o':
-    case 'p': case 's': case 't': case 'u': case 'v': case 'w': case 'x':
-      break;
-    default:
-      return Kw::kNone;
+  if (w.size() < 2 || w.size() > kLongestKeyword) return Kw::kNone;
+  unsigned letter = static_cast<unsigned char>(w[0] | 0x20) - 'a';
+  if (letter >= 26) return Kw::kNone;
+  std::uint64_t candidates = kKeywordIndex.bits[w.size()][letter];
+  while (candidates != 0) {
+    const KeywordEntry& e = kKeywords[__builtin_ctzll(candidates)];
+    candidates &= candidates - 1;
+    std::size_t i = 1;
+    while (i < w.size()) {
+      char c = w[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (c != e.word[i]) break;
+      ++i;
+    }
+    if (i == w.size()) return e.kw;
   }
-  char upper[kLongest];
-  for (std::size_t i = 0; i < w.size(); ++i) {
-    char c = w[i];
-    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  std::string_view u(upper, w.size());
-  for (const Entry& e : kWords)
-    if (e.word.size() == u.size() && e.word[0] == u[0] && e.word == u) return e.kw;
   return Kw::kNone;
 }
 
-void ModernPass::OnToken(const Token& token) {
-  Kw kw = Classify(token);
+void ModernPass::Replay(const PieceTokens& piece) {
+  const std::uint64_t base = tokenizer_.line() - 1;
+  const char* text = piece.text.data();
+  Token token;
+  for (const PieceToken& t : piece.tokens) {
+    token.kind = t.kind;
+    switch (t.kind) {
+      case TokenKind::kPeriod: token.text = "."; break;
+      case TokenKind::kOpenParen: token.text = "("; break;
+      case TokenKind::kCloseParen: token.text = ")"; break;
+      default: token.text = std::string_view(text + t.text, t.size); break;
+    }
+    token.line = base + t.line;
+    token.area_a = t.area_a;
+    const Kw kw = static_cast<Kw>(t.keyword);
+    if (state_ == State::kNone && Inert(kw) && !sentence_start_ &&
+        (t.kind == TokenKind::kWord || t.kind == TokenKind::kLiteral) &&
+        InProcedure() && frames_.back().unit >= 0) {
+      // A plain word amid a statement: nothing to do but remember it.
+      prev_ = kw;
+      prev_line_ = token.line;
+      continue;
+    }
+    OnKeyword(token, kw);
+  }
+  tokenizer_.SkipPiece(piece.end);
+}
+
+void ModernPass::OnKeyword(const Token& token, Kw kw) {
   bool taken = false;
   switch (state_) {
     case State::kNone:

@@ -13,6 +13,7 @@
 
 #include "core/program_model.h"
 #include "scan/modern_model_builder.h"
+#include "scan/modern_piece.h"
 #include "scan/modern_tokenizer.h"
 
 namespace trevica {
@@ -30,15 +31,30 @@ class ModernPass : public TokenSink {
   // The end of the data: fills |file|'s status and programs.
   void Finish(const std::vector<std::string>& hidden, FileModel* file);
 
-  void OnToken(const Token& token) override;
+  void OnToken(const Token& token) override { OnKeyword(token, Classify(token)); }
 
- private:
+  // The tokens of |piece|, tokenised on its own, as if its bytes were fed
+  // here; only when tokenizer().AtPlainLineStart(piece.free_format).
+  void Replay(const PieceTokens& piece);
+  const ModernTokenizer& tokenizer() const { return tokenizer_; }
+
   enum class Kw : std::uint8_t {
     kNone, kPerform, kCall, kExec, kEndExec, kCics, kLink, kXctl, kProgram,
     kFunction, kProgramId, kFunctionId, kEnd, kExit, kProcedure, kDivision,
     kIdentification, kId, kInput, kOutput, kIs, kSection, kDeclaratives,
     kThru, kOf, kTimes, kUntil, kVarying, kWith, kTest, kForever,
   };
+  // The keyword |token| is, if any.
+  static Kw Classify(const Token& token);
+  // True for the keywords no step of the recognition looks at (they are
+  // reserved words, and nothing more): a word that is one of them acts as
+  // any other word. Keep in step with the steps below.
+  static bool Inert(Kw kw) {
+    return kw == Kw::kNone || kw == Kw::kUntil || kw == Kw::kVarying ||
+           kw == Kw::kWith || kw == Kw::kTest || kw == Kw::kForever;
+  }
+
+ private:
   enum class State : std::uint8_t {
     kNone, kProgramName, kSkipName, kProcedureHeader, kExec,
     kPerformFirst, kAfterTarget, kTargetOf, kThruName, kAfterThru, kThruOf,
@@ -56,7 +72,7 @@ class ModernPass : public TokenSink {
     std::uint64_t line = 0;
   };
 
-  static Kw Classify(const Token& token);
+  void OnKeyword(const Token& token, Kw kw);
   void Normal(const Token& token, Kw kw);
   // The statement steps; false when |token| is not theirs and is to be
   // read anew.

@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace trevica {
 
 namespace {
 
-// Upper case, in byte order: IsModernReservedWord searches it by halves.
+// Upper case, in byte order.
 constexpr std::array<std::string_view, 506> kReservedWords = {
     "ACCEPT", "ACCESS", "ACTIVE-CLASS", "ADD", "ADDRESS", "ADVANCING",
     "AFTER", "ALIGNED", "ALL", "ALLOCATE", "ALPHABET", "ALPHABETIC",
@@ -102,15 +103,58 @@ constexpr std::size_t kLongestReservedWord = 32;
 
 std::span<const std::string_view> ModernReservedWords() { return kReservedWords; }
 
+namespace {
+
+std::uint32_t HashUpper(const char* p, std::size_t n) {
+  std::uint32_t h = 2166136261u;
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = p[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return h;
+}
+
+// The words in a hash table of open addressing, for a look-up of one
+// probe or two.
+class ReservedTable {
+ public:
+  static constexpr std::size_t kSlots = 2048;
+  ReservedTable() {
+    for (std::size_t i = 0; i < kReservedWords.size(); ++i) {
+      std::string_view w = kReservedWords[i];
+      std::size_t at = HashUpper(w.data(), w.size()) & (kSlots - 1);
+      while (slots_[at] != 0) at = (at + 1) & (kSlots - 1);
+      slots_[at] = static_cast<std::uint16_t>(i + 1);
+    }
+  }
+  bool Has(std::string_view word) const {
+    std::size_t at = HashUpper(word.data(), word.size()) & (kSlots - 1);
+    for (; slots_[at] != 0; at = (at + 1) & (kSlots - 1)) {
+      std::string_view w = kReservedWords[slots_[at] - 1u];
+      if (w.size() != word.size()) continue;
+      std::size_t i = 0;
+      while (i < w.size()) {
+        char c = word[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != w[i]) break;
+        ++i;
+      }
+      if (i == w.size()) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::uint16_t slots_[kSlots] = {};
+};
+
+}  // namespace
+
 bool IsModernReservedWord(std::string_view word) {
   if (word.empty() || word.size() > kLongestReservedWord) return false;
-  char upper[kLongestReservedWord];
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  std::string_view key(upper, word.size());
-  return std::binary_search(kReservedWords.begin(), kReservedWords.end(), key);
+  static const ReservedTable table;
+  return table.Has(word);
 }
 
 }  // namespace trevica

@@ -1,8 +1,18 @@
 #include "scan/modern_scan.h"
 
+#include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "scan/modern_pass.h"
+#include "scan/modern_piece.h"
+#include "scan/piece_reader.h"
+#include "textio/aligned_buffer.h"
+#include "util/worker_pool.h"
 
 namespace trevica {
 
@@ -66,63 +76,217 @@ bool Utf8Check::Feed(const unsigned char* p, std::size_t size) {
   return valid_;
 }
 
+// One piece buffer, its piece and its tokens.
+struct ModernScanner::Slot {
+  AlignedBuffer buffer;
+  Piece piece;
+  PieceTokens tokens;
+  std::atomic<bool> tokenized{false};
+};
+
 ModernScanner::ModernScanner()
     : block_(new char[kBlockBytes]),
       utf8_(std::make_unique<ModernPass>()),
-      cp932_(std::make_unique<ModernPass>()) {}
+      cp932_(std::make_unique<ModernPass>()) {
+  // As the legacy reader: a worker for each processor, up to four; the
+  // calling thread reads and recognises.
+  unsigned processors = std::thread::hardware_concurrency();
+#if defined(__linux__)
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    processors = std::min(processors, static_cast<unsigned>(CPU_COUNT(&allowed)));
+#endif
+  SetThreads(processors <= 1 ? 0 : static_cast<int>(std::min(processors, 4u)));
+}
 
 ModernScanner::~ModernScanner() = default;
+
+void ModernScanner::SetThreads(int workers, std::size_t piece_bytes) {
+  pool_.reset();
+  worker_tokenizers_.clear();
+  slots_.clear();
+  workers_ = workers;
+  piece_bytes_ = piece_bytes;
+}
+
+bool ModernScanner::FeedBytes(const char* p, std::size_t size) {
+  const void* mark = std::memchr(p, 0x1A, size);
+  bool ended = mark != nullptr;
+  if (ended) size = static_cast<std::size_t>(static_cast<const char*>(mark) - p);
+  if (!forked_) {
+    std::size_t high = FirstHighByte(p, size);
+    cp932_->Feed(p, high);
+    if (high == size) return ended;
+    // Until the first byte of 0x80 or above both rules read alike: one
+    // pass reads, and is copied here.
+    forked_ = true;
+    utf8_alive_ = true;
+    *utf8_ = *cp932_;
+    utf8_->SetRule(ColumnRule::kUtf8, TextEncoding::kUtf8);
+    p += high;
+    size -= high;
+  }
+  if (size > 0) {
+    if (utf8_alive_) {
+      utf8_alive_ = check_.Feed(reinterpret_cast<const unsigned char*>(p), size);
+      if (utf8_alive_) utf8_->Feed(p, size);
+    }
+    cp932_->Feed(p, size);
+  }
+  return ended;
+}
+
+bool ModernScanner::ReadInOrder(FileSystem* fs, int handle) {
+  for (;;) {
+    int err = 0;
+    long n = fs->Read(handle, block_.get(), kBlockBytes, &err);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (FeedBytes(block_.get(), static_cast<std::size_t>(n))) return true;
+  }
+}
+
+bool ModernScanner::StartWorkers() {
+  // Enough pieces that every worker has one while the calling thread
+  // reads the next ones and recognises those before.
+  const std::size_t slots = static_cast<std::size_t>(workers_) * 2 + 2;
+  for (std::size_t i = 0; i < slots; ++i) {
+    auto slot = std::make_unique<Slot>();
+    slot->buffer = MakeAlignedBuffer(piece_bytes_);
+    slots_.push_back(std::move(slot));
+  }
+  for (int t = 0; t < workers_; ++t)
+    worker_tokenizers_.push_back(std::make_unique<ModernTokenizer>());
+  try {
+    pool_ = std::make_unique<WorkerPool>(
+        workers_, [this](int thread, std::uint64_t item) { TokenizeJob(thread, item); });
+  } catch (const std::system_error&) {
+    SetThreads(0, piece_bytes_);
+    return false;
+  }
+  return true;
+}
+
+void ModernScanner::TokenizeJob(int thread, std::uint64_t item) {
+  Slot& slot = *slots_[static_cast<std::size_t>(item % slots_.size())];
+  TokenizePiece(slot.piece.data, slot.piece.size, guess_free_.load(),
+                worker_tokenizers_[static_cast<std::size_t>(thread)].get(),
+                &slot.tokens);
+  slot.tokenized.store(true);
+  slot.tokenized.notify_one();
+}
+
+bool ModernScanner::TakePiece(const Slot& slot) {
+  const PieceTokens& t = slot.tokens;
+  bool replay = !t.in_order && cp932_->tokenizer().AtPlainLineStart(t.free_format) &&
+                (!forked_ || !utf8_alive_ ||
+                 utf8_->tokenizer().AtPlainLineStart(t.free_format));
+  bool ended = false;
+  if (replay) {
+    // Plain ASCII: the same tokens under either rule, and valid UTF-8.
+    cp932_->Replay(t);
+    if (forked_ && utf8_alive_) utf8_->Replay(t);
+    ++pieces_replayed_;
+  } else {
+    ended = FeedBytes(slot.piece.data, slot.piece.size);
+    ++pieces_reread_;
+  }
+  guess_free_.store(cp932_->tokenizer().free_format_next());
+  return ended;
+}
+
+bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
+  if (!pieces_) pieces_ = std::make_unique<PieceReader>();
+  if (slots_.empty()) {
+    auto slot = std::make_unique<Slot>();
+    slot->buffer = MakeAlignedBuffer(piece_bytes_);
+    slots_.push_back(std::move(slot));
+  }
+  pieces_->Start(fs, handle);
+  // The pool is idle between files: everything here is the calling
+  // thread's until the first Submit.
+  std::uint64_t submitted = pool_ ? pool_->submitted() : 0;
+  Slot* slot = slots_[static_cast<std::size_t>(submitted % slots_.size())].get();
+  PieceReader::Filled filled =
+      pieces_->Fill(slot->buffer.get(), piece_bytes_, &slot->piece);
+  if (filled != PieceReader::Filled::kPiece) {
+    // A file of one piece, or a line longer than a piece: no threads.
+    if (FeedBytes(slot->piece.data, slot->piece.size)) return true;
+    if (filled == PieceReader::Filled::kLast) return slot->piece.error == 0;
+    return ReadInOrder(fs, handle);
+  }
+  if (!pool_) {
+    std::unique_ptr<Slot> kept = std::move(slots_[0]);
+    slots_.clear();
+    if (!StartWorkers()) {
+      // No threads: this file and every later one are read in order.
+      if (FeedBytes(kept->piece.data, kept->piece.size + pieces_->carried()))
+        return true;
+      return ReadInOrder(fs, handle);
+    }
+    slots_[0]->buffer = std::move(kept->buffer);
+    slots_[0]->piece = kept->piece;
+    slot = slots_[0].get();
+  }
+  const std::size_t count = slots_.size();
+  for (auto& s : slots_) s->tokenized.store(false);
+  guess_free_.store(cp932_->tokenizer().free_format_next());
+  std::uint64_t taken = submitted;
+  pool_->Submit();
+  ++submitted;
+  bool all_read = false;
+  bool ended = false;
+  int error = 0;
+  Slot* long_line = nullptr;
+  while (!ended) {
+    while (!all_read && submitted - taken < count) {
+      Slot& next = *slots_[static_cast<std::size_t>(submitted % count)];
+      filled = pieces_->Fill(next.buffer.get(), piece_bytes_, &next.piece);
+      all_read = filled != PieceReader::Filled::kPiece;
+      if (filled == PieceReader::Filled::kNoLineEnd) {
+        long_line = &next;
+        break;
+      }
+      error = next.piece.error;
+      pool_->Submit();
+      ++submitted;
+    }
+    if (taken == submitted) break;
+    Slot& next = *slots_[static_cast<std::size_t>(taken % count)];
+    next.tokenized.wait(false);
+    next.tokenized.store(false);
+    ended = TakePiece(next);
+    ++taken;
+  }
+  // Workers may still be on pieces after a 0x1A; their buffers serve the
+  // next file.
+  pool_->WaitIdle();
+  for (auto& s : slots_) s->tokenized.store(false);
+  if (ended) return true;
+  if (long_line != nullptr) {
+    if (FeedBytes(long_line->piece.data, long_line->piece.size)) return true;
+    return ReadInOrder(fs, handle);
+  }
+  return error == 0;
+}
 
 ModernScanEnd ModernScanner::Scan(FileSystem* fs, int handle,
                                   std::string_view base_name,
                                   const ModernOptions& options,
                                   FileModel* file) {
-  // Until the first byte of 0x80 or above both rules read alike: one pass
-  // reads, and is copied there.
-  ModernPass* first = cp932_.get();
-  first->Reset(base_name, options.free_format, ColumnRule::kCp932,
-               TextEncoding::kCp932);
-  bool forked = false;
-  bool utf8_alive = false;
+  cp932_->Reset(base_name, options.free_format, ColumnRule::kCp932,
+                TextEncoding::kCp932);
+  forked_ = false;
+  utf8_alive_ = false;
+  pieces_replayed_ = pieces_reread_ = 0;
   check_.Reset();
-  for (;;) {
-    int err = 0;
-    long n = fs->Read(handle, block_.get(), kBlockBytes, &err);
-    if (n < 0) {
-      file->programs.clear();
-      file->status = FileStatus::kReadError;
-      return ModernScanEnd::kReadError;
-    }
-    if (n == 0) break;
-    std::size_t size = static_cast<std::size_t>(n);
-    const void* mark = std::memchr(block_.get(), 0x1A, size);
-    bool ended = mark != nullptr;
-    if (ended) size = static_cast<const char*>(mark) - block_.get();
-    const char* p = block_.get();
-    if (!forked) {
-      std::size_t high = FirstHighByte(p, size);
-      first->Feed(p, high);
-      if (high < size) {
-        forked = true;
-        utf8_alive = true;
-        *utf8_ = *first;
-        utf8_->SetRule(ColumnRule::kUtf8, TextEncoding::kUtf8);
-        p += high;
-        size -= high;
-      } else {
-        size = 0;
-      }
-    }
-    if (forked && size > 0) {
-      if (utf8_alive) {
-        utf8_alive = check_.Feed(reinterpret_cast<const unsigned char*>(p), size);
-        if (utf8_alive) utf8_->Feed(p, size);
-      }
-      cp932_->Feed(p, size);
-    }
-    if (ended) break;
+  bool read = workers_ > 0 ? ReadInPieces(fs, handle) : ReadInOrder(fs, handle);
+  if (!read) {
+    file->programs.clear();
+    file->status = FileStatus::kReadError;
+    return ModernScanEnd::kReadError;
   }
-  bool utf8 = forked && utf8_alive && check_.Complete();
+  bool utf8 = forked_ && utf8_alive_ && check_.Complete();
   (utf8 ? utf8_ : cp932_)->Finish(options.hidden, file);
   return ModernScanEnd::kComplete;
 }

@@ -5,7 +5,9 @@
 #ifndef TREVICA_SCAN_MODERN_SCAN_H_
 #define TREVICA_SCAN_MODERN_SCAN_H_
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +19,10 @@
 namespace trevica {
 
 class ModernPass;
+class ModernTokenizer;
+class PieceReader;
+class WorkerPool;
+struct PieceTokens;
 
 struct ModernOptions {
   bool free_format = false;              // --free: every file is free format
@@ -41,11 +47,19 @@ class Utf8Check {
   unsigned char low_ = 0x80, high_ = 0xBF;  // the range of the next one
 };
 
-// Reads source files one after another with buffers allocated once.
+// Reads source files one after another with buffers allocated once. A
+// file larger than one piece is read in pieces cut at line ends that
+// worker threads tokenise at the same time, each from the common state
+// (the format the file was last seen in, nothing open); the tokens are
+// recognised in file order, and a piece whose state at its start turns out
+// otherwise, or that holds bytes of 0x80 or above, is tokenised again
+// there. The model is the same as that of a reading in order.
 class ModernScanner {
  public:
   static constexpr std::size_t kBlockBytes = 128 * 1024;
+  static constexpr std::size_t kPieceBytes = 256 * 1024;
 
+  // A worker for each processor this process may run on, up to four.
   ModernScanner();
   ~ModernScanner();
   ModernScanner(const ModernScanner&) = delete;
@@ -55,14 +69,53 @@ class ModernScanner {
   ModernScanEnd Scan(FileSystem* fs, int handle, std::string_view base_name,
                      const ModernOptions& options, FileModel* file);
 
+  // |workers| threads tokenise pieces of |piece_bytes| (a multiple of 64,
+  // at least 128); with 0 the calling thread reads every file in order.
+  // Not to be changed during a Scan.
+  void SetThreads(int workers, std::size_t piece_bytes = kPieceBytes);
+
+  // Of the last file: pieces whose workers' tokens were taken, and pieces
+  // read again in order.
+  std::uint64_t pieces_replayed() const { return pieces_replayed_; }
+  std::uint64_t pieces_reread() const { return pieces_reread_; }
+
  private:
+  struct Slot;
+
+  // Reads the rest of the file in blocks, in order. False on a read error.
+  bool ReadInOrder(FileSystem* fs, int handle);
+  // The next |size| bytes of the file, in order; true when a 0x1A ends
+  // the data in them.
+  bool FeedBytes(const char* p, std::size_t size);
+  // The pieces' tokens, or their bytes, in file order; true when the data
+  // ended in |slot|'s piece.
+  bool TakePiece(const Slot& slot);
+  // The whole file, in pieces; false on a read error.
+  bool ReadInPieces(FileSystem* fs, int handle);
+  void TokenizeJob(int thread, std::uint64_t item);
+  bool StartWorkers();
+
   std::unique_ptr<char[]> block_;
+  bool forked_ = false;
+  bool utf8_alive_ = false;
+  std::uint64_t pieces_replayed_ = 0;
+  std::uint64_t pieces_reread_ = 0;
+
+  int workers_ = 0;
+  std::size_t piece_bytes_ = kPieceBytes;
+  std::unique_ptr<PieceReader> pieces_;
+  std::vector<std::unique_ptr<Slot>> slots_;
+  std::vector<std::unique_ptr<ModernTokenizer>> worker_tokenizers_;
+  // The format a piece not yet tokenised is assumed to start in.
+  std::atomic<bool> guess_free_{false};
   // The reading of the file; from its first byte of 0x80 or above on, the
   // first reads it as UTF-8 and the second as Shift-JIS, until the bytes
   // turn out not to be UTF-8.
   std::unique_ptr<ModernPass> utf8_;
   std::unique_ptr<ModernPass> cp932_;
   Utf8Check check_;
+  // Last, so that its threads are joined before what they use goes away.
+  std::unique_ptr<WorkerPool> pool_;
 };
 
 // Reads the open file |handle| through |fs| to its end and fills |file|:

@@ -538,6 +538,44 @@ TEST(ModernScanTest, SameModelWhateverThePiecesTheFileComesIn) {
   }
 }
 
+TEST(ModernScanTest, StatementsMergeHoweverManyLinksAUnitHas) {
+  // A unit with a few links and one with many (beyond the few a unit is
+  // first searched by), each statement written again in other case, once
+  // qualified and once in the unit that comes after the next.
+  for (int targets : {3, 16, 17, 60}) {
+    SCOPED_TRACE(targets);
+    std::vector<std::string> lines = {" PROCEDURE DIVISION.", " S SECTION.", " A."};
+    for (int pass = 0; pass < 2; ++pass)
+      for (int i = 0; i < targets; ++i)
+        lines.push_back(std::string(pass == 0 ? "     PERFORM P-" : "     perform p-") +
+                        std::to_string(i));
+    for (int i = 0; i < targets; ++i)
+      lines.push_back("     PERFORM P-" + std::to_string(i) + " OF S");
+    lines.push_back("     CONTINUE.");
+    lines.push_back(" B.");
+    lines.push_back("     PERFORM P-0 P-1.");
+    lines.push_back(" C.");
+    lines.push_back("     PERFORM P-0");
+    lines.push_back("     PERFORM P-0 THRU P-1");
+    lines.push_back("     PERFORM P-0 THRU p-1");
+    const FileModel f = ScanText(Fixed(lines));
+    ASSERT_EQ(f.programs.size(), 1u);
+    const Program& p = f.programs[0];
+    std::vector<std::string> got;
+    for (const Link& l : p.links)
+      got.push_back(p.units[static_cast<std::size_t>(l.from)].name + " " + l.to +
+                    (l.thru.empty() ? "" : " THRU " + l.thru) + " x" +
+                    std::to_string(l.count));
+    std::vector<std::string> want;
+    for (int i = 0; i < targets; ++i) want.push_back("A P-" + std::to_string(i) + " x2");
+    for (int i = 0; i < targets; ++i) want.push_back("A P-" + std::to_string(i) + " x1");
+    want.push_back("B P-0 x1");
+    want.push_back("C P-0 x1");
+    want.push_back("C P-0 THRU P-1 x2");
+    EXPECT_EQ(got, want);
+  }
+}
+
 TEST(ModernScanTest, FileStatusAndTheEndOfTheData) {
   EXPECT_EQ(ScanText(Fixed({" DATA DIVISION.", " PERFORM X."})).status,
             FileStatus::kInvalid);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trevica {
 
 namespace {
@@ -27,6 +31,50 @@ struct WordBytes {
   }
 };
 constexpr WordBytes kWordBytes;
+
+// The first byte in [p, limit) that is not a space, or |limit|.
+const char* SkipSpaces(const char* p, const char* limit) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  while (limit - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned other = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space))) ^ 0xFFFFu;
+    if (other != 0) return p + __builtin_ctz(other);
+    p += 16;
+  }
+#endif
+  while (p < limit && *p == ' ') ++p;
+  return p;
+}
+
+// The first byte in [p, limit) that does not simply go on a word, or
+// |limit|.
+const char* SkipWordBytes(const char* p, const char* limit) {
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi8(0x20);
+  const __m128i high = _mm_set1_epi8(0x7F);
+  while (limit - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // 0x21..0x7E, compared as signed bytes so that 0x80 and above fall out.
+    __m128i in = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmplt_epi8(v, high));
+    __m128i sep = _mm_cmpeq_epi8(v, _mm_set1_epi8(','));
+    sep = _mm_or_si128(sep, _mm_cmpeq_epi8(v, _mm_set1_epi8(';')));
+    sep = _mm_or_si128(sep, _mm_cmpeq_epi8(v, _mm_set1_epi8(':')));
+    sep = _mm_or_si128(sep, _mm_cmpeq_epi8(v, _mm_set1_epi8('(')));
+    sep = _mm_or_si128(sep, _mm_cmpeq_epi8(v, _mm_set1_epi8(')')));
+    sep = _mm_or_si128(sep, _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')));
+    sep = _mm_or_si128(sep, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+    sep = _mm_or_si128(sep, _mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
+    sep = _mm_or_si128(sep, _mm_cmpeq_epi8(v, _mm_set1_epi8('*')));
+    unsigned word = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(sep, in)));
+    unsigned other = word ^ 0xFFFFu;
+    if (other != 0) return p + __builtin_ctz(other);
+    p += 16;
+  }
+#endif
+  while (p < limit && kWordBytes.is[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
 
 bool IsCp932Lead(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
@@ -202,7 +250,8 @@ void ModernTokenizer::CheckHead(const char* p, std::size_t size) {
       if (Directive(p, size, k)) return;
     }
   }
-  if (!format_decided_ && col < 8) {
+  if (!format_decided_ && col < 8 &&
+      ((p[i] | 0x20) == 'p' || (p[i] | 0x20) == 'f' || (p[i] | 0x20) == 'i')) {
     // The program's first header before column 8: the file is free format.
     std::size_t j = i;
     char buf[16];
@@ -215,6 +264,7 @@ void ModernTokenizer::CheckHead(const char* p, std::size_t size) {
     if (header) {
       free_ = next_free_ = true;
       format_decided_ = true;
+      header_rule_fired_ = true;
     }
   }
 }
@@ -296,16 +346,14 @@ const char* ModernTokenizer::ProcessLine(const char* p, const char* end,
       }
       unsigned char b = static_cast<unsigned char>(*p);
       if (b == ' ') {
-        const char* q = p + 1;
-        while (q < limit && *q == ' ') ++q;
+        const char* q = SkipSpaces(p + 1, limit);
         col_ += static_cast<std::uint32_t>(q - p);
         EmitOpen(sink);
         p = q;
         continue;
       }
       if (kWordBytes.is[b]) {
-        const char* q = p + 1;
-        while (q < limit && kWordBytes.is[static_cast<unsigned char>(*q)]) ++q;
+        const char* q = SkipWordBytes(p + 1, limit);
         if (open_ == Open::kNone) StartWord(col_);
         std::size_t n = std::min<std::size_t>(q - p, kMaxWord - len_);
         std::memcpy(word_.data() + len_, p, n);

@@ -64,6 +64,34 @@ class ModernTokenizer {
   // was seen in fixed format: the format stays as it is.
   void HeaderSeen() { format_decided_ = true; }
   bool free_format() const { return free_; }
+  // The format of the next line.
+  bool free_format_next() const { return next_free_; }
+
+  // Between lines, with nothing open that the next line may continue,
+  // and the next line read in free format when |free_format|: a piece of
+  // whole lines tokenised from this state on its own reads as it would
+  // here.
+  bool AtPlainLineStart(bool free_format) const {
+    return at_line_start_ && !gathering_ && open_ == Open::kNone &&
+           next_free_ == free_format;
+  }
+  // Same, at the end of a piece tokenised on its own from Reset, and no
+  // line of it was taken for the first header that makes a file free
+  // format (which depends on the lines before the piece).
+  bool EndsPlainPiece() const {
+    return at_line_start_ && !gathering_ && open_ == Open::kNone &&
+           !header_rule_fired_;
+  }
+  // Goes on after the piece |piece| read from AtPlainLineStart: its lines
+  // are counted and its directives' format taken over.
+  void SkipPiece(const ModernTokenizer& piece) {
+    line_ += piece.line_ - 1;
+    free_ = piece.free_;
+    next_free_ = piece.next_free_;
+    format_decided_ = format_decided_ || piece.format_decided_;
+  }
+  // The line the next byte belongs to.
+  std::uint64_t line() const { return line_; }
 
  private:
   enum class Area : std::uint8_t { kSequence, kCode, kSkip };
@@ -93,6 +121,7 @@ class ModernTokenizer {
   bool free_ = false;             // the format of the current line
   bool next_free_ = false;        // the format from the next line on
   bool format_decided_ = false;   // the first-header rule no longer applies
+  bool header_rule_fired_ = false;  // a line was taken for the first header
   std::uint64_t line_ = 1;
 
   // The start of the line being gathered when a piece ended within its

@@ -1,0 +1,57 @@
+// A piece of whole lines of a source file tokenised on its own, by a
+// worker thread, for the --modern reader to recognise later in file order.
+// Only the tokens that can change what the recognition does are kept: of a
+// run of plain words and literals (no keyword that the recognition looks
+// at among them: see ModernPass::Inert), those after the second (after
+// SECTION: the third) are left out, since by then every statement step has
+// settled and a further plain token changes nothing.
+#ifndef TREVICA_SCAN_MODERN_PIECE_H_
+#define TREVICA_SCAN_MODERN_PIECE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scan/modern_tokenizer.h"
+
+namespace trevica {
+
+struct PieceToken {
+  std::uint32_t text = 0;  // offset of a word's or literal's text
+  std::uint32_t size = 0;
+  std::uint32_t line = 0;  // from 1 at the piece's first line
+  TokenKind kind = TokenKind::kWord;
+  bool area_a = false;
+  std::uint8_t keyword = 0;  // ModernPass::Kw
+};
+
+struct PieceTokens {
+  // The piece is to be read byte by byte in file order instead: it holds
+  // bytes of 0x80 or above (whose columns depend on the encoding), a 0x1A,
+  // does not end with a line end, or its reading on its own may differ
+  // from the reading in order.
+  bool in_order = true;
+  bool free_format = false;  // the format the piece was read in from its start
+  std::vector<PieceToken> tokens;
+  std::string text;
+  ModernTokenizer end;  // the tokenizer after the piece
+
+  void Clear() {
+    in_order = true;
+    tokens.clear();
+    text.clear();
+  }
+};
+
+// Tokenises |data| (|size| bytes) in the format |free_format| from its
+// first line into |out| with |tokenizer|.
+void TokenizePiece(const char* data, std::size_t size, bool free_format,
+                   ModernTokenizer* tokenizer, PieceTokens* out);
+
+// True when |data| holds a byte of 0x80 or above.
+bool HasHighByte(const char* data, std::size_t size);
+
+}  // namespace trevica
+
+#endif  // TREVICA_SCAN_MODERN_PIECE_H_

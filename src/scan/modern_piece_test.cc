@@ -1,0 +1,261 @@
+// The modern reader in pieces on worker threads against the reading in
+// order, on generated sources full of what makes a piece's start state
+// uncertain: literals and words continued on the next line, EXEC blocks,
+// format switches, the first header before column 8, CR LF, tabs, UTF-8
+// and Shift-JIS, comment lines and `*>`, lines past column 72, 0x1A, and
+// files that come in short reads.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "scan/modern_piece.h"
+#include "scan/modern_scan.h"
+#include "test_support/modern_scan_text.h"
+#include "test_support/memory_file_system.h"
+
+namespace trevica {
+namespace {
+
+class Rng {
+ public:
+  explicit Rng(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
+  bool Percent(unsigned p) { return Below(100) < p; }
+  template <typename T>
+  const T& Pick(const std::vector<T>& v) { return v[Below(v.size())]; }
+
+ private:
+  std::uint64_t state_;
+};
+
+// What a source's flavour allows beyond plain fixed-format ASCII.
+struct Flavour {
+  bool high_bytes = false;  // UTF-8 or Shift-JIS names and literals
+  bool shift_jis = false;
+  bool switches = false;    // >>SOURCE, $SET and headers before column 8
+  bool crlf = false;
+  bool end_mark = false;    // a 0x1A somewhere
+};
+
+const std::vector<std::string> kWords = {
+    "PERFORM", "PERFORM", "PERFORM", "CALL", "THRU", "THROUGH", "OF", "IN",
+    "TIMES", "UNTIL", "VARYING", "WITH", "TEST", "FOREVER", "SECTION",
+    "SECTION", "EXEC", "CICS", "LINK", "XCTL", "PROGRAM", "END-EXEC", "END",
+    "INPUT", "OUTPUT", "PROCEDURE", "IS", "SORT", "EXIT", "DIVISION", "MOVE",
+    "TO", "ADD", "IF", "ELSE", "END-IF", "DISPLAY", "END-PERFORM", "A-1",
+    "PARA-1", "PARA-2", "SEC-A", "SEC-B", "WS-X", "WS-Y", "12", "3", "X",
+    "S1", "DECLARATIVES", "perform", "para-1", "Sec-a", "FUNCTION",
+    "PROGRAM-ID", "ID", "IDENTIFICATION"};
+
+// One piece of code text: words, literals, separators.
+std::string CodeText(Rng& rng, const Flavour& fl, std::size_t words) {
+  std::string out;
+  for (std::size_t i = 0; i < words; ++i) {
+    if (!out.empty()) out += rng.Percent(10) ? "\t" : rng.Percent(10) ? "  " : " ";
+    switch (rng.Below(22)) {
+      case 0: out += "'LIT " + rng.Pick(kWords) + "'"; break;
+      case 1: out += "\"Q\"\"X\""; break;
+      case 2: out += "."; break;
+      case 3: out += "("; break;
+      case 4: out += ")"; break;
+      case 5: out += ","; break;
+      case 6:
+        if (fl.high_bytes)
+          out += fl.shift_jis ? "\x93\xFA\x96\x7B-P" : "\xE6\x97\xA5\xE6\x9C\xAC-P";
+        else
+          out += "P-" + std::to_string(rng.Below(5));
+        break;
+      case 7: out += "*> PERFORM C"; return out;
+      case 9: out += "SECTION " + std::to_string(rng.Below(20)); break;
+      case 8: out += "'OPEN LITERAL " + rng.Pick(kWords); return out;
+      default: out += rng.Pick(kWords); break;
+    }
+  }
+  return out;
+}
+
+std::string FixedLine(Rng& rng, const Flavour& fl) {
+  std::string seq = rng.Percent(20) ? "" : "000100";
+  if (rng.Percent(10)) {
+    // A tab from the sequence area.
+    return seq.substr(0, rng.Below(4)) + "\t" + CodeText(rng, fl, 1 + rng.Below(6));
+  }
+  seq.resize(6, ' ');
+  static const char kIndicators[] = {' ', ' ', ' ', ' ', ' ', ' ', '*', '/', '-', 'D'};
+  char ind = kIndicators[rng.Below(sizeof kIndicators)];
+  std::string area = rng.Percent(30) ? " " : "    ";
+  if (rng.Percent(15)) {
+    // A header, or what may look like one, in area A.
+    std::string line = seq + " " + rng.Pick(kWords);
+    if (rng.Percent(50)) line += " SECTION";
+    if (rng.Percent(30)) {
+      line += ' ';
+      line += std::to_string(rng.Below(20));
+    }
+    if (rng.Percent(60)) line += ".";
+    return line;
+  }
+  std::string line = seq + ind + area + CodeText(rng, fl, 1 + rng.Below(9));
+  if (rng.Percent(10)) line += std::string(rng.Below(40), ' ') + "IDAREA01 PERFORM Z";
+  if (rng.Percent(3)) line += std::string(300, 'W');  // over-long
+  return line;
+}
+
+std::string FreeLine(Rng& rng, const Flavour& fl) {
+  return std::string(rng.Below(4), ' ') + CodeText(rng, fl, 1 + rng.Below(9));
+}
+
+std::string Directive(Rng& rng, bool* free) {
+  switch (rng.Below(6)) {
+    case 0: *free = true; return "       >>SOURCE FORMAT IS FREE";
+    case 1: *free = false; return "      >>SOURCE FIXED";
+    case 2: *free = true; return "      $SET SOURCEFORMAT\"FREE\"";
+    case 3: *free = false; return "$SET SOURCEFORMAT(FIXED)";
+    case 4: return ">>D PERFORM DEBUG-PARA";
+    default: return " PROGRAM-ID. EARLY.";  // before column 8
+  }
+}
+
+std::string Source(Rng& rng, const Flavour& fl, std::size_t lines) {
+  std::vector<std::string> out = {"       IDENTIFICATION DIVISION.",
+                                  "       PROGRAM-ID. GEN.",
+                                  "       PROCEDURE DIVISION USING A."};
+  bool free = false;
+  for (std::size_t i = 0; i < lines; ++i) {
+    if (fl.switches && rng.Percent(1)) {
+      out.push_back(Directive(rng, &free));
+      continue;
+    }
+    if (rng.Percent(3)) {
+      out.push_back("");
+      continue;
+    }
+    if (!free && rng.Percent(2)) {
+      // A section number, then a name in area A that only the token after
+      // it shows to be no paragraph header.
+      out.push_back("       SEC-" + std::to_string(rng.Below(3)) + " SECTION " +
+                    std::to_string(rng.Below(20)));
+      out.push_back("       PARA-" + std::to_string(rng.Below(3)) + " WS-X.");
+      continue;
+    }
+    if (rng.Percent(2)) {
+      out.push_back(free ? "END PROGRAM GEN." : "       END PROGRAM GEN.");
+      out.push_back(free ? "PROGRAM-ID. NEXT." : "       PROGRAM-ID. NEXT.");
+      out.push_back(free ? "PROCEDURE DIVISION." : "       PROCEDURE DIVISION.");
+      continue;
+    }
+    out.push_back(free ? FreeLine(rng, fl) : FixedLine(rng, fl));
+  }
+  std::string text;
+  for (const std::string& line : out) text += line + (fl.crlf ? "\r\n" : "\n");
+  if (fl.end_mark) text.insert(rng.Below(text.size()), "\x1A");
+  if (rng.Percent(20)) text.pop_back();  // no line end at the end
+  return text;
+}
+
+FileModel ScanWith(ModernScanner* scanner, const std::string& source,
+                   std::size_t read_chunk, const ModernOptions& options) {
+  MemoryFileSystem fs;
+  fs.AddFile("GEN.CBL", source);
+  fs.set_read_chunk(read_chunk);
+  int err = 0;
+  int h = fs.OpenRead("GEN.CBL", &err);
+  FileModel file;
+  scanner->Scan(&fs, h, "GEN.CBL", options, &file);
+  fs.Close(h, &err);
+  return file;
+}
+
+TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
+  ModernScanner in_order;
+  in_order.SetThreads(0);
+  struct Setup {
+    int workers;
+    std::size_t piece_bytes;
+  };
+  const Setup setups[] = {{1, 128}, {2, 192}, {3, 1024}, {4, 4096}};
+  std::vector<std::unique_ptr<ModernScanner>> pieces;
+  for (const Setup& s : setups) {
+    pieces.push_back(std::make_unique<ModernScanner>());
+    pieces.back()->SetThreads(s.workers, s.piece_bytes);
+  }
+  Rng rng(20261223);
+  std::uint64_t replayed = 0, reread = 0;
+  for (int round = 0; round < 160; ++round) {
+    Flavour fl;
+    fl.high_bytes = rng.Percent(25);
+    fl.shift_jis = rng.Percent(50);
+    fl.switches = rng.Percent(40);
+    fl.crlf = rng.Percent(30);
+    fl.end_mark = rng.Percent(10);
+    ModernOptions options;
+    options.free_format = rng.Percent(15);
+    if (rng.Percent(20)) options.hidden = {"PARA-1"};
+    const std::string source = Source(rng, fl, 50 + rng.Below(400));
+    const std::size_t chunks[] = {static_cast<std::size_t>(-1), 1 + rng.Below(300)};
+    const std::string want = DescribeFile(ScanWith(&in_order, source, chunks[0], options));
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      for (std::size_t chunk : chunks) {
+        SCOPED_TRACE(testing::Message() << "round " << round << ", workers "
+                                        << setups[i].workers << ", pieces of "
+                                        << setups[i].piece_bytes << ", reads of " << chunk);
+        ASSERT_EQ(DescribeFile(ScanWith(pieces[i].get(), source, chunk, options)), want)
+            << source;
+        replayed += pieces[i]->pieces_replayed();
+        reread += pieces[i]->pieces_reread();
+      }
+    }
+  }
+  // Both ways of taking a piece were gone through, the workers' tokens
+  // most often.
+  EXPECT_GT(replayed, reread);
+  EXPECT_GT(reread, 100u);
+}
+
+TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
+  // A piece tokenised on its own keeps keywords the recognition looks at,
+  // periods and parentheses, and the first two plain tokens after them
+  // (three after SECTION and at the piece's start), and no more.
+  const std::string piece =
+      "           MOVE A B C D E F PERFORM X Y Z W V. Q R S T U\n"
+      "       SEC-X SECTION 12 P-1 W-1 W-2 PERFORM X UNTIL Y VARYING Z\n"
+      "           EXEC CICS LINK PROGRAM ( 'P' W ) END-EXEC\n";
+  ModernTokenizer tokenizer;
+  PieceTokens out;
+  TokenizePiece(piece.data(), piece.size(), false, &tokenizer, &out);
+  ASSERT_FALSE(out.in_order);
+  std::string kept;
+  for (const PieceToken& t : out.tokens) {
+    switch (t.kind) {
+      case TokenKind::kPeriod: kept += ". "; break;
+      case TokenKind::kOpenParen: kept += "( "; break;
+      case TokenKind::kCloseParen: kept += ") "; break;
+      default: kept += out.text.substr(t.text, t.size) + "@" + std::to_string(t.line) + " ";
+    }
+  }
+  EXPECT_EQ(kept,
+            "MOVE@1 A@1 B@1 PERFORM@1 X@1 Y@1 . Q@1 R@1 "
+            "SECTION@2 12@2 P-1@2 W-1@2 PERFORM@2 X@2 UNTIL@2 "
+            "EXEC@3 CICS@3 LINK@3 PROGRAM@3 ( 'P'@3 W@3 ) END-EXEC@3 ");
+  // Pieces the workers cannot read alone are left to the reading in order.
+  for (const std::string& other :
+       {std::string("       PERFORM A\n       PERFORM B"),       // no line end at the end
+        std::string("       PERFORM \x93\xFA\n"),               // a byte of 0x80 or above
+        std::string("       PERFORM A\x1A\n"),                   // the end of the data
+        std::string("       DISPLAY 'OPEN\n"),                   // a literal that may go on
+        std::string(" PROGRAM-ID. X.\n")}) {                     // a first header before column 8
+    SCOPED_TRACE(other);
+    TokenizePiece(other.data(), other.size(), false, &tokenizer, &out);
+    EXPECT_TRUE(out.in_order);
+  }
+}
+
+}  // namespace
+}  // namespace trevica
