@@ -18,7 +18,7 @@
 
 namespace trevica {
 
-class ModernPass : public TokenSink {
+class ModernPass final : public TokenSink {
  public:
   // Ready for a new file whose bare name is |base_name|.
   void Reset(std::string_view base_name, bool free_format, ColumnRule rule,

@@ -136,7 +136,6 @@ class ModernTokenizer {
   std::uint32_t col_ = 1;         // the display column of the next byte
   std::uint32_t blank_bytes_ = 0; // bytes still to be read as spaces (>>D)
   std::uint32_t debug_bytes_ = 0; // the `>>D` that starts a debugging line
-  bool continuation_ = false;     // fixed-format line with '-' in column 7
   bool skip_line_ = false;        // a directive line
   bool seek_quote_ = false;       // continuation of a literal: skip to its quote
   bool seek_word_ = false;        // continuation of a word: skip to its rest
