@@ -141,7 +141,7 @@ fi
 for row in "${rows[@]}"; do
   path=$(manifest "${row/m/}" path)
   run_env=()  # environment settings of both commands
-  trev_err=/dev/stderr
+  quiet=0  # 1: trevica's standard error is not shown
   case $row in
     tiny)
       dir=$work/$(dirname "$path")
@@ -188,7 +188,7 @@ for row in "${rows[@]}"; do
       floor_cmd=(find . -type f -name '*.cbl' -exec cat {} +)
       floor_name[$row]="find -exec cat {} +"
       # A trevica that charts only its first argument says so on every run.
-      ((charts_all)) || trev_err=/dev/null
+      ((charts_all)) || quiet=1
       ;;
   esac
   cd "$dir"
@@ -247,7 +247,13 @@ for row in "${rows[@]}"; do
 
   t_list=() f_list=() rss=0
   for ((i = 1; i <= runs; i++)); do
-    read -r wall kib status < <(env "${run_env[@]}" "$timed" "${trev_cmd[@]}" 2> "$trev_err")
+    # (Opening /dev/stderr anew would truncate a log file that standard
+    # error is written to.)
+    if ((quiet)); then
+      read -r wall kib status < <(env "${run_env[@]}" "$timed" "${trev_cmd[@]}" 2> /dev/null)
+    else
+      read -r wall kib status < <(env "${run_env[@]}" "$timed" "${trev_cmd[@]}")
+    fi
     [[ $status == 0 ]] || { echo "  trevica exited with status $status" >&2; failed=1; }
     t_list+=("$wall")
     ((kib > rss)) && rss=$kib
