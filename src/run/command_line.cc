@@ -81,6 +81,7 @@ RunOptions ParseCommandLine(int argc, const char* const* argv) {
   std::string_view first = argc > 1 ? argv[1] : "";
   if (IsBlank(first) || TokenIs(first, "/?") || IsHelp(first)) {
     options.show_usage = true;
+    options.linux_help = IsHelp(first);
     return options;
   }
   if (TokenIs(first, "--version")) {
@@ -112,6 +113,7 @@ RunOptions ParseCommandLine(int argc, const char* const* argv) {
         // The help and the version are long options wherever they stand.
         if (IsHelp(arg)) {
           options.show_usage = true;
+          options.linux_help = true;
           continue;
         }
         if (TokenIs(arg, "--version")) {

@@ -18,6 +18,7 @@ struct RunOptions {
   bool tag_jump = false;             // /T or /t
   std::string hide_option;           // the first "/H..." argument, at most 128 bytes
   bool show_usage = false;           // the usage text is to be shown, nothing else
+  bool linux_help = false;           // --help or -h: the Linux options after it
   bool version_only = false;         // --version: the banner only
   bool modern = false;               // --modern
   bool free_format = false;          // --free

@@ -137,6 +137,7 @@ ExitStatus Run::Go(int argc, const char* const* argv) {
   ShowBanner(console_);
   if (options_.show_usage) {
     ShowUsage(console_);
+    if (options_.linux_help) ShowLinuxHelp(console_);
     return kExitNormal;
   }
   if (options_.version_only) return kExitNormal;

@@ -113,13 +113,21 @@ class DriverTest : public ::testing::Test {
 };
 
 TEST_F(DriverTest, UsageShowsNothingElseAndTouchesNoFile) {
-  const Names kArgs[] = {{},         {""},          {"   ", "A.CBL"},
-                         {"/?"},     {"/?", "A.CBL", "/T"},
-                         {"--help"}, {"-h", "B.CBL"}};
-  RecordingConsole expected;
-  ShowBanner(&expected);
-  ShowUsage(&expected);
-  for (const Names& args : kArgs) {
+  // The usage text as it always was; --help adds the Linux edition's own
+  // lines after it.
+  const struct {
+    Names args;
+    bool linux_help;
+  } kCases[] = {{{}, false},         {{""}, false},
+                {{"   ", "A.CBL"}, false},
+                {{"/?"}, false},     {{"/?", "A.CBL", "/T"}, false},
+                {{"--help"}, true},  {{"-h", "B.CBL"}, true},
+                {{"A.CBL", "--help"}, true}};
+  for (const auto& [args, linux_help] : kCases) {
+    RecordingConsole expected;
+    ShowBanner(&expected);
+    ShowUsage(&expected);
+    if (linux_help) ShowLinuxHelp(&expected);
     SCOPED_TRACE(args.empty() ? "(none)" : "\"" + args[0] + "\"");
     WatchedFileSystem fs;
     fs.AddFile("A.CBL", TwoSections("A"));

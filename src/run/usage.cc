@@ -60,4 +60,22 @@ void ShowUsage(Console* console) {
   for (const FixedLine& line : kUsage) Show(console, line);
 }
 
+void ShowLinuxHelp(Console* console) {
+  static constexpr std::string_view kHelp[] = {
+      "",
+      "Linux edition: any number of targets, with /T and /H anywhere among them.",
+      "Both trevica '*.cbl' /T (trevica expands the pattern) and trevica *.cbl /T",
+      "(the shell does) work, and so does find . -name '*.cbl' -exec trevica {} +",
+      "  --modern         read paragraphs, THRU ranges, any case, free format, UTF-8",
+      "  --free           with --modern: read every source as free format",
+      "  --brief          draw each section once; later nodes refer to its line",
+      "  --graph=FORMAT   json, dot, mermaid or svg on standard output, no charts",
+      "  --callers=NAME   show what performs or calls NAME, up to the roots",
+      "  --               every later argument is a target",
+      "  --version        the banner only",
+      "See man trevica for the whole story.",
+  };
+  for (std::string_view line : kHelp) console->Line(line);
+}
+
 }  // namespace trevica

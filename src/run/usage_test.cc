@@ -86,5 +86,18 @@ TEST(UsageTest, BannerLines) {
   }
 }
 
+TEST(UsageTest, LinuxHelpNamesEveryLongOptionWithinAnOrdinaryTerminal) {
+  RecordingConsole console;
+  ShowLinuxHelp(&console);
+  std::string all;
+  for (const std::string& line : console.lines) {
+    EXPECT_LE(line.size(), 79u) << line;
+    all += line + "\n";
+  }
+  for (const char* option : {"--modern", "--free", "--brief", "--graph=", "--callers=",
+                             "--version", "find . -name", "*.cbl /T"})
+    EXPECT_NE(all.find(option), std::string::npos) << option;
+}
+
 }  // namespace
 }  // namespace trevica
