@@ -25,6 +25,7 @@ std::string_view ConsoleText(std::string_view text, TextEncoding encoding,
 }
 
 constexpr std::string_view kBlankColumn = "     ";
+constexpr std::size_t kColumnBytes = kBlankColumn.size();  // as "│" and three spaces
 
 // One line below a node: the unit that reaches it and how.
 struct Caller {
@@ -107,11 +108,30 @@ class ReverseTree {
     return options_.hides_lower_ranks && options_.hides_lower_ranks(name);
   }
 
-  // The lines of |callers| one level below the current one, and theirs.
-  void Below(const std::vector<Caller>& callers) {
-    for (std::size_t i = 0; i < callers.size(); ++i) {
-      const Caller& c = callers[i];
-      const bool last = i + 1 == callers.size();
+  // The lines of |callers| one level below the current one, and theirs,
+  // depth first. The path is kept on a stack of its own: a chain of
+  // callers may be as long as the program has units.
+  void Below(std::vector<Caller> callers) {
+    struct Level {
+      std::vector<Caller> callers;
+      std::size_t next = 0;
+      int unit = -1;  // the unit this level lies below; -1 for the first
+    };
+    std::vector<Level> path;
+    path.push_back({std::move(callers), 0, -1});
+    while (!path.empty()) {
+      Level& level = path.back();
+      if (level.next == level.callers.size()) {
+        const int unit = level.unit;
+        path.pop_back();
+        if (unit >= 0) {
+          on_path_[static_cast<std::size_t>(unit)] = false;
+          indent_.resize(indent_.size() - kColumnBytes);
+        }
+        continue;
+      }
+      const Caller c = level.callers[level.next++];
+      const bool last = level.next == level.callers.size();
       const Unit& u = program_.units[static_cast<std::size_t>(c.unit)];
       const bool again = on_path_[static_cast<std::size_t>(c.unit)];
       std::string name = u.name;
@@ -121,13 +141,11 @@ class ReverseTree {
         name += ')';
       }
       if (again) name += "(R)";
-      Emit(c.line, name, indent_.size() + 1, last);
+      Emit(c.line, name, indent_.size() / kColumnBytes + 1, last);
       if (again || HidesBelow(u.name)) continue;
-      indent_.push_back(last ? kBlankColumn : kVerticalColumn());
+      indent_ += last ? kBlankColumn : kVerticalColumn();
       on_path_[static_cast<std::size_t>(c.unit)] = true;
-      Below(CallersOf(c.unit));
-      on_path_[static_cast<std::size_t>(c.unit)] = false;
-      indent_.pop_back();
+      path.push_back({CallersOf(c.unit), 0, c.unit});
     }
   }
 
@@ -142,7 +160,7 @@ class ReverseTree {
     record_.Reset();
     if (options_.tag_jump) AppendTagPrefix(tag_head_, line, &record_);
     if (level > 0) {
-      for (std::string_view column : indent_) record_.Append(column);
+      record_.Append(indent_);  // cut where the line ends
       record_.Append(last ? sjis::kLastBranch : sjis::kBranch);
       record_.Append(sjis::kBar);
     }
@@ -157,7 +175,7 @@ class ReverseTree {
   bool mode_modern_ = false;
   std::vector<std::vector<int>> callers_of_;  // link indices, by unit
   std::vector<bool> on_path_;
-  std::vector<std::string_view> indent_;      // one column per level above
+  std::string indent_;  // one column of kColumnBytes per level above
   char tag_buffer_[ChartRecord::kSize];
   std::string_view tag_head_;
   ChartRecord record_;

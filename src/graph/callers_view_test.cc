@@ -14,6 +14,7 @@
 #include "test_support/graph_fixtures.h"
 #include "test_support/legacy_run.h"
 #include "test_support/recording_console.h"
+#include "textio/console.h"
 #include "textio/field.h"
 #include "textio/sjis_text.h"
 
@@ -137,6 +138,47 @@ TEST(ShowCallers, ReverseTrees) {
                                    " is performed or called nowhere in the charted programs"});
     }
   }
+}
+
+// A console that only counts, for a view of many lines.
+class CountingConsole : public Console {
+ public:
+  void Line(std::string_view) override { ++lines; }
+  void Hint(std::string_view) override { ++hints; }
+  void MoveLinesToErrorStream() override {}
+  bool Document(std::string_view) override { return true; }
+  std::size_t lines = 0;
+  std::size_t hints = 0;
+};
+
+TEST(ShowCallers, ChainAsLongAsTheProgram) {
+  // P0 performs P1, P1 performs P2, ...: the callers of the last paragraph
+  // go back through every unit of the program.
+  constexpr int kUnits = 200000;
+  RunModel run;
+  run.mode = ReadingMode::kModern;
+  FileModel& file = run.files.emplace_back();
+  file.source = "CHAIN.cbl";
+  file.encoding = TextEncoding::kCp932;
+  Program& program = file.programs.emplace_back();
+  program.name = "CHAIN";
+  program.has_name = true;
+  for (int i = 0; i < kUnits; ++i) {
+    program.units.push_back({"P" + std::to_string(i), UnitKind::kParagraph,
+                             static_cast<std::uint64_t>(2 * i + 2), -1});
+    if (i + 1 < kUnits) {
+      Link link;
+      link.from = i;
+      link.to = "P" + std::to_string(i + 1);
+      link.to_unit = i + 1;
+      link.line = static_cast<std::uint64_t>(2 * i + 3);
+      program.links.push_back(link);
+    }
+  }
+  program.roots = {0};
+  CountingConsole console;
+  EXPECT_TRUE(ShowCallers(run, "P" + std::to_string(kUnits - 1), CallersOptions(), &console));
+  EXPECT_EQ(console.lines, static_cast<std::size_t>(kUnits) + 1);  // and the heading
 }
 
 }  // namespace
