@@ -368,8 +368,8 @@ TEST(Callers, ReverseTrees) {
         "CICSPGM.cbl 00020  ├─PROCESS-KEY",
         "CICSPGM.cbl 00010  │   └─MAIN-PARA",
         "CICSPGM.cbl 00024  └─READ-FILE",
-        "CICSPGM.cbl 00016       └─PROCESS-KEY",
-        "CICSPGM.cbl 00010            └─MAIN-PARA"}},
+        // Its callers are listed on line 4 of the view already.
+        "CICSPGM.cbl 00016       └─PROCESS-KEY [see 00004]"}},
       // A paragraph is reached through its section too; the names of a
       // UTF-8 source reach a UTF-8 console unchanged.
       {"modern, UTF-8 names", "modern/JPSEC.cbl", "JPSEC.cbl",

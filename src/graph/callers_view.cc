@@ -43,7 +43,8 @@ class ReverseTree {
         options_(options),
         console_(console),
         callers_of_(program.units.size()),
-        on_path_(program.units.size(), false) {
+        on_path_(program.units.size(), false),
+        first_listed_(program.units.size(), 0) {
     tag_head_ = MakeTagHead(file.source, tag_buffer_);
     // The links that reach each unit, in program order.
     std::vector<int> range;
@@ -68,6 +69,7 @@ class ReverseTree {
   void ShowUnit(int unit) {
     const Unit& u = program_.units[static_cast<std::size_t>(unit)];
     Emit(u.line, u.name, 0, false);
+    first_listed_[static_cast<std::size_t>(unit)] = *line_number_;
     on_path_[static_cast<std::size_t>(unit)] = true;
     if (!HidesBelow(u.name)) Below(CallersOf(unit));
     on_path_[static_cast<std::size_t>(unit)] = false;
@@ -89,6 +91,8 @@ class ReverseTree {
     return mode_modern_ ? SameName(a, b, file_.encoding) : a == b;
   }
   void set_modern(bool modern) { mode_modern_ = modern; }
+  // Numbers the lines of the whole view, from 1 for its first heading.
+  void set_line_counter(std::uint64_t* counter) { line_number_ = counter; }
 
  private:
   std::vector<Caller> CallersOf(int unit) const {
@@ -132,20 +136,39 @@ class ReverseTree {
       }
       const Caller c = level.callers[level.next++];
       const bool last = level.next == level.callers.size();
-      const Unit& u = program_.units[static_cast<std::size_t>(c.unit)];
-      const bool again = on_path_[static_cast<std::size_t>(c.unit)];
+      const auto k = static_cast<std::size_t>(c.unit);
+      const Unit& u = program_.units[k];
+      const bool again = on_path_[k];
       std::string name = u.name;
       if (std::uint32_t repeat = c.count - 1; repeat > 0) {
         name += "(+";
         name += repeat <= 9 ? static_cast<char>('0' + repeat) : '*';
         name += ')';
       }
-      if (again) name += "(R)";
+      std::vector<Caller> above;
+      bool expand = !again && !HidesBelow(u.name);
+      if (again) {
+        name += "(R)";
+      } else if (expand) {
+        above = CallersOf(c.unit);
+        if (above.empty()) {
+          expand = false;
+        } else if (first_listed_[k] != 0) {
+          // Listed once already in this view: a line that refers to it
+          // keeps the view as large as the program, not exponentially so.
+          name += " [see ";
+          std::string digits = std::to_string(first_listed_[k]);
+          if (digits.size() < 5) name.append(5 - digits.size(), '0');
+          name += digits + "]";
+          expand = false;
+        }
+      }
       Emit(c.line, name, indent_.size() / kColumnBytes + 1, last);
-      if (again || HidesBelow(u.name)) continue;
+      if (!expand) continue;
+      first_listed_[k] = *line_number_;
       indent_ += last ? kBlankColumn : kVerticalColumn();
-      on_path_[static_cast<std::size_t>(c.unit)] = true;
-      path.push_back({CallersOf(c.unit), 0, c.unit});
+      on_path_[k] = true;
+      path.push_back({std::move(above), 0, c.unit});
     }
   }
 
@@ -166,6 +189,7 @@ class ReverseTree {
     }
     record_.Append(ConsoleText(text, file_.encoding, &converted_));
     console_->Line(record_.Trimmed());
+    ++*line_number_;
   }
 
   const FileModel& file_;
@@ -175,6 +199,10 @@ class ReverseTree {
   bool mode_modern_ = false;
   std::vector<std::vector<int>> callers_of_;  // link indices, by unit
   std::vector<bool> on_path_;
+  // The view's line on which each unit's callers were first listed; 0
+  // while they were not.
+  std::vector<std::uint64_t> first_listed_;
+  std::uint64_t* line_number_ = nullptr;
   std::string indent_;  // one column of kColumnBytes per level above
   char tag_buffer_[ChartRecord::kSize];
   std::string_view tag_head_;
@@ -188,6 +216,7 @@ bool ShowCallers(const RunModel& run, std::string_view name,
                  const CallersOptions& options, Console* console) {
   const bool modern = run.mode == ReadingMode::kModern;
   bool found = false;
+  std::uint64_t line_number = 0;  // of the view's lines, from 1
   for (const FileModel& file : run.files) {
     for (const Program& program : file.programs) {
       // A Japanese name typed in UTF-8 also names the same name of a
@@ -223,8 +252,10 @@ bool ShowCallers(const RunModel& run, std::string_view name,
       std::string_view names = std::string_view(heading).substr(file.source.size());
       console->Line(file.source +
                     std::string(ConsoleText(names, file.encoding, &converted)));
+      ++line_number;
       ReverseTree tree(file, program, options, console);
       tree.set_modern(modern);
+      tree.set_line_counter(&line_number);
       if (unit >= 0) {
         tree.ShowUnit(unit);
       } else {

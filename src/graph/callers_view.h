@@ -19,7 +19,11 @@
 // shown as a paragraph's way in), the indentation and connectors, the
 // repeat suffix from the link's count, and "(R)" after a unit that is
 // already on the path from the root, which is not followed again. A name
-// hidden with ".L" keeps its line but nothing is shown below it.
+// hidden with ".L" keeps its line but nothing is shown below it. The
+// callers of a unit are listed once per view: a later line for it that
+// would list them again ends in " [see NNNNN]", the number (at least five
+// digits) of the line that did, counting the view's lines from 1 at its
+// first heading; so the view grows with the program, never exponentially.
 #ifndef TREVICA_GRAPH_CALLERS_VIEW_H_
 #define TREVICA_GRAPH_CALLERS_VIEW_H_
 

@@ -181,5 +181,64 @@ TEST(ShowCallers, ChainAsLongAsTheProgram) {
   EXPECT_EQ(console.lines, static_cast<std::size_t>(kUnits) + 1);  // and the heading
 }
 
+TEST(ShowCallers, SharedCallersAreListedOnce) {
+  // MAIN performs A0 and B0; Ai and Bi both perform Ai+1 and Bi+1; the last
+  // pair performs LEAF. Every path up from LEAF is a different path, 2^20
+  // of them, but each unit's callers are listed once.
+  constexpr int kLevels = 20;
+  RunModel run;
+  run.mode = ReadingMode::kModern;
+  FileModel& file = run.files.emplace_back();
+  file.source = "D.cbl";
+  Program& program = file.programs.emplace_back();
+  program.name = "D";
+  program.has_name = true;
+  auto unit = [&](const std::string& name) {
+    program.units.push_back({name, UnitKind::kParagraph, program.units.size() + 1, -1});
+    return static_cast<int>(program.units.size()) - 1;
+  };
+  auto link = [&](int from, int to) {
+    Link l;
+    l.from = from;
+    l.to = program.units[static_cast<std::size_t>(to)].name;
+    l.to_unit = to;
+    l.line = program.units[static_cast<std::size_t>(from)].line;
+    program.links.push_back(l);
+  };
+  const int main_unit = unit("MAIN");
+  std::vector<int> a, b;
+  for (int i = 0; i < kLevels; ++i) {
+    a.push_back(unit("A" + std::to_string(i)));
+    b.push_back(unit("B" + std::to_string(i)));
+  }
+  const int leaf = unit("LEAF");
+  link(main_unit, a[0]);
+  link(main_unit, b[0]);
+  for (int i = 0; i < kLevels; ++i) {
+    for (int from : {a[static_cast<std::size_t>(i)], b[static_cast<std::size_t>(i)]}) {
+      if (i + 1 < kLevels) {
+        link(from, a[static_cast<std::size_t>(i) + 1]);
+        link(from, b[static_cast<std::size_t>(i) + 1]);
+      } else {
+        link(from, leaf);
+      }
+    }
+  }
+  program.roots = {main_unit};
+  RecordingConsole console;
+  EXPECT_TRUE(ShowCallers(run, "LEAF", CallersOptions(), &console));
+  // The heading, LEAF, then each unit once with its callers and once more
+  // as a reference: about two lines per unit.
+  EXPECT_LE(console.lines.size(), 2u * program.units.size() + 2);
+  EXPECT_EQ(console.lines[0], "D.cbl D ====== callers of LEAF");
+  EXPECT_EQ(console.lines[1], "LEAF");
+  EXPECT_EQ(console.lines[2], kBranch + kBar + "A19");
+  // B19 is performed by A18 and B18, whose callers A19's tree listed first.
+  bool referred = false;
+  for (const std::string& line : console.lines)
+    if (line.find("A18 [see ") != std::string::npos) referred = true;
+  EXPECT_TRUE(referred);
+}
+
 }  // namespace
 }  // namespace trevica
