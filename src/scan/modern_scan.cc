@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <system_error>
-#include <thread>
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 #include "scan/modern_pass.h"
 #include "scan/modern_piece.h"
 #include "scan/piece_reader.h"
 #include "textio/aligned_buffer.h"
+#include "util/processors.h"
 #include "util/worker_pool.h"
 
 namespace trevica {
@@ -90,13 +87,7 @@ ModernScanner::ModernScanner()
       cp932_(std::make_unique<ModernPass>()) {
   // As the legacy reader: a worker for each processor, up to four; the
   // calling thread reads and recognises.
-  unsigned processors = std::thread::hardware_concurrency();
-#if defined(__linux__)
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-    processors = std::min(processors, static_cast<unsigned>(CPU_COUNT(&allowed)));
-#endif
-  SetThreads(processors <= 1 ? 0 : static_cast<int>(std::min(processors, 4u)));
+  SetThreads(ScanWorkers(kMostWorkers));
 }
 
 ModernScanner::~ModernScanner() = default;

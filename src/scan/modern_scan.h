@@ -58,6 +58,8 @@ class ModernScanner {
  public:
   static constexpr std::size_t kBlockBytes = 128 * 1024;
   static constexpr std::size_t kPieceBytes = 256 * 1024;
+  // Workers besides the calling thread, at most.
+  static constexpr unsigned kMostWorkers = 4;
 
   // A worker for each processor this process may run on, up to four.
   ModernScanner();

@@ -8,7 +8,6 @@
 #include <new>
 
 #if defined(__linux__)
-#include <sched.h>
 #include <sys/mman.h>
 #endif
 
@@ -17,6 +16,7 @@
 #include "scan/piece_scan.h"
 #include "scan/word_finder.h"
 #include "textio/aligned_buffer.h"
+#include "util/processors.h"
 #include "util/worker_pool.h"
 
 namespace trevica {
@@ -35,15 +35,7 @@ ParallelScan::ParallelScan() {
   // faster than a worker scans, and when it has no room to read into it
   // scans a piece itself instead of waiting; more workers only share the
   // memory bandwidth.
-  unsigned processors = std::thread::hardware_concurrency();
-#if defined(__linux__)
-  // Only the processors this process may run on: a run under taskset with
-  // one processor scans in order, as on a machine with one.
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-    processors = std::min(processors, static_cast<unsigned>(CPU_COUNT(&allowed)));
-#endif
-  SetThreads(processors <= 1 ? 0 : static_cast<int>(std::min(processors, 4u)));
+  SetThreads(ScanWorkers(kMostWorkers));
 }
 
 ParallelScan::~ParallelScan() = default;

@@ -30,6 +30,8 @@ class ParallelScan {
   enum class Outcome { kComplete, kStopped, kReadError };
 
   static constexpr std::size_t kPieceBytes = 256 * 1024;
+  // Workers besides the calling thread, at most.
+  static constexpr unsigned kMostWorkers = 4;
 
   // A worker for each processor this process may run on, up to four.
   ParallelScan();
