@@ -91,15 +91,15 @@ ModernScanner::ModernScanner()
     : block_(new char[kBlockBytes]),
       utf8_(std::make_unique<ModernPass>()),
       cp932_(std::make_unique<ModernPass>()) {
-  // As the legacy reader: a worker for each processor, up to four; the
-  // calling thread reads and recognises.
+  // A worker for each processor, up to eight: they read and tokenise,
+  // and the calling thread recognises.
   unsigned processors = std::thread::hardware_concurrency();
 #if defined(__linux__)
   cpu_set_t allowed;
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
     processors = std::min(processors, static_cast<unsigned>(CPU_COUNT(&allowed)));
 #endif
-  SetThreads(processors <= 1 ? 0 : static_cast<int>(std::min(processors, 4u)));
+  SetThreads(processors <= 1 ? 0 : static_cast<int>(std::min(processors, 8u)));
 }
 
 ModernScanner::~ModernScanner() = default;

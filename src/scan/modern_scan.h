@@ -59,7 +59,7 @@ class ModernScanner {
   static constexpr std::size_t kBlockBytes = 128 * 1024;
   static constexpr std::size_t kPieceBytes = 256 * 1024;
 
-  // A worker for each processor this process may run on, up to four.
+  // A worker for each processor this process may run on, up to eight.
   ModernScanner();
   ~ModernScanner();
   ModernScanner(const ModernScanner&) = delete;
