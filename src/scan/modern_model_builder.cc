@@ -100,10 +100,23 @@ void ProgramBuilder::Reset(std::string_view name, TextEncoding encoding) {
 
 int ProgramBuilder::NameId(std::string_view name) {
   if (name.empty()) return -1;
-  key_.clear();
-  AppendNameKey(name, encoding_, &key_);
+  // The key as AppendNameKey writes it, a byte for each byte of the
+  // name, hashed as it is written.
+  key_.resize(name.size());
+  char* key = key_.data();
   std::uint32_t hash = 2166136261u;
-  for (char c : key_) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  const bool cp932 = encoding_ == TextEncoding::kCp932;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    key[i] = c;
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    if (cp932 && IsCp932Lead(static_cast<unsigned char>(c)) && i + 1 < name.size()) {
+      ++i;
+      key[i] = name[i];
+      hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    }
+  }
   if ((names_.size() + 1) * 2 > name_table_.size()) {
     std::vector<int> table(std::max<std::size_t>(64, name_table_.size() * 2), 0);
     const std::size_t mask = table.size() - 1;
