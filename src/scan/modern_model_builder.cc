@@ -86,7 +86,8 @@ void ProgramBuilder::Reset(std::string_view name, TextEncoding encoding) {
   program_ = Program();
   program_.name = std::string(name);
   program_.has_name = true;
-  statements_.clear();
+  blocks_.clear();
+  statement_count_ = 0;
   merged_.clear();
   hashed_ = 0;
   recent_from_ = last_from_ = -1;
@@ -99,10 +100,23 @@ void ProgramBuilder::Reset(std::string_view name, TextEncoding encoding) {
 
 int ProgramBuilder::NameId(std::string_view name) {
   if (name.empty()) return -1;
-  key_.clear();
-  AppendNameKey(name, encoding_, &key_);
+  // The key as AppendNameKey writes it, a byte for each byte of the
+  // name, hashed as it is written.
+  key_.resize(name.size());
+  char* key = key_.data();
   std::uint32_t hash = 2166136261u;
-  for (char c : key_) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  const bool cp932 = encoding_ == TextEncoding::kCp932;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    key[i] = c;
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    if (cp932 && IsCp932Lead(static_cast<unsigned char>(c)) && i + 1 < name.size()) {
+      ++i;
+      key[i] = name[i];
+      hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    }
+  }
   if ((names_.size() + 1) * 2 > name_table_.size()) {
     std::vector<int> table(std::max<std::size_t>(64, name_table_.size() * 2), 0);
     const std::size_t mask = table.size() - 1;
@@ -159,7 +173,7 @@ std::size_t ProgramBuilder::Hash(const StatementKey& k) {
 }
 
 void ProgramBuilder::HashLinks() {
-  const std::size_t links = statements_.size();
+  const std::size_t links = statement_count_;
   if (merged_.empty() || (links + 1) * 2 > merged_.size()) {
     std::size_t size = std::max<std::size_t>(64, merged_.size());
     while ((links + 1) * 2 > size) size *= 2;
@@ -168,7 +182,7 @@ void ProgramBuilder::HashLinks() {
   }
   const std::size_t mask = merged_.size() - 1;
   for (; hashed_ < links; ++hashed_) {
-    std::size_t at = Hash(statements_[hashed_]) & mask;
+    std::size_t at = Hash(At(hashed_).key) & mask;
     while (merged_[at] != 0) at = (at + 1) & mask;
     merged_[at] = static_cast<int>(hashed_) + 1;
   }
@@ -178,7 +192,7 @@ int ProgramBuilder::FindMerged(const StatementKey& key) const {
   const std::size_t mask = merged_.size() - 1;
   for (std::size_t at = Hash(key) & mask; merged_[at] != 0; at = (at + 1) & mask) {
     const int link = merged_[at] - 1;
-    if (statements_[static_cast<std::size_t>(link)] == key) return link;
+    if (At(static_cast<std::size_t>(link)).key == key) return link;
   }
   return -1;
 }
@@ -192,15 +206,18 @@ void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
   }
   const int verb = static_cast<int>(target.verb);
   if (recent_all_ && target.to_of.empty() && target.thru_of.empty()) {
-    // The same statement as one before, written alike.
+    // The same statement as one before, written alike: the same bytes
+    // are the same name.
     for (int i : recent_) {
-      const StatementKey& k = statements_[static_cast<std::size_t>(i)];
-      Link& l = program_.links[static_cast<std::size_t>(i)];
-      if (k.verb == verb && k.to_of < 0 && k.thru_of < 0 && l.to == target.to &&
-          l.thru == target.thru) {
-        ++l.count;
-        return;
-      }
+      Statement& st = At(static_cast<std::size_t>(i));
+      const StatementKey& k = st.key;
+      if (k.verb != verb || k.to_of >= 0 || k.thru_of >= 0 || k.to < 0) continue;
+      if (names_[static_cast<std::size_t>(k.to)].spelling != target.to) continue;
+      if (k.thru < 0 ? !target.thru.empty()
+                     : names_[static_cast<std::size_t>(k.thru)].spelling != target.thru)
+        continue;
+      ++st.count;
+      return;
     }
   }
   StatementKey key{from,           verb,
@@ -210,35 +227,41 @@ void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
   int found = -1;
   if (recent_all_) {
     for (int i : recent_)
-      if (statements_[static_cast<std::size_t>(i)] == key) found = i;
+      if (At(static_cast<std::size_t>(i)).key == key) found = i;
   } else {
     HashLinks();
     found = FindMerged(key);
   }
   if (found >= 0) {
-    ++program_.links[static_cast<std::size_t>(found)].count;
+    ++At(static_cast<std::size_t>(found)).count;
     return;
   }
-  const int index = static_cast<int>(program_.links.size());
+  const int index = static_cast<int>(statement_count_);
   if (recent_all_) recent_.push_back(index);
-  statements_.push_back(key);
-  Link link;
-  link.from = from;
-  link.verb = target.verb;
-  link.to = std::string(target.to);
-  link.thru = std::string(target.thru);
-  link.line = target.line;
-  program_.links.push_back(std::move(link));
+  Statement st;
+  st.key = key;
+  st.line = target.line;
+  if ((statement_count_ & (kBlock - 1)) == 0) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(kBlock);
+  }
+  blocks_.back().push_back(st);
+  ++statement_count_;
   if (!recent_all_) HashLinks();
   // The spelling of a name no unit has: as first written.
-  for (int id : {key.to, key.thru}) {
+  for (auto [id, text] : {std::pair{key.to, target.to}, std::pair{key.thru, target.thru}}) {
     if (id < 0) continue;
     Name& n = names_[static_cast<std::size_t>(id)];
-    if (n.written_link < 0) {
-      n.written_link = index;
-      n.written_as_thru = id != key.to;
+    if (!n.written) {
+      n.written = true;
+      n.spelling.assign(text);
     }
   }
+}
+
+const std::string& ProgramBuilder::Spelling(int id) const {
+  const Name& n = names_[static_cast<std::size_t>(id)];
+  return n.first_unit >= 0 ? unit(n.first_unit).name : n.spelling;
 }
 
 int ProgramBuilder::Resolve(int name, int of, int section) const {
@@ -264,32 +287,36 @@ int ProgramBuilder::Resolve(int name, int of, int section) const {
 void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
                             Program* out) {
   // Every link to one name spells it the same way: as at its header, or
-  // else as first written. The spellings of the names no unit has are
-  // taken before any link is spelt anew.
-  std::vector<std::string> written(names_.size());
-  for (std::size_t id = 0; id < names_.size(); ++id) {
-    const Name& n = names_[id];
-    if (n.first_unit >= 0 || n.written_link < 0) continue;
-    const Link& l = program_.links[static_cast<std::size_t>(n.written_link)];
-    written[id] = n.written_as_thru ? l.thru : l.to;
-  }
-  for (std::size_t i = 0; i < program_.links.size(); ++i) {
-    Link& link = program_.links[i];
-    const StatementKey& key = statements_[i];
+  // else as first written. The links are made here, in a list of their
+  // size.
+  merged_ = {};
+  hashed_ = 0;
+  recent_ = {};
+  name_table_ = {};
+  std::vector<Link>& made = program_.links;
+  made.clear();
+  made.reserve(statement_count_);
+  for (std::size_t i = 0; i < statement_count_; ++i) {
+    const Statement& st = At(i);
+    const StatementKey& key = st.key;
+    made.emplace_back();
+    Link& link = made.back();
+    link.from = key.from;
+    link.verb = static_cast<LinkVerb>(key.verb);
+    link.line = st.line;
+    link.count = st.count;
+    if (key.to >= 0) link.to = Spelling(key.to);
+    if (key.thru >= 0) link.thru = Spelling(key.thru);
     if (!CallsProgram(link.verb)) {
       int section = OwnerNode(program_, link.from);
       if (unit(section).kind != UnitKind::kSection) section = -1;
       link.to_unit = Resolve(key.to, key.to_of, section);
-      if (!link.thru.empty())
-        link.thru_unit = Resolve(key.thru, key.thru_of, section);
+      if (key.thru >= 0) link.thru_unit = Resolve(key.thru, key.thru_of, section);
     }
-    for (auto [name, id] : {std::pair{&link.to, key.to}, std::pair{&link.thru, key.thru}}) {
-      if (id < 0) continue;
-      const Name& n = names_[static_cast<std::size_t>(id)];
-      if (n.first_unit >= 0) *name = unit(n.first_unit).name;
-      else if (static_cast<int>(i) != n.written_link) *name = written[static_cast<std::size_t>(id)];
-    }
+    if ((i & (kBlock - 1)) == kBlock - 1) blocks_[i >> kBlockShift] = {};
   }
+  blocks_ = {};
+  statement_count_ = 0;
 
   // The hide list: a unit it names (a section with its paragraphs, never
   // the entry of the program), the links written in it and the links to
@@ -317,6 +344,7 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
     ++kept_units;
   }
   units.resize(kept_units);
+  units.shrink_to_fit();
   auto is_gone = [&](int u) { return u >= 0 && gone[static_cast<std::size_t>(u)]; };
   std::vector<Link>& links = program_.links;
   std::size_t kept_links = 0;
@@ -334,7 +362,7 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
     ++kept_links;
   }
   links.resize(kept_links);
-  statements_ = {};
+  if (links.capacity() > links.size()) links.shrink_to_fit();
   merged_ = {};
   hashed_ = 0;
   recent_ = {};

@@ -53,20 +53,29 @@ class ProgramBuilder {
     int from, verb, to, to_of, thru, thru_of;
     bool operator==(const StatementKey&) const = default;
   };
+  // A statement as merged, until Finish makes its link: the names are
+  // kept once, in names_, and spelt only then.
+  struct Statement {
+    StatementKey key;
+    std::uint32_t count = 1;
+    std::uint64_t line = 0;
+  };
   // A name as SameName compares names, with the units that have it.
   struct Name {
     std::string key;            // the name as AppendNameKey writes it
     std::uint32_t hash = 0;
     int first_unit = -1;        // of the units with this name, in order
     int last_unit = -1;
-    int written_link = -1;      // the first link that wrote it
-    bool written_as_thru = false;
+    bool written = false;       // a statement wrote it
+    std::string spelling;       // as the first statement that wrote it did
   };
   // The id of |name|, made when it is new; -1 for an empty name.
   int NameId(std::string_view name);
   int Resolve(int name, int of, int section) const;
   void FindRoots(Program* program) const;
   static std::size_t Hash(const StatementKey& key);
+  // The spelling every link to the name |id| has.
+  const std::string& Spelling(int id) const;
   // Puts every link not yet in merged_ there.
   void HashLinks();
   // The link of |key| in merged_, or -1.
@@ -74,7 +83,16 @@ class ProgramBuilder {
 
   TextEncoding encoding_ = TextEncoding::kCp932;
   Program program_;
-  std::vector<StatementKey> statements_;   // per link
+  // Per link, in blocks of kBlock: no block is more than full, and
+  // Finish lets each go once its links are made.
+  static constexpr std::size_t kBlockShift = 12;
+  static constexpr std::size_t kBlock = std::size_t{1} << kBlockShift;
+  Statement& At(std::size_t i) { return blocks_[i >> kBlockShift][i & (kBlock - 1)]; }
+  const Statement& At(std::size_t i) const {
+    return blocks_[i >> kBlockShift][i & (kBlock - 1)];
+  }
+  std::vector<std::vector<Statement>> blocks_;
+  std::size_t statement_count_ = 0;
   std::vector<int> merged_;                // open addressing: link + 1, or 0
   std::size_t hashed_ = 0;                 // links [0, hashed_) are in merged_
   // The links of the unit that statements were last added to, while they

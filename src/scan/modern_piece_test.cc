@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "scan/modern_pass.h"
 #include "scan/modern_piece.h"
 #include "scan/modern_scan.h"
 #include "test_support/modern_scan_text.h"
@@ -42,7 +43,34 @@ struct Flavour {
   bool switches = false;    // >>SOURCE, $SET and headers before column 8
   bool crlf = false;
   bool end_mark = false;    // a 0x1A somewhere
+  unsigned plain = 0;       // percent of lines of plain words only
 };
+
+const std::vector<std::string> kPlainWords = {
+    "MOVE", "ADD", "TO", "GIVING", "WS-A", "WS-QTY-009", "COMPUTE", "=", "*",
+    "+", "10", "IF", ">", "<", "ELSE", "CONTINUE", "UNTIL", "VARYING", "WITH",
+    "TEST", "FOREVER", "display", "Ws-b", "A*B", "END-IF", "EVALUATE", "WHEN",
+    "READ", "AT", "NOT", "INTO", "EX", "PERFORMS", "CALLS", "SECTIONS", "I",
+    "X-1", "C", "P", "S", "E"};
+
+// A line of plain words only, from the sequence number to the
+// identification area, now and then one that only just fits or does not.
+std::string PlainLine(Rng& rng) {
+  std::string line = rng.Percent(80) ? "0" + std::to_string(100000 + rng.Below(899999)).substr(1)
+                                     : std::string(6, ' ');
+  line += rng.Percent(10) ? "*" : " ";
+  line += std::string(1 + rng.Below(8), ' ');
+  const std::size_t width = 60 + rng.Below(16);
+  while (line.size() < width) {
+    line += rng.Pick(kPlainWords);
+    line += rng.Percent(5) ? ", " : " ";
+  }
+  if (rng.Percent(50)) {
+    line.resize(rng.Percent(80) ? 72 : 71 + rng.Below(3), ' ');
+    line += "W1BIGPGM";
+  }
+  return line;
+}
 
 const std::vector<std::string> kWords = {
     "PERFORM", "PERFORM", "PERFORM", "CALL", "THRU", "THROUGH", "OF", "IN",
@@ -151,6 +179,10 @@ std::string Source(Rng& rng, const Flavour& fl, std::size_t lines) {
       out.push_back(free ? "PROCEDURE DIVISION." : "       PROCEDURE DIVISION.");
       continue;
     }
+    if (!free && rng.Percent(fl.plain)) {
+      out.push_back(PlainLine(rng));
+      continue;
+    }
     out.push_back(free ? FreeLine(rng, fl) : FixedLine(rng, fl));
   }
   std::string text;
@@ -195,6 +227,7 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
     fl.switches = rng.Percent(40);
     fl.crlf = rng.Percent(30);
     fl.end_mark = rng.Percent(10);
+    fl.plain = rng.Percent(50) ? 80 : 0;
     ModernOptions options;
     options.free_format = rng.Percent(15);
     if (rng.Percent(20)) options.hidden = {"PARA-1"};
@@ -255,6 +288,135 @@ TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
     TokenizePiece(other.data(), other.size(), false, &tokenizer, &out);
     EXPECT_TRUE(out.in_order);
   }
+}
+
+// The tokens of a piece as one line of text each, with the tokenizer's
+// state after it.
+std::string DescribePiece(const PieceTokens& out) {
+  std::string text = out.in_order ? "in order\n" : "";
+  for (const PieceToken& t : out.tokens) {
+    text += std::to_string(static_cast<int>(t.kind)) + " " +
+            out.text.substr(t.text, t.size) + " @" + std::to_string(t.line) +
+            (t.area_a ? " A" : "") + " kw" + std::to_string(t.keyword) + "\n";
+  }
+  if (!out.in_order) {
+    text += "end at line " + std::to_string(out.end.line()) +
+            (out.end.free_format_next() ? " free" : " fixed") + "\n";
+  }
+  return text;
+}
+
+// A line that is now and then almost one a worker may leave out: a byte
+// that takes other columns, a directive or a header in the sequence area,
+// a keyword, a period, a literal, `*>`, a word on column 72, a CR.
+std::string RiskyLine(Rng& rng) {
+  static const std::vector<std::string> kSequence = {
+      "000100", "      ", "  >>  ", " $SET ", "PROG  ", "f     ", "I     ",
+      "00\t010", "      ", "0001  ", ">>D   ", "000200", "      "};
+  static const std::vector<std::string> kIndicators = {" ", " ", " ", "*", "/", "-", "D", ">", "\t"};
+  static const std::vector<std::string> kOdd = {
+      "(", ")", "'", "\"", ".", "X.", "*>", ">>SOURCE FREE", "\t", "\x93\xFA", "\r",
+      "$SET", "*", ">", "A.B", "\x1A", ",", ";", ":"};
+  std::string line = rng.Pick(kSequence).substr(0, rng.Percent(5) ? rng.Below(7) : 6);
+  if (line.size() == 6) line += rng.Pick(kIndicators);
+  line += std::string(rng.Below(6), ' ');
+  const std::size_t width = rng.Percent(10) ? rng.Below(20) : 50 + rng.Below(40);
+  while (line.size() < width) {
+    unsigned pick = static_cast<unsigned>(rng.Below(100));
+    if (pick < 4) line += rng.Pick(kOdd);
+    else if (pick < 12) line += rng.Pick(kWords);
+    else line += rng.Pick(kPlainWords);
+    line += rng.Percent(10) ? "," : " ";
+  }
+  if (rng.Percent(30)) line.resize(71 + rng.Below(3), rng.Percent(50) ? ' ' : 'Z');
+  if (rng.Percent(30)) line += "IDAREA" + rng.Pick(kOdd);
+  if (rng.Percent(30)) line += "\r";
+  return line;
+}
+
+TEST(ModernPieceTest, DroppedLinesAreThoseTheTokenizerReadsAsNothing) {
+  // The vector reading of a line agrees with the reading a byte at a
+  // time, and a line either leaves out is one the tokenizer reads as
+  // plain words only, leaving the same state as skipping it.
+  Rng rng(7210);
+  int dropped = 0, kept = 0;
+  for (int round = 0; round < 40000; ++round) {
+    const std::string line = RiskyLine(rng);
+    if (line.find('\n') != std::string::npos) continue;
+    const bool bytewise = DropsWholeLineBytewise(line.data(), line.size());
+    // With the bytes after the line in reach of the vector loads, and
+    // without.
+    const std::string padded = line + "\n" + std::string(80, rng.Percent(50) ? ' ' : '.');
+    SCOPED_TRACE(line);
+    ASSERT_EQ(DropsWholeLine(padded.data(), line.size(), padded.size()), bytewise);
+    ASSERT_EQ(DropsWholeLine(padded.data(), line.size(), line.size() + 1), bytewise);
+    if (!bytewise) {
+      ++kept;
+      continue;
+    }
+    ++dropped;
+    // What the tokenizer makes of the line, and of a first header after it.
+    struct Sink : TokenSink {
+      std::string seen;
+      bool only_plain = true;
+      void OnToken(const Token& t) override {
+        seen += std::string(t.text) + "@" + std::to_string(t.line) + " ";
+        if (t.kind != TokenKind::kWord && t.kind != TokenKind::kLiteral) only_plain = false;
+        if (!ModernPass::Inert(ModernPass::Classify(t))) only_plain = false;
+      }
+    };
+    const std::string probe = " PROGRAM-ID. NEXT.\n       PERFORM X.\n";
+    ModernTokenizer read, skipped;
+    read.Reset(false, ColumnRule::kCp932);
+    skipped.Reset(false, ColumnRule::kCp932);
+    Sink on_line, after_read, after_skip;
+    const std::string fed = line + "\n";
+    read.Feed(fed.data(), fed.size(), &on_line);
+    EXPECT_TRUE(on_line.only_plain) << on_line.seen;
+    EXPECT_TRUE(read.AtPlainLineStart(false));
+    EXPECT_TRUE(read.EndsPlainPiece());
+    skipped.SkipLine();
+    read.Feed(probe.data(), probe.size(), &after_read);
+    skipped.Feed(probe.data(), probe.size(), &after_skip);
+    read.Finish(&after_read);
+    skipped.Finish(&after_skip);
+    EXPECT_EQ(after_read.seen, after_skip.seen);
+    EXPECT_EQ(read.line(), skipped.line());
+    EXPECT_EQ(read.free_format_next(), skipped.free_format_next());
+  }
+  EXPECT_GT(dropped, 2000);
+  EXPECT_GT(kept, 2000);
+}
+
+TEST(ModernPieceTest, PiecesWithLinesLeftOutKeepTheSameTokens) {
+  // A piece tokenised with plain lines left out against the same piece
+  // fed to the tokenizer whole.
+  Rng rng(99);
+  std::uint64_t dropped = 0;
+  for (int round = 0; round < 300; ++round) {
+    Flavour fl;
+    fl.switches = rng.Percent(30);
+    fl.crlf = rng.Percent(50);
+    fl.plain = 40 + static_cast<unsigned>(rng.Below(60));
+    std::string source = Source(rng, fl, 20 + rng.Below(300));
+    if (rng.Percent(50)) {
+      // Risky lines among them.
+      std::string more;
+      for (int i = 0; i < 50; ++i) more += (rng.Percent(50) ? RiskyLine(rng) : PlainLine(rng)) + "\n";
+      source = more + source;
+    }
+    if (source.back() != '\n') source += '\n';
+    const bool free = rng.Percent(10);
+    ModernTokenizer a, b;
+    PieceTokens fast, plain;
+    TokenizePiece(source.data(), source.size(), free, &a, &fast);
+    TokenizePiece(source.data(), source.size(), free, &b, &plain, false);
+    SCOPED_TRACE(testing::Message() << "round " << round << "\n" << source);
+    ASSERT_EQ(DescribePiece(fast), DescribePiece(plain));
+    EXPECT_EQ(plain.lines_dropped, 0u);
+    dropped += fast.lines_dropped;
+  }
+  EXPECT_GT(dropped, 5000u);
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ bool Utf8Check::Feed(const unsigned char* p, std::size_t size) {
 struct ModernScanner::Slot {
   AlignedBuffer buffer;
   Piece piece;
+  // How the piece was filled; kNothing after the end of the file.
+  enum class Fill : std::uint8_t { kPiece, kLast, kNoLineEnd, kNothing };
+  Fill fill = Fill::kPiece;
   PieceTokens tokens;
   std::atomic<bool> tokenized{false};
 };
@@ -85,8 +88,8 @@ ModernScanner::ModernScanner()
     : block_(new char[kBlockBytes]),
       utf8_(std::make_unique<ModernPass>()),
       cp932_(std::make_unique<ModernPass>()) {
-  // As the legacy reader: a worker for each processor, up to four; the
-  // calling thread reads and recognises.
+  // A worker for each processor, up to eight: they read and tokenise,
+  // and the calling thread recognises.
   SetThreads(ScanWorkers(kMostWorkers));
 }
 
@@ -160,9 +163,28 @@ bool ModernScanner::StartWorkers() {
 
 void ModernScanner::TokenizeJob(int thread, std::uint64_t item) {
   Slot& slot = *slots_[static_cast<std::size_t>(item % slots_.size())];
-  TokenizePiece(slot.piece.data, slot.piece.size, guess_free_.load(),
-                worker_tokenizers_[static_cast<std::size_t>(thread)].get(),
-                &slot.tokens);
+  if (item != first_item_) {
+    // The pieces are read in turn, each by the worker of its item, while
+    // the workers before tokenise theirs.
+    for (std::uint64_t turn = next_fill_.load(); turn != item; turn = next_fill_.load())
+      next_fill_.wait(turn);
+    if (fill_ended_.load()) {
+      slot.fill = Slot::Fill::kNothing;
+    } else {
+      PieceReader::Filled filled =
+          pieces_->Fill(slot.buffer.get(), piece_bytes_, &slot.piece);
+      slot.fill = filled == PieceReader::Filled::kPiece  ? Slot::Fill::kPiece
+                  : filled == PieceReader::Filled::kLast ? Slot::Fill::kLast
+                                                         : Slot::Fill::kNoLineEnd;
+      if (filled != PieceReader::Filled::kPiece) fill_ended_.store(true);
+    }
+    next_fill_.store(item + 1);
+    next_fill_.notify_all();
+  }
+  if (slot.fill == Slot::Fill::kPiece || slot.fill == Slot::Fill::kLast)
+    TokenizePiece(slot.piece.data, slot.piece.size, guess_free_.load(),
+                  worker_tokenizers_[static_cast<std::size_t>(thread)].get(),
+                  &slot.tokens);
   slot.tokenized.store(true);
   slot.tokenized.notify_one();
 }
@@ -222,23 +244,18 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
   const std::size_t count = slots_.size();
   for (auto& s : slots_) s->tokenized.store(false);
   guess_free_.store(cp932_->tokenizer().free_format_next());
+  // The first piece is read; the workers read the others.
+  slot->fill = Slot::Fill::kPiece;
+  first_item_ = submitted;
+  fill_ended_.store(false);
+  next_fill_.store(submitted + 1);
   std::uint64_t taken = submitted;
-  pool_->Submit();
-  ++submitted;
-  bool all_read = false;
   bool ended = false;
   int error = 0;
   Slot* long_line = nullptr;
   while (!ended) {
-    while (!all_read && submitted - taken < count) {
-      Slot& next = *slots_[static_cast<std::size_t>(submitted % count)];
-      filled = pieces_->Fill(next.buffer.get(), piece_bytes_, &next.piece);
-      all_read = filled != PieceReader::Filled::kPiece;
-      if (filled == PieceReader::Filled::kNoLineEnd) {
-        long_line = &next;
-        break;
-      }
-      error = next.piece.error;
+    // Items past the end of the file find nothing to read.
+    while (submitted - taken < count && !fill_ended_.load()) {
       pool_->Submit();
       ++submitted;
     }
@@ -246,8 +263,15 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
     Slot& next = *slots_[static_cast<std::size_t>(taken % count)];
     next.tokenized.wait(false);
     next.tokenized.store(false);
+    if (next.fill == Slot::Fill::kNothing) break;
+    if (next.fill == Slot::Fill::kNoLineEnd) {
+      long_line = &next;
+      break;
+    }
+    error = next.piece.error;
     ended = TakePiece(next);
     ++taken;
+    if (next.fill == Slot::Fill::kLast) break;
   }
   // Workers may still be on pieces after a 0x1A; their buffers serve the
   // next file.

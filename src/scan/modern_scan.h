@@ -59,9 +59,9 @@ class ModernScanner {
   static constexpr std::size_t kBlockBytes = 128 * 1024;
   static constexpr std::size_t kPieceBytes = 256 * 1024;
   // Workers besides the calling thread, at most.
-  static constexpr unsigned kMostWorkers = 4;
+  static constexpr unsigned kMostWorkers = 8;
 
-  // A worker for each processor this process may run on, up to four.
+  // A worker for each processor this process may run on, up to eight.
   ModernScanner();
   ~ModernScanner();
   ModernScanner(const ModernScanner&) = delete;
@@ -108,6 +108,13 @@ class ModernScanner {
   std::unique_ptr<PieceReader> pieces_;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<std::unique_ptr<ModernTokenizer>> worker_tokenizers_;
+  // The reading of pieces by the workers, in the order of their items:
+  // the item whose turn it is, and whether a read found the end of the
+  // file or a line longer than a piece. The first item's piece is read by
+  // the calling thread.
+  std::uint64_t first_item_ = 0;
+  std::atomic<std::uint64_t> next_fill_{0};
+  std::atomic<bool> fill_ended_{false};
   // The format a piece not yet tokenised is assumed to start in.
   std::atomic<bool> guess_free_{false};
   // The reading of the file; from its first byte of 0x80 or above on, the

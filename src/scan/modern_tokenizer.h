@@ -75,6 +75,13 @@ class ModernTokenizer {
     return at_line_start_ && !gathering_ && open_ == Open::kNone &&
            next_free_ == free_format;
   }
+  // Goes past a fixed-format line, from AtPlainLineStart(false), that the
+  // caller found to hold no directive, no header before column 8 and only
+  // tokens it drops: as reading it would, but for the tokens.
+  void SkipLine() {
+    free_ = next_free_;
+    ++line_;
+  }
   // Same, at the end of a piece tokenised on its own from Reset, and no
   // line of it was taken for the first header that makes a file free
   // format (which depends on the lines before the piece).
