@@ -39,34 +39,48 @@ bool SameName(std::string_view a, std::string_view b, TextEncoding encoding) {
   return true;
 }
 
+NodeShape ShapeOfNode(const Program& program, int from, int thru) {
+  const auto& all = program.units;
+  if (from < 0 || from >= static_cast<int>(all.size())) return NodeShape::kNone;
+  if (thru < from || thru >= static_cast<int>(all.size())) return NodeShape::kOne;
+  const Unit& a = all[static_cast<std::size_t>(from)];
+  const Unit& b = all[static_cast<std::size_t>(thru)];
+  if (a.kind == UnitKind::kSection && b.kind == UnitKind::kSection)
+    return NodeShape::kSections;
+  if (a.kind == UnitKind::kParagraph && b.kind == UnitKind::kParagraph &&
+      a.section == b.section)
+    return NodeShape::kParagraphs;
+  return NodeShape::kOne;
+}
+
 void UnitsOfNode(const Program& program, int from, int thru,
                  std::vector<int>* units) {
   units->clear();
   const auto& all = program.units;
-  if (from < 0 || from >= static_cast<int>(all.size())) return;
-  const Unit& a = all[static_cast<std::size_t>(from)];
-  if (thru >= 0 && thru < static_cast<int>(all.size()) && thru >= from) {
-    const Unit& b = all[static_cast<std::size_t>(thru)];
-    if (a.kind == UnitKind::kSection && b.kind == UnitKind::kSection) {
+  switch (ShapeOfNode(program, from, thru)) {
+    case NodeShape::kNone:
+      return;
+    case NodeShape::kSections:
       for (int u = from; u <= thru; ++u)
         if (all[static_cast<std::size_t>(u)].kind == UnitKind::kSection)
           AddSection(program, u, units);
       return;
-    }
-    if (a.kind == UnitKind::kParagraph && b.kind == UnitKind::kParagraph &&
-        a.section == b.section) {
+    case NodeShape::kParagraphs: {
+      const int section = all[static_cast<std::size_t>(from)].section;
       for (int u = from; u <= thru; ++u) {
         const Unit& p = all[static_cast<std::size_t>(u)];
-        if (p.kind == UnitKind::kParagraph && p.section == a.section)
+        if (p.kind == UnitKind::kParagraph && p.section == section)
           units->push_back(u);
       }
       return;
     }
+    case NodeShape::kOne:
+      if (all[static_cast<std::size_t>(from)].kind == UnitKind::kSection)
+        AddSection(program, from, units);
+      else
+        units->push_back(from);
+      return;
   }
-  if (a.kind == UnitKind::kSection)
-    AddSection(program, from, units);
-  else
-    units->push_back(from);
 }
 
 NodeExpander::NodeExpander(const Program& program)

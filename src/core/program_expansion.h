@@ -28,6 +28,12 @@ struct Child {
 void UnitsOfNode(const Program& program, int from, int thru,
                  std::vector<int>* units);
 
+// Which of those rules a node follows: no unit at all (|from| is none), a
+// range of sections, a range of paragraphs of one section (or outside
+// sections), or |from| alone.
+enum class NodeShape { kNone, kOne, kSections, kParagraphs };
+NodeShape ShapeOfNode(const Program& program, int from, int thru);
+
 // The children of nodes of one program. Built once per program; a node's
 // children cost the links of its own units, not those of the program.
 class NodeExpander {

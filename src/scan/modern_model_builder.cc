@@ -42,30 +42,30 @@ void RootsOfNode(const Program& program, int from, int thru,
                  std::vector<int>* units) {
   units->clear();
   const auto& all = program.units;
-  if (from < 0 || from >= static_cast<int>(all.size())) return;
-  const Unit& a = all[static_cast<std::size_t>(from)];
-  if (thru >= 0 && thru < static_cast<int>(all.size()) && thru >= from) {
-    const Unit& b = all[static_cast<std::size_t>(thru)];
-    if (a.kind == UnitKind::kSection && b.kind == UnitKind::kSection) {
+  switch (ShapeOfNode(program, from, thru)) {
+    case NodeShape::kNone:
+      return;
+    case NodeShape::kSections:
       for (int u = from; u <= thru; ++u)
         if (all[static_cast<std::size_t>(u)].kind == UnitKind::kSection) units->push_back(u);
       return;
-    }
-    if (a.kind == UnitKind::kParagraph && b.kind == UnitKind::kParagraph &&
-        a.section == b.section) {
-      if (a.section >= 0) {
+    case NodeShape::kParagraphs: {
+      const int section = all[static_cast<std::size_t>(from)].section;
+      if (section >= 0) {
         // Paragraphs of one section: the section is what runs.
-        units->push_back(a.section);
+        units->push_back(section);
         return;
       }
       for (int u = from; u <= thru; ++u) {
         const Unit& p = all[static_cast<std::size_t>(u)];
-        if (p.kind == UnitKind::kParagraph && p.section == a.section) units->push_back(u);
+        if (p.kind == UnitKind::kParagraph && p.section < 0) units->push_back(u);
       }
       return;
     }
+    case NodeShape::kOne:
+      units->push_back(OwnerNode(program, from));
+      return;
   }
-  units->push_back(OwnerNode(program, from));
 }
 
 }  // namespace
