@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@ namespace {
 constexpr bool kMeasureMemory = !kAddressSanitizer;  // it inflates memory
 
 constexpr long kMemoryLimitKb = 8 * 1024;
+// --modern may hold more (its model has no fixed size), but not what grows
+// with the lines of a file.
+constexpr long kModernMemoryLimitKb = 16 * 1024;
 
 std::string LastLine(const std::string& out) {
   std::string s = out;
@@ -37,6 +41,7 @@ struct BadInput {
   const char* name;
   std::string (*make)();
   const char* last_line;  // the message the run ends with
+  bool modern_too;        // also read with --modern, and with --modern --free
 };
 
 std::string ExecutableBytes() { return ReadBinary(TREVICA_EXE); }
@@ -57,10 +62,11 @@ std::string ManyEmptyLines() { return std::string(5'000'000, '\n'); }
 
 TEST(BadInputTest, EndsWithItsUsualMessageInLittleMemory) {
   const BadInput cases[] = {
-      {"the executable itself", ExecutableBytes, "-- INVALID COBOL SOURCE --"},
-      {"random bytes", RandomBytes, "-- INVALID COBOL SOURCE --"},
-      {"one line of 200 MB", SingleHugeLine, "-- INVALID COBOL SOURCE --"},
-      {"5,000,000 empty lines", ManyEmptyLines, "-- INVALID COBOL SOURCE --"},
+      // (The executable holds the keywords the modern reader looks for.)
+      {"the executable itself", ExecutableBytes, "-- INVALID COBOL SOURCE --", false},
+      {"random bytes", RandomBytes, "-- INVALID COBOL SOURCE --", true},
+      {"one line of 200 MB", SingleHugeLine, "-- INVALID COBOL SOURCE --", true},
+      {"5,000,000 empty lines", ManyEmptyLines, "-- INVALID COBOL SOURCE --", true},
   };
   for (const BadInput& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,6 +83,24 @@ TEST(BadInputTest, EndsWithItsUsualMessageInLittleMemory) {
     if (kMeasureMemory) {
       EXPECT_GT(r.max_rss_kb, 0);  // it was measured
       EXPECT_LT(r.max_rss_kb, kMemoryLimitKb);
+    }
+    if (!c.modern_too) continue;
+    // The modern reading of a file with no PROCEDURE DIVISION writes no
+    // chart.
+    dir.Write("BAD.HRC", "old chart");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--modern", "BAD.CBL", "/T"},
+          std::vector<std::string>{"--modern", "--free", "BAD.CBL"}}) {
+      SCOPED_TRACE(args[1]);
+      setup.args = args;
+      RunResult m = RunTrevicaProcess(setup);
+      EXPECT_EQ(m.exit_status, 0);
+      EXPECT_EQ(LastLine(m.out), c.last_line);
+      EXPECT_EQ(dir.Read("BAD.HRC"), "old chart");
+      if (kMeasureMemory) {
+        EXPECT_GT(m.max_rss_kb, 0);
+        EXPECT_LT(m.max_rss_kb, kModernMemoryLimitKb);
+      }
     }
   }
 }
