@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "run/command_line.h"
+#include "run/file_search.h"
 
 namespace trevica {
 namespace {

@@ -71,11 +71,6 @@ bool TakeLongOption(std::string_view arg, RunOptions* options) {
 
 }  // namespace
 
-std::string DirectoryPrefix(const std::string& target) {
-  std::size_t last = target.find_last_of("/\\");
-  return last == std::string::npos ? std::string() : target.substr(0, last + 1);
-}
-
 RunOptions ParseCommandLine(int argc, const char* const* argv) {
   RunOptions options;
   std::string_view first = argc > 1 ? argv[1] : "";

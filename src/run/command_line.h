@@ -34,10 +34,6 @@ struct RunOptions {
 // Forms the run options from the process arguments.
 RunOptions ParseCommandLine(int argc, const char* const* argv);
 
-// The directory part of a target as typed: up to and including its last
-// "/" or "\"; empty when it has neither.
-std::string DirectoryPrefix(const std::string& target);
-
 // True when |token| holds |literal| followed by nothing but spaces.
 bool TokenIs(std::string_view token, std::string_view literal);
 

@@ -91,6 +91,7 @@ class Run {
   // failed. Says so when it replaced a chart written earlier in the run.
   bool CloseChart(const Source& source, bool ok);
   void FatalChartError(int err);
+  void TargetNotFound();
   // The document, the callers of a name: what a run that draws no chart
   // shows once every file is read.
   void ShowRunViews();
@@ -178,11 +179,8 @@ ExitStatus Run::Go(int argc, const char* const* argv) {
       quiet_pass_ = std::make_unique<ChartPass>(hide_, false, &silent_);
   }
 
-  if (options_.targets.empty()) {
-    // "Tirget" is the legacy console text, misspelling and all.
-    console_->Line(">>>>> Tirget File not Found");
-    some_target_unmatched_ = true;
-  }
+  // Options but no target: as for a target that matches nothing.
+  if (options_.targets.empty()) TargetNotFound();
   for (const std::string& target : options_.targets)
     if (!ChartTarget(target)) return kExitChartFailed;
   if (exporting()) ShowRunViews();
@@ -200,8 +198,7 @@ bool Run::ChartTarget(const std::string& target) {
     case TargetMatch::Status::kFound:
       break;
     case TargetMatch::Status::kNone:
-      console_->Line(">>>>> Tirget File not Found");
-      some_target_unmatched_ = true;
+      TargetNotFound();
       return true;
     case TargetMatch::Status::kFailed:
       console_->Line(">>>>> error at c_getfname");
@@ -221,6 +218,12 @@ bool Run::ChartTarget(const std::string& target) {
     }
   }
   return true;
+}
+
+void Run::TargetNotFound() {
+  // "Tirget" is the legacy console text, misspelling and all.
+  console_->Line(">>>>> Tirget File not Found");
+  some_target_unmatched_ = true;
 }
 
 void Run::FatalChartError(int err) {

@@ -3,25 +3,25 @@
 #include <algorithm>
 #include <string_view>
 
+#include "run/chart_file_name.h"
 #include "run/wildcard.h"
 #include "textio/file_system.h"
 
 namespace trevica {
 
-std::string SearchDirectory(const std::string& target) {
+std::string DirectoryPrefix(const std::string& target) {
   std::size_t last = target.find_last_of("/\\");
-  if (last == std::string::npos) return ".";
-  if (last == 0) return "/";
-  std::string dir = target.substr(0, last + 1);
-  std::replace(dir.begin(), dir.end(), '\\', '/');
-  return dir;
+  return last == std::string::npos ? std::string() : target.substr(0, last + 1);
+}
+
+std::string SearchDirectory(const std::string& target) {
+  const std::string prefix = DirectoryPrefix(target);
+  return prefix.empty() ? "." : FileSystemPath(prefix, "");
 }
 
 TargetMatch MatchTarget(FileSystem* fs, const std::string& target) {
   TargetMatch match;
-  std::size_t last = target.find_last_of("/\\");
-  std::string pattern =
-      last == std::string::npos ? target : target.substr(last + 1);
+  const std::string pattern = target.substr(DirectoryPrefix(target).size());
   if (!pattern.empty()) {
     bool hidden_wanted = pattern[0] == '.';
     auto wanted = [&](std::string_view name) {

@@ -25,8 +25,12 @@ struct TargetMatch {
 // matched only by a pattern beginning with ".".
 TargetMatch MatchTarget(FileSystem* fs, const std::string& target);
 
-// The directory part of a target (up to its last "/" or "\", with every
-// "\" made a "/"), "." when it has none.
+// The directory part of a target as typed: up to and including its last
+// "/" or "\"; empty when it has neither.
+std::string DirectoryPrefix(const std::string& target);
+
+// The directory part of a target for the file system (every "\" made a
+// "/"), "." when it has none.
 std::string SearchDirectory(const std::string& target);
 
 }  // namespace trevica

@@ -145,5 +145,23 @@ TEST(SearchDirectoryTest, DirectoryPartOfATarget) {
   }
 }
 
+TEST(SearchDirectoryTest, DirectoryPrefixAsTyped) {
+  const struct {
+    const char* target;
+    const char* prefix;
+  } cases[] = {
+      {"PROG01.SRC", ""},
+      {"SRC\\PROG0*.SRC", "SRC\\"},
+      {"a/b\\c/X", "a/b\\c/"},
+      {"a\\b/c\\X.CBL", "a\\b/c\\"},
+      {"C:PROG01.SRC", ""},  // a colon is an ordinary character
+      {"A:\\X\\Y.CBL", "A:\\X\\"},
+      {"ABCDEFGHIJ/KLMNOPQRSTUVWXYZ/0123456789.CBL",
+       "ABCDEFGHIJ/KLMNOPQRSTUVWXYZ/"},  // never cut at 32 characters
+      {"/?X", "/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DirectoryPrefix(c.target), c.prefix) << c.target;
+}
+
 }  // namespace
 }  // namespace trevica
