@@ -1,5 +1,7 @@
 #include "chart/chart_lines.h"
 
+#include <charconv>
+
 #include "chart/chart_writer.h"
 #include "scan/link_table.h"
 #include "textio/console.h"
@@ -41,6 +43,20 @@ void AppendTagPrefix(std::string_view tag_head, std::uint64_t line,
   AppendTagLineNumber(line, record);
 }
 
+
+void AppendNumber(std::uint64_t value, int min_digits, std::string* out) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  for (int n = static_cast<int>(end - digits); n < min_digits; ++n)
+    out->push_back('0');
+  out->append(digits, end);
+}
+
+void AppendSeeReference(std::uint64_t line, std::string* out) {
+  out->append(" [see ");
+  AppendNumber(line, 5, out);
+  out->push_back(']');
+}
 
 bool EmitChartLine(const ChartContext& ctx, const ChartRecord& record) {
   if (ctx.console_shows_lines) ctx.console->Line(record.View());

@@ -4,6 +4,7 @@
 #define TREVICA_CHART_CHART_LINES_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "chart/chart_record.h"
@@ -52,6 +53,19 @@ void AppendTagPrefix(std::string_view tag_head, std::uint64_t line,
 inline void AppendTagLineNumber(std::uint64_t line, ChartRecord* record) {
   record->AppendNumber(line, 5);
   record->AppendSpaces(2);
+}
+
+// |value| as decimal digits, at least |min_digits| of them, for a line of
+// any length.
+void AppendNumber(std::uint64_t value, int min_digits, std::string* out);
+
+// " [see NNNNN]": a later node's reference to the line on which its unit
+// was first drawn and expanded, the number in at least five digits.
+void AppendSeeReference(std::uint64_t line, std::string* out);
+inline void AppendSeeReference(std::uint64_t line, ChartRecord* record) {
+  record->Append(" [see ");
+  record->AppendNumber(line, 5);
+  record->Append("]");
 }
 
 // Shows a root or node line on the console as all 150 bytes, then writes it

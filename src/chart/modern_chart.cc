@@ -1,9 +1,9 @@
 #include "chart/modern_chart.h"
 
-#include <charconv>
 #include <cstdint>
 #include <unordered_map>
 
+#include "chart/chart_lines.h"
 #include "core/program_expansion.h"
 #include "textio/console.h"
 #include "textio/sjis_text.h"
@@ -22,14 +22,6 @@ constexpr std::uint32_t kNoChildren = UINT32_MAX;  // expands to nothing
 // "├", blank under one drawn with "└", then the gap.
 const std::string kBarColumn = std::string(sjis::kVertical) + "   ";
 constexpr std::string_view kBlankColumn = "     ";
-
-void AppendNumber(std::uint64_t value, int min_digits, std::string* out) {
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  for (int n = static_cast<int>(end - digits); n < min_digits; ++n)
-    out->push_back('0');
-  out->append(digits, end);
-}
 
 class ModernChart {
  public:
@@ -207,9 +199,7 @@ bool ModernChart::ChartRoot(const Program& program, int root,
   if (std::uint32_t first = expanded_[r];
       first != kNotExpanded && first != kNoChildren) {
     // Drawn with its tree already, under an earlier root.
-    line_.append(" [see ");
-    AppendNumber(first, 5, &line_);
-    line_.push_back(']');
+    AppendSeeReference(first, &line_);
     return Emit();
   }
   if (!Emit()) return false;
@@ -276,9 +266,7 @@ bool ModernChart::ChartRoot(const Program& program, int root,
       continue;
     }
     if (expanded_[k] != kNotExpanded) {
-      line_.append(" [see ");
-      AppendNumber(expanded_[k], 5, &line_);
-      line_.push_back(']');
+      AppendSeeReference(expanded_[k], &line_);
       if (!Emit()) return false;
       continue;
     }

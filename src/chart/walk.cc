@@ -93,9 +93,7 @@ Walker::End Walker::Walk(const ChartContext& ctx) {
       drawn = first_drawn_[found];
       if (drawn != 0) {
         // Drawn once already: this line refers to that one.
-        record_.Append(" [see ");
-        record_.AppendNumber(drawn, 5);
-        record_.Append("]");
+        AppendSeeReference(drawn, &record_);
         go_down = false;
       }
     }

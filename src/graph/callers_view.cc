@@ -156,10 +156,7 @@ class ReverseTree {
         } else if (first_listed_[k] != 0) {
           // Listed once already in this view: a line that refers to it
           // keeps the view as large as the program, not exponentially so.
-          name += " [see ";
-          std::string digits = std::to_string(first_listed_[k]);
-          if (digits.size() < 5) name.append(5 - digits.size(), '0');
-          name += digits + "]";
+          AppendSeeReference(first_listed_[k], &name);
           expand = false;
         }
       }
