@@ -367,6 +367,32 @@ struct SectionPlan {
   std::uint32_t paragraphs = 1;  // paragraphs PREFIX-P000, -P010, ...
 };
 
+// Up to two more links of program |f|'s unit |k|, as room allows: PERFORMs
+// of its own paragraphs and CALLs of programs; then every callee once, as
+// a repeated callee name within one unit would merge into one link.
+void AddParagraphsAndCalls(SectionPlan* plan, std::uint32_t f, std::uint32_t k,
+                           Rng* rng) {
+  SectionPlan& p = *plan;
+  std::uint32_t extra = rng->Below(3);
+  std::uint32_t para = 1;
+  while (extra-- > 0 && p.links.size() < (p.body_lines - 4) / 3) {
+    std::string callee;
+    if (para < p.paragraphs && rng->Percent(50)) {
+      callee.append(p.prefix).append("-P").append(Num(para * 10, 3));
+      p.links.push_back({Link::kParagraph, callee, ""});
+      ++para;
+    } else {
+      callee.append("'SUB").append(Num((f * 7 + k * 3 + p.links.size()) % 1000, 3)).append("X'");
+      p.links.push_back({Link::kCall, callee, ""});
+    }
+  }
+  std::set<std::string> seen;
+  std::vector<Link> unique;
+  for (const Link& l : p.links)
+    if (seen.insert(l.callee).second) unique.push_back(l);
+  p.links = unique;
+}
+
 // Writes the body of one section, exactly |plan.body_lines| lines after its
 // header. The section's links are first written in its first paragraph, one
 // on every second line; after that every |repeat_every|-th line repeats one
@@ -841,7 +867,7 @@ Manifest WriteW3(const std::filesystem::path& dir, std::string_view row,
         std::min<std::uint32_t>(rng.Between(2, 8), std::max<std::uint32_t>(2, room / 17));
     std::vector<SectionPlan> plans(nsec);
     for (std::uint32_t k = 0; k < nsec; ++k) {
-      plans[k].prefix = "A" + Num(k + 1, 3);
+      plans[k].prefix = std::string("A").append(Num(k + 1, 3));
       plans[k].name = plans[k].prefix + "-" + std::string(kSectionWords[(f + k * 7) % kSectionWords.size()]);
     }
     const std::uint32_t body_total = room - nsec;
@@ -859,25 +885,8 @@ Manifest WriteW3(const std::filesystem::path& dir, std::string_view row,
       }
     }
     for (std::uint32_t k = 0; k < nsec; ++k) {
-      SectionPlan& p = plans[k];
-      std::uint32_t extra = rng.Below(3);
-      std::uint32_t para = 1;
-      while (extra-- > 0 && p.links.size() < (p.body_lines - 4) / 3) {
-        if (para < p.paragraphs && rng.Percent(50)) {
-          p.links.push_back({Link::kParagraph, p.prefix + "-P" + Num(para * 10, 3), ""});
-          ++para;
-        } else {
-          p.links.push_back({Link::kCall, "'SUB" + Num((f * 7 + k * 3 + p.links.size()) % 1000, 3) + "X'", ""});
-        }
-      }
-      // A repeated callee name within one section would merge into one link.
-      std::set<std::string> seen;
-      std::vector<Link> unique;
-      for (const Link& l : p.links) {
-        if (seen.insert(l.callee).second) unique.push_back(l);
-      }
-      p.links = unique;
-      links += 1 + p.links.size();
+      AddParagraphsAndCalls(&plans[k], f, k, &rng);
+      links += 1 + plans[k].links.size();
     }
     // Roots: sections nobody performs (those whose PERFORM did not fit).
     std::set<std::string> performed;
@@ -1045,23 +1054,8 @@ Manifest WriteW4(const std::filesystem::path& dir, std::string_view row,
       }
     }
     for (std::uint32_t k = 0; k < units; ++k) {
-      SectionPlan& p = plans[k];
-      std::uint32_t extra = rng.Below(3);
-      std::uint32_t para = 1;
-      while (extra-- > 0 && p.links.size() < (p.body_lines - 4) / 3) {
-        if (para < p.paragraphs && rng.Percent(50)) {
-          p.links.push_back({Link::kParagraph, p.prefix + "-P" + Num(para * 10, 3), ""});
-          ++para;
-        } else {
-          p.links.push_back({Link::kCall, "'SUB" + Num((f * 7 + k * 3 + p.links.size()) % 1000, 3) + "X'", ""});
-        }
-      }
-      std::set<std::string> seen;
-      std::vector<Link> unique;
-      for (const Link& l : p.links)
-        if (seen.insert(l.callee).second) unique.push_back(l);
-      p.links = unique;
-      m.links += p.links.size() + (sections ? 1 : 0);
+      AddParagraphsAndCalls(&plans[k], f, k, &rng);
+      m.links += plans[k].links.size() + (sections ? 1 : 0);
     }
     BodyWriter body(w, rng, style, pool);
     for (const SectionPlan& p : plans) {
