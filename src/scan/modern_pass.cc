@@ -121,11 +121,12 @@ ModernPass::Kw ModernPass::Classify(const Token& token) {
   return Kw::kNone;
 }
 
-void ModernPass::Replay(const PieceTokens& piece) {
-  const std::uint64_t base = tokenizer_.line() - 1;
+void ModernPass::ReplayTokens(const PieceTokens& piece, std::size_t begin,
+                              std::size_t end, std::uint64_t base) {
   const char* text = piece.text.data();
   Token token;
-  for (const PieceToken& t : piece.tokens) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const PieceToken& t = piece.tokens[i];
     token.kind = t.kind;
     switch (t.kind) {
       case TokenKind::kPeriod: token.text = "."; break;
@@ -146,7 +147,95 @@ void ModernPass::Replay(const PieceTokens& piece) {
     }
     OnKeyword(token, kw);
   }
+}
+
+bool ModernPass::Replay(const PieceTokens& piece, const PieceEvents* events) {
+  const std::uint64_t base = tokenizer_.line() - 1;
+  const std::size_t end = piece.tokens.size();
+  if (events == nullptr || events->empty()) {
+    ReplayTokens(piece, 0, end, base);
+    tokenizer_.SkipPiece(piece.end);
+    return false;
+  }
+  ReplayTokens(piece, 0, events->first, base);
+  if (!AtSentenceInUnit()) {
+    ReplayTokens(piece, events->first, end, base);
+    tokenizer_.SkipPiece(piece.end);
+    return false;
+  }
+  const char* text = events->text.data();
+  auto name = [text](const PieceEvents::Event& e, int n) {
+    return std::string_view(text + e.at[n], e.size[n]);
+  };
+  for (const PieceEvents::Event& e : events->events) {
+    const std::uint64_t line = base + e.line;
+    switch (e.kind) {
+      case PieceEvents::Kind::kSection:
+        AddUnit(UnitKind::kSection, name(e, PieceEvents::kTo), line);
+        break;
+      case PieceEvents::Kind::kParagraph:
+        AddUnit(UnitKind::kParagraph, name(e, PieceEvents::kTo), line);
+        break;
+      case PieceEvents::Kind::kLink: {
+        WrittenTarget target;
+        target.verb = e.verb;
+        target.to = name(e, PieceEvents::kTo);
+        target.to_of = name(e, PieceEvents::kToOf);
+        target.thru = name(e, PieceEvents::kThru);
+        target.thru_of = name(e, PieceEvents::kThruOf);
+        target.line = line;
+        AddLink(target);
+        break;
+      }
+    }
+  }
+  // The state after the last sentence the events cover.
+  state_ = State::kNone;
+  sentence_start_ = true;
+  prev_ = Kw::kNone;
+  prev_line_ = base + events->last_line;
+  ReplayTokens(piece, events->last, end, base);
   tokenizer_.SkipPiece(piece.end);
+  return true;
+}
+
+void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
+  out->Clear();
+  const std::size_t end = piece.tokens.size();
+  std::size_t first = 0;
+  while (first < end && piece.tokens[first].kind != TokenKind::kPeriod) ++first;
+  if (first == end) return;
+  ++first;
+  // Amid the statements of some unit of some program, just after a
+  // period.
+  programs_.clear();
+  frames_.assign(1, Frame());
+  frames_.back().program = 0;
+  frames_.back().in_procedure = true;
+  frames_.back().unit = 0;
+  state_ = State::kNone;
+  sentence_start_ = true;
+  prev_ = Kw::kNone;
+  prev_line_ = 0;
+  record_ = out;
+  bounded_ = false;
+  std::size_t kept = 0;
+  for (std::size_t i = first; i < end && !bounded_; ++i) {
+    ReplayTokens(piece, i, i + 1, 0);
+    if (!bounded_ && piece.tokens[i].kind == TokenKind::kPeriod &&
+        AtSentenceInUnit()) {
+      out->last = i + 1;
+      out->last_line = piece.tokens[i].line;
+      kept = out->events.size();
+    }
+  }
+  record_ = nullptr;
+  if (out->last == 0) {
+    out->Clear();
+    return;
+  }
+  out->first = first;
+  out->events.resize(kept);
 }
 
 void ModernPass::OnKeyword(const Token& token, Kw kw) {
@@ -242,6 +331,7 @@ void ModernPass::Normal(const Token& token, Kw kw) {
   switch (kw) {
     case Kw::kProgramId:
     case Kw::kFunctionId:
+      Boundary();
       state_ = State::kProgramName;
       tokenizer_.HeaderSeen();
       return;
@@ -252,10 +342,12 @@ void ModernPass::Normal(const Token& token, Kw kw) {
       return;  // read with the word after it
     case Kw::kDivision:
       if (prev_ == Kw::kProcedure) {
+        Boundary();
         state_ = State::kProcedureHeader;
         procedure_line_ = prev_line_;
       } else if (prev_ == Kw::kIdentification || prev_ == Kw::kId) {
         // The next program begins: its own PROGRAM-ID follows.
+        Boundary();
         tokenizer_.HeaderSeen();
         if (!frames_.empty()) frames_.back().in_procedure = false;
       }
@@ -263,13 +355,17 @@ void ModernPass::Normal(const Token& token, Kw kw) {
     case Kw::kProgram:
     case Kw::kFunction:
       if (prev_ == Kw::kEnd) {
+        Boundary();
         EndProgram();
         state_ = State::kSkipName;
         return;
       }
       break;
     case Kw::kDeclaratives:
-      if (prev_ == Kw::kEnd && !frames_.empty()) frames_.back().section = -1;
+      if (prev_ == Kw::kEnd && !frames_.empty()) {
+        Boundary();
+        frames_.back().section = -1;
+      }
       return;
     default:
       break;
@@ -436,12 +532,12 @@ bool ModernPass::ExecStep(const Token& token, Kw kw) {
 bool ModernPass::HeaderStep(const Token& token, Kw kw) {
   state_ = State::kNone;
   if (token.kind == TokenKind::kPeriod && header_area_a_) {
-    AddUnit(UnitKind::kParagraph, header_);
+    AddUnit(UnitKind::kParagraph, header_.text, header_.line);
     sentence_start_ = true;
     return true;
   }
   if (kw == Kw::kSection) {
-    AddUnit(UnitKind::kSection, header_);
+    AddUnit(UnitKind::kSection, header_.text, header_.line);
     state_ = State::kSectionTail;
     after_section_number_ = false;
     return true;
@@ -473,14 +569,42 @@ void ModernPass::CommitTarget() {
 
 void ModernPass::AddLink(const WrittenTarget& target) {
   if (!InProcedure() || frames_.back().unit < 0) return;
+  if (record_ != nullptr) {
+    PieceEvents::Event e;
+    e.kind = PieceEvents::Kind::kLink;
+    e.verb = target.verb;
+    e.line = static_cast<std::uint32_t>(target.line);
+    const std::string_view names[PieceEvents::kNames] = {
+        target.to, target.to_of, target.thru, target.thru_of};
+    for (int n = 0; n < PieceEvents::kNames; ++n) {
+      e.at[n] = static_cast<std::uint32_t>(record_->text.size());
+      e.size[n] = static_cast<std::uint32_t>(names[n].size());
+      record_->text.append(names[n]);
+    }
+    record_->events.push_back(e);
+    return;
+  }
   const Frame& f = frames_.back();
   programs_[static_cast<std::size_t>(f.program)].AddLink(f.unit, target);
 }
 
-void ModernPass::AddUnit(UnitKind kind, const Saved& name) {
+void ModernPass::AddUnit(UnitKind kind, std::string_view name,
+                         std::uint64_t line) {
   Frame& f = frames_.back();
+  if (record_ != nullptr) {
+    // Only the headers a pass amid a unit can meet.
+    PieceEvents::Event e;
+    e.kind = kind == UnitKind::kSection ? PieceEvents::Kind::kSection
+                                        : PieceEvents::Kind::kParagraph;
+    e.line = static_cast<std::uint32_t>(line);
+    e.at[PieceEvents::kTo] = static_cast<std::uint32_t>(record_->text.size());
+    e.size[PieceEvents::kTo] = static_cast<std::uint32_t>(name.size());
+    record_->text.append(name);
+    record_->events.push_back(e);
+    return;
+  }
   ProgramBuilder& p = programs_[static_cast<std::size_t>(f.program)];
-  int u = p.AddUnit(kind, name.text, name.line, f.section);
+  int u = p.AddUnit(kind, name, line, f.section);
   f.unit = u;
   if (kind == UnitKind::kSection) f.section = u;
 }
@@ -488,10 +612,8 @@ void ModernPass::AddUnit(UnitKind kind, const Saved& name) {
 void ModernPass::Statement() {
   if (!InProcedure() || frames_.back().unit >= 0) return;
   Frame& f = frames_.back();
-  Saved entry;
-  entry.text = programs_[static_cast<std::size_t>(f.program)].name();
-  entry.line = f.procedure_line;
-  AddUnit(UnitKind::kEntry, entry);
+  const std::string entry = programs_[static_cast<std::size_t>(f.program)].name();
+  AddUnit(UnitKind::kEntry, entry, f.procedure_line);
 }
 
 void ModernPass::StartProgram(std::string_view name) {

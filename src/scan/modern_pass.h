@@ -18,6 +18,38 @@
 
 namespace trevica {
 
+// What the tokens of a piece do from the end of its first sentence to the
+// end of a later one, read by a worker on the assumption that the piece
+// starts amid the statements of a unit: the headers and statements met,
+// in order. The reading in order takes them instead of the tokens between
+// when it finds itself in that state at the first sentence's end.
+struct PieceEvents {
+  enum class Kind : std::uint8_t { kSection, kParagraph, kLink };
+  // The names of a statement's target, or of a unit at [0].
+  enum Name { kTo, kToOf, kThru, kThruOf, kNames };
+  struct Event {
+    Kind kind = Kind::kLink;
+    LinkVerb verb = LinkVerb::kPerform;
+    std::uint32_t line = 0;  // from 1 at the piece's first line
+    std::uint32_t at[kNames] = {};    // offsets into |text|
+    std::uint32_t size[kNames] = {};
+  };
+  // Tokens [0, first) are read before the events and [last, end) after
+  // them; none of it holds when |first| == |last|.
+  std::size_t first = 0;
+  std::size_t last = 0;
+  std::uint32_t last_line = 0;  // of the period before token |last|
+  std::vector<Event> events;
+  std::string text;
+
+  bool empty() const { return first == last; }
+  void Clear() {
+    first = last = 0;
+    events.clear();
+    text.clear();
+  }
+};
+
 class ModernPass final : public TokenSink {
  public:
   // Ready for a new file whose bare name is |base_name|.
@@ -34,8 +66,16 @@ class ModernPass final : public TokenSink {
   void OnToken(const Token& token) override { OnKeyword(token, Classify(token)); }
 
   // The tokens of |piece|, tokenised on its own, as if its bytes were fed
-  // here; only when tokenizer().AtPlainLineStart(piece.free_format).
-  void Replay(const PieceTokens& piece);
+  // here; only when tokenizer().AtPlainLineStart(piece.free_format). The
+  // events that Record made of it (or nothing) stand for the tokens they
+  // cover when this pass is in the state they assume; true when they did.
+  bool Replay(const PieceTokens& piece, const PieceEvents* events = nullptr);
+  // Reads |piece|'s tokens, from the end of its first sentence, as a pass
+  // amid the statements of a unit would, into |out|: up to the last
+  // sentence end before a program, division or DECLARATIVES boundary
+  // (where the units met would depend on what came before) or the piece's
+  // end. This pass is a scratch one; it is left in no useful state.
+  void Record(const PieceTokens& piece, PieceEvents* out);
   const ModernTokenizer& tokenizer() const { return tokenizer_; }
 
   enum class Kw : std::uint8_t {
@@ -87,8 +127,20 @@ class ModernPass final : public TokenSink {
   // A statement stands here: before the first header it opens the entry.
   void Statement();
   bool InProcedure() const { return !frames_.empty() && frames_.back().in_procedure; }
-  void AddUnit(UnitKind kind, const Saved& name);
+  void AddUnit(UnitKind kind, std::string_view name, std::uint64_t line);
   void AddLink(const WrittenTarget& target);
+  // The tokens [begin, end) of |piece|, whose first line is line |base| + 1.
+  void ReplayTokens(const PieceTokens& piece, std::size_t begin, std::size_t end,
+                    std::uint64_t base);
+  // What Record assumes at the end of a sentence amid a unit's statements.
+  bool AtSentenceInUnit() const {
+    return state_ == State::kNone && sentence_start_ && prev_ == Kw::kNone &&
+           InProcedure() && frames_.back().unit >= 0;
+  }
+  // While recording: the structure around the statements changes here.
+  void Boundary() {
+    if (record_ != nullptr) bounded_ = true;
+  }
 
   ModernTokenizer tokenizer_;
   std::string base_name_;
@@ -115,6 +167,11 @@ class ModernPass final : public TokenSink {
   LinkVerb cics_verb_ = LinkVerb::kCicsLink;
   int cics_step_ = 0;       // 1: LINK or XCTL read; 2: PROGRAM; 3: its '('
   std::uint64_t cics_line_ = 0;
+
+  // Set while Record runs: where headers and statements go instead of
+  // the programs.
+  PieceEvents* record_ = nullptr;
+  bool bounded_ = false;
 };
 
 }  // namespace trevica

@@ -219,7 +219,7 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
     pieces.back()->SetThreads(s.workers, s.piece_bytes);
   }
   Rng rng(20261223);
-  std::uint64_t replayed = 0, reread = 0;
+  std::uint64_t replayed = 0, reread = 0, recognised = 0;
   for (int round = 0; round < 160; ++round) {
     Flavour fl;
     fl.high_bytes = rng.Percent(25);
@@ -243,13 +243,17 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
             << source;
         replayed += pieces[i]->pieces_replayed();
         reread += pieces[i]->pieces_reread();
+        recognised += pieces[i]->pieces_recognised();
       }
     }
   }
   // Both ways of taking a piece were gone through, the workers' tokens
-  // most often.
+  // most often, and of those both with and without the workers' reading
+  // of the piece's middle.
   EXPECT_GT(replayed, reread);
   EXPECT_GT(reread, 100u);
+  EXPECT_GT(recognised, 100u);
+  EXPECT_GT(replayed - recognised, 100u);
 }
 
 TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {

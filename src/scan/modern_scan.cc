@@ -81,6 +81,7 @@ struct ModernScanner::Slot {
   enum class Fill : std::uint8_t { kPiece, kLast, kNoLineEnd, kNothing };
   Fill fill = Fill::kPiece;
   PieceTokens tokens;
+  PieceEvents events;
   std::atomic<bool> tokenized{false};
 };
 
@@ -88,8 +89,9 @@ ModernScanner::ModernScanner()
     : block_(new char[kBlockBytes]),
       utf8_(std::make_unique<ModernPass>()),
       cp932_(std::make_unique<ModernPass>()) {
-  // A worker for each processor, up to eight: they read and tokenise,
-  // and the calling thread recognises.
+  // A worker for each processor, up to sixteen: they read, tokenise and
+  // recognise the middle of their pieces; the calling thread puts the
+  // pieces together in file order.
   SetThreads(ScanWorkers(kMostWorkers));
 }
 
@@ -98,6 +100,7 @@ ModernScanner::~ModernScanner() = default;
 void ModernScanner::SetThreads(int workers, std::size_t piece_bytes) {
   pool_.reset();
   worker_tokenizers_.clear();
+  worker_passes_.clear();
   slots_.clear();
   workers_ = workers;
   piece_bytes_ = piece_bytes;
@@ -149,8 +152,10 @@ bool ModernScanner::StartWorkers() {
     slot->buffer = MakeAlignedBuffer(piece_bytes_);
     slots_.push_back(std::move(slot));
   }
-  for (int t = 0; t < workers_; ++t)
+  for (int t = 0; t < workers_; ++t) {
     worker_tokenizers_.push_back(std::make_unique<ModernTokenizer>());
+    worker_passes_.push_back(std::make_unique<ModernPass>());
+  }
   try {
     pool_ = std::make_unique<WorkerPool>(
         workers_, [this](int thread, std::uint64_t item) { TokenizeJob(thread, item); });
@@ -181,10 +186,16 @@ void ModernScanner::TokenizeJob(int thread, std::uint64_t item) {
     next_fill_.store(item + 1);
     next_fill_.notify_all();
   }
-  if (slot.fill == Slot::Fill::kPiece || slot.fill == Slot::Fill::kLast)
+  slot.events.Clear();
+  if (slot.fill == Slot::Fill::kPiece || slot.fill == Slot::Fill::kLast) {
     TokenizePiece(slot.piece.data, slot.piece.size, guess_free_.load(),
                   worker_tokenizers_[static_cast<std::size_t>(thread)].get(),
                   &slot.tokens);
+    // The recognition of the piece's middle, for the calling thread to
+    // take when the piece starts as it assumes.
+    if (!slot.tokens.in_order)
+      worker_passes_[static_cast<std::size_t>(thread)]->Record(slot.tokens, &slot.events);
+  }
   slot.tokenized.store(true);
   slot.tokenized.notify_one();
 }
@@ -197,8 +208,8 @@ bool ModernScanner::TakePiece(const Slot& slot) {
   bool ended = false;
   if (replay) {
     // Plain ASCII: the same tokens under either rule, and valid UTF-8.
-    cp932_->Replay(t);
-    if (forked_ && utf8_alive_) utf8_->Replay(t);
+    if (cp932_->Replay(t, &slot.events)) ++pieces_recognised_;
+    if (forked_ && utf8_alive_) utf8_->Replay(t, &slot.events);
     ++pieces_replayed_;
   } else {
     ended = FeedBytes(slot.piece.data, slot.piece.size);
@@ -293,7 +304,7 @@ ModernScanEnd ModernScanner::Scan(FileSystem* fs, int handle,
                 TextEncoding::kCp932);
   forked_ = false;
   utf8_alive_ = false;
-  pieces_replayed_ = pieces_reread_ = 0;
+  pieces_replayed_ = pieces_reread_ = pieces_recognised_ = 0;
   check_.Reset();
   bool read = workers_ > 0 ? ReadInPieces(fs, handle) : ReadInOrder(fs, handle);
   if (!read) {

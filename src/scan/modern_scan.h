@@ -59,9 +59,9 @@ class ModernScanner {
   static constexpr std::size_t kBlockBytes = 128 * 1024;
   static constexpr std::size_t kPieceBytes = 256 * 1024;
   // Workers besides the calling thread, at most.
-  static constexpr unsigned kMostWorkers = 8;
+  static constexpr unsigned kMostWorkers = 16;
 
-  // A worker for each processor this process may run on, up to eight.
+  // A worker for each processor this process may run on, up to sixteen.
   ModernScanner();
   ~ModernScanner();
   ModernScanner(const ModernScanner&) = delete;
@@ -76,9 +76,11 @@ class ModernScanner {
   // Not to be changed during a Scan.
   void SetThreads(int workers, std::size_t piece_bytes = kPieceBytes);
 
-  // Of the last file: pieces whose workers' tokens were taken, and pieces
-  // read again in order.
+  // Of the last file: pieces whose workers' tokens were taken, those of
+  // them whose middle the workers' recognition stood for, and pieces read
+  // again in order.
   std::uint64_t pieces_replayed() const { return pieces_replayed_; }
+  std::uint64_t pieces_recognised() const { return pieces_recognised_; }
   std::uint64_t pieces_reread() const { return pieces_reread_; }
 
  private:
@@ -102,12 +104,14 @@ class ModernScanner {
   bool utf8_alive_ = false;
   std::uint64_t pieces_replayed_ = 0;
   std::uint64_t pieces_reread_ = 0;
+  std::uint64_t pieces_recognised_ = 0;
 
   int workers_ = 0;
   std::size_t piece_bytes_ = kPieceBytes;
   std::unique_ptr<PieceReader> pieces_;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<std::unique_ptr<ModernTokenizer>> worker_tokenizers_;
+  std::vector<std::unique_ptr<ModernPass>> worker_passes_;
   // The reading of pieces by the workers, in the order of their items:
   // the item whose turn it is, and whether a read found the end of the
   // file or a line longer than a piece. The first item's piece is read by
