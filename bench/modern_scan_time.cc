@@ -1,14 +1,15 @@
 // Reads one source file with the --modern reader (ScanModern) and prints
-// how long the reading took and a digest of the model it built, for the
-// benchmark while the driver has no --modern of its own on this branch:
+// how long the reading took and a digest of the model it built:
 //
 //   modern_scan_time [-r REPEATS] [-w WORKERS] [--free] FILE
 //
 // -w sets the number of worker threads (0: the reading in order on the
 // calling thread); by default the reader's own choice.
-// Prints "SECONDS BYTES MB_PER_S units=U links=L statements=S digest=D"
-// for the fastest of the repeats (default 1); D is a hash of the whole
-// model, so two builds that read a file alike print the same digest.
+// Prints "SECONDS BYTES MB_PER_S units=U links=L statements=S digest=D
+// pieces=T/R/A" for the fastest of the repeats (default 1); D is a hash of
+// the whole model, so two builds that read a file alike print the same
+// digest; of the pieces, T had their workers' tokens taken, R of them
+// also the workers' recognition, and A were read again in order.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -108,11 +109,15 @@ int main(int argc, char** argv) {
     }
     for (int root : p.roots) digest = Mix(digest, static_cast<std::uint64_t>(root + 1));
   }
-  std::printf("%.4f %llu %.1f units=%llu links=%llu statements=%llu digest=%016llx\n",
+  std::printf("%.4f %llu %.1f units=%llu links=%llu statements=%llu digest=%016llx"
+              " pieces=%llu/%llu/%llu\n",
               best, static_cast<unsigned long long>(bytes), bytes / best / 1e6,
               static_cast<unsigned long long>(units),
               static_cast<unsigned long long>(links),
               static_cast<unsigned long long>(statements),
-              static_cast<unsigned long long>(digest));
+              static_cast<unsigned long long>(digest),
+              static_cast<unsigned long long>(scanner.pieces_replayed()),
+              static_cast<unsigned long long>(scanner.pieces_recognised()),
+              static_cast<unsigned long long>(scanner.pieces_reread()));
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "core/program_expansion.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace trevica {
 
@@ -84,39 +86,87 @@ void UnitsOfNode(const Program& program, int from, int thru,
 }
 
 NodeExpander::NodeExpander(const Program& program)
-    : program_(program), links_of_unit_(program.units.size()) {
-  for (std::size_t i = 0; i < program.links.size(); ++i) {
-    int from = program.links[i].from;
-    if (from >= 0 && from < static_cast<int>(links_of_unit_.size()))
-      links_of_unit_[static_cast<std::size_t>(from)].push_back(static_cast<int>(i));
+    : program_(program), first_link_(program.units.size() + 1, 0) {
+  const int units = static_cast<int>(program.units.size());
+  auto owner = [units](const Link& link) {
+    return link.from >= 0 && link.from < units ? link.from : -1;
+  };
+  for (const Link& link : program.links)
+    if (int u = owner(link); u >= 0) ++first_link_[static_cast<std::size_t>(u) + 1];
+  for (std::size_t u = 1; u < first_link_.size(); ++u) first_link_[u] += first_link_[u - 1];
+  own_links_.resize(static_cast<std::size_t>(first_link_.back()));
+  std::vector<int> next(first_link_.begin(), first_link_.end() - 1);
+  for (std::size_t i = 0; i < program.links.size(); ++i)
+    if (int u = owner(program.links[i]); u >= 0)
+      own_links_[static_cast<std::size_t>(next[static_cast<std::size_t>(u)]++)] =
+          static_cast<int>(i);
+}
+
+namespace {
+
+// Every link to one name spells it the same way, so names compare as
+// bytes here.
+bool SameChild(const Link& a, const Link& b) {
+  return a.verb == b.verb && a.to == b.to && a.thru == b.thru;
+}
+
+std::size_t ChildHash(const Link& link) {
+  std::size_t h = std::hash<std::string_view>()(link.to);
+  h ^= std::hash<std::string_view>()(link.thru) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  return h ^ static_cast<std::size_t>(link.verb) * 0xBF58476D1CE4E5B9ull;
+}
+
+}  // namespace
+
+const std::vector<int>& NodeExpander::LinksOfNode(int from, int thru) {
+  UnitsOfNode(program_, from, thru, &units_);
+  links_.clear();
+  for (int u : units_) {
+    const auto at = static_cast<std::size_t>(u);
+    links_.insert(links_.end(), own_links_.begin() + first_link_[at],
+                  own_links_.begin() + first_link_[at + 1]);
   }
+  return links_;
 }
 
 void NodeExpander::Expand(int from, int thru, std::vector<Child>* children) {
   children->clear();
-  UnitsOfNode(program_, from, thru, &units_);
-  links_.clear();
-  for (int u : units_) {
-    const auto& own = links_of_unit_[static_cast<std::size_t>(u)];
-    links_.insert(links_.end(), own.begin(), own.end());
-  }
+  LinksOfNode(from, thru);
   // Statement order over all the units of the node.
   if (units_.size() > 1) std::sort(links_.begin(), links_.end());
+  constexpr std::size_t kFew = 16;
+  if (links_.size() <= kFew) {
+    for (int i : links_) {
+      const Link& link = program_.links[static_cast<std::size_t>(i)];
+      bool merged = false;
+      for (Child& c : *children) {
+        if (SameChild(*c.link, link)) {
+          c.count += link.count;
+          merged = true;
+          break;
+        }
+      }
+      if (!merged) children->push_back({&link, link.count});
+    }
+    return;
+  }
+  std::size_t size = 64;
+  while (size < links_.size() * 2) size *= 2;
+  slots_.assign(size, 0);
+  const std::size_t mask = size - 1;
   for (int i : links_) {
     const Link& link = program_.links[static_cast<std::size_t>(i)];
-    bool merged = false;
-    for (Child& c : *children) {
-      const Link& first = *c.link;
-      // Every link to one name spells it the same way, so names compare
-      // as bytes here.
-      if (first.verb == link.verb && first.to == link.to &&
-          first.thru == link.thru) {
-        c.count += link.count;
-        merged = true;
-        break;
-      }
+    std::size_t at = ChildHash(link) & mask;
+    for (; slots_[at] != 0; at = (at + 1) & mask) {
+      Child& c = (*children)[static_cast<std::size_t>(slots_[at] - 1)];
+      if (SameChild(*c.link, link)) break;
     }
-    if (!merged) children->push_back({&link, link.count});
+    if (slots_[at] != 0) {
+      (*children)[static_cast<std::size_t>(slots_[at] - 1)].count += link.count;
+    } else {
+      children->push_back({&link, link.count});
+      slots_[at] = static_cast<int>(children->size());
+    }
   }
 }
 

@@ -45,11 +45,22 @@ class NodeExpander {
   // end, in the order of their first statement, counts added up.
   void Expand(int from, int thru, std::vector<Child>* children);
 
+  // The indices of the links written in UnitsOfNode, in no particular
+  // order; valid until the next call. units() are those units.
+  const std::vector<int>& LinksOfNode(int from, int thru);
+  const std::vector<int>& units() const { return units_; }
+
  private:
   const Program& program_;
-  std::vector<std::vector<int>> links_of_unit_;  // link indices, ascending
+  // The links written in unit u, ascending: own_links_[first_link_[u]]
+  // up to own_links_[first_link_[u + 1]].
+  std::vector<int> first_link_;
+  std::vector<int> own_links_;
   std::vector<int> units_;
   std::vector<int> links_;
+  // While a node has many links: its children by verb, target and THRU
+  // end, open addressing, child index + 1 or 0.
+  std::vector<int> slots_;
 };
 
 // True when |a| and |b| are the same name: ASCII letters compared without

@@ -88,6 +88,79 @@ TEST(NodeExpanderTest, MergesTheLinksOfAllUnitsInStatementOrder) {
   EXPECT_EQ(children[1].count, 3u);
 }
 
+// The children of a node by the rule itself: every link of the node's
+// units in statement order, merged into the first of the same verb,
+// target and THRU end.
+std::vector<Child> PlainChildren(const Program& p, int from, int thru) {
+  std::vector<int> units;
+  UnitsOfNode(p, from, thru, &units);
+  std::vector<Child> children;
+  for (const Link& link : p.links) {
+    bool in_node = false;
+    for (int u : units) in_node = in_node || link.from == u;
+    if (!in_node) continue;
+    bool merged = false;
+    for (Child& c : children) {
+      if (c.link->verb == link.verb && c.link->to == link.to && c.link->thru == link.thru) {
+        c.count += link.count;
+        merged = true;
+        break;
+      }
+    }
+    if (!merged) children.push_back({&link, link.count});
+  }
+  return children;
+}
+
+TEST(NodeExpanderTest, NodesWithManyLinksMergeAsTheRuleSays) {
+  // Sections of up to a hundred paragraphs, each with a few links to a
+  // small set of targets, so that a section's node has hundreds of links
+  // and every kind of repeat: the same target by another verb, with and
+  // without THRU, in the same unit and in another.
+  std::uint64_t state = 20261223;
+  auto below = [&state](std::uint64_t n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % n;
+  };
+  const std::vector<std::string> targets = {"A", "B", "C-1", "D-LONGER-NAME-THAN-SSO", "'SUB'", "E"};
+  for (int round = 0; round < 20; ++round) {
+    Program p;
+    int section = -1;
+    const int units = 2 + static_cast<int>(below(300));
+    for (int u = 0; u < units; ++u) {
+      const bool is_section = u == 0 || below(40) == 0;
+      p.units.push_back({"U" + std::to_string(u),
+                         is_section ? UnitKind::kSection : UnitKind::kParagraph,
+                         static_cast<std::uint64_t>(u), is_section ? -1 : section});
+      if (is_section) section = u;
+    }
+    const int links = static_cast<int>(below(1500));
+    for (int i = 0; i < links; ++i) {
+      Link l;
+      l.from = static_cast<int>(below(static_cast<std::uint64_t>(units)));
+      l.to = targets[below(targets.size())];
+      if (below(4) == 0) l.thru = targets[below(targets.size())];
+      l.verb = below(5) == 0 ? LinkVerb::kCall : LinkVerb::kPerform;
+      l.count = 1 + static_cast<std::uint32_t>(below(3));
+      l.line = static_cast<std::uint64_t>(i);
+      p.links.push_back(l);
+    }
+    NodeExpander expander(p);
+    std::vector<Child> children;
+    for (int from = 0; from < units; ++from) {
+      for (int thru : {-1, static_cast<int>(below(static_cast<std::uint64_t>(units)))}) {
+        expander.Expand(from, thru, &children);
+        const std::vector<Child> want = PlainChildren(p, from, thru);
+        ASSERT_EQ(children.size(), want.size()) << "round " << round << ", " << from << " THRU " << thru;
+        for (std::size_t c = 0; c < want.size(); ++c) {
+          EXPECT_EQ(children[c].link, want[c].link);
+          EXPECT_EQ(children[c].count, want[c].count);
+        }
+      }
+    }
+  }
+}
+
 TEST(SameNameTest, FoldsAsciiLettersOnly) {
   EXPECT_TRUE(SameName("Main-Para", "MAIN-PARA", TextEncoding::kUtf8));
   EXPECT_FALSE(SameName("MAIN", "MAIN-", TextEncoding::kUtf8));

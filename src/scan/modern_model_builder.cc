@@ -318,19 +318,32 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
   blocks_ = {};
   statement_count_ = 0;
 
+  if (!hidden.empty()) LeaveOutHidden(hidden);
+  program_.units.shrink_to_fit();
+  merged_ = {};
+  hashed_ = 0;
+  recent_ = {};
+  name_table_ = {};
+  names_ = {};
+  next_unit_ = {};
+  program_.roots.clear();
+  FindRoots(&program_);
+  *out = std::move(program_);
+  program_ = Program();
+}
+
+void ProgramBuilder::LeaveOutHidden(const std::vector<std::string>& hidden) {
   // The hide list: a unit it names (a section with its paragraphs, never
   // the entry of the program), the links written in it and the links to
   // it or to any name it holds are left out.
   std::vector<int> new_index(program_.units.size(), -1);
   std::vector<char> gone(program_.units.size(), 0);
-  if (!hidden.empty()) {
-    for (int u = 0; u < unit_count(); ++u) {
-      const Unit& x = unit(u);
-      gone[static_cast<std::size_t>(u)] =
-          (x.kind != UnitKind::kEntry && IsHidden(x.name, hidden, encoding_)) ||
-          (x.kind == UnitKind::kParagraph && x.section >= 0 &&
-           gone[static_cast<std::size_t>(x.section)]);
-    }
+  for (int u = 0; u < unit_count(); ++u) {
+    const Unit& x = unit(u);
+    gone[static_cast<std::size_t>(u)] =
+        (x.kind != UnitKind::kEntry && IsHidden(x.name, hidden, encoding_)) ||
+        (x.kind == UnitKind::kParagraph && x.section >= 0 &&
+         gone[static_cast<std::size_t>(x.section)]);
   }
   // Kept units and links move to the front of their lists.
   std::vector<Unit>& units = program_.units;
@@ -344,15 +357,13 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
     ++kept_units;
   }
   units.resize(kept_units);
-  units.shrink_to_fit();
   auto is_gone = [&](int u) { return u >= 0 && gone[static_cast<std::size_t>(u)]; };
   std::vector<Link>& links = program_.links;
   std::size_t kept_links = 0;
   for (std::size_t i = 0; i < links.size(); ++i) {
     Link& link = links[i];
     if (is_gone(link.from) || is_gone(link.to_unit) || is_gone(link.thru_unit) ||
-        (!hidden.empty() && (IsHidden(link.to, hidden, encoding_) ||
-                             IsHidden(link.thru, hidden, encoding_))))
+        IsHidden(link.to, hidden, encoding_) || IsHidden(link.thru, hidden, encoding_))
       continue;
     link.from = new_index[static_cast<std::size_t>(link.from)];
     if (link.to_unit >= 0) link.to_unit = new_index[static_cast<std::size_t>(link.to_unit)];
@@ -363,16 +374,6 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
   }
   links.resize(kept_links);
   if (links.capacity() > links.size()) links.shrink_to_fit();
-  merged_ = {};
-  hashed_ = 0;
-  recent_ = {};
-  name_table_ = {};
-  names_ = {};
-  next_unit_ = {};
-  program_.roots.clear();
-  FindRoots(&program_);
-  *out = std::move(program_);
-  program_ = Program();
 }
 
 void ProgramBuilder::FindRoots(Program* program) const {
@@ -411,7 +412,6 @@ void ProgramBuilder::FindRoots(Program* program) const {
     return true;
   };
   std::deque<std::pair<int, int>> queue;
-  std::vector<Child> children;
   auto reach = [&](int from, int thru) {
     if (!first_time(from, thru)) return;
     queue.push_back({from, thru});
@@ -419,16 +419,15 @@ void ProgramBuilder::FindRoots(Program* program) const {
       auto [f, t] = queue.front();
       queue.pop_front();
       // Every unit of the node, paragraphs of a section included: a
-      // section is covered once all of its code is.
-      UnitsOfNode(*program, f, t, &units);
-      for (int u : units) reached[static_cast<std::size_t>(u)] = 1;
-      expander.Expand(f, t, &children);
-      for (const Child& c : children) {
-        const Link& link = *c.link;
+      // section is covered once all of its code is. What the node's
+      // links reach, in whatever order: only whether is asked here.
+      for (int i : expander.LinksOfNode(f, t)) {
+        const Link& link = program->links[static_cast<std::size_t>(i)];
         if (CallsProgram(link.verb) || link.to_unit < 0) continue;
         if (first_time(link.to_unit, link.thru_unit))
           queue.push_back({link.to_unit, link.thru_unit});
       }
+      for (int u : expander.units()) reached[static_cast<std::size_t>(u)] = 1;
     }
   };
   for (int r : roots) reach(r, -1);

@@ -72,6 +72,9 @@ class ProgramBuilder {
   // The id of |name|, made when it is new; -1 for an empty name.
   int NameId(std::string_view name);
   int Resolve(int name, int of, int section) const;
+  // Leaves out the units |hidden| names, the links written in them and
+  // the links to them or to any name it holds.
+  void LeaveOutHidden(const std::vector<std::string>& hidden);
   void FindRoots(Program* program) const;
   static std::size_t Hash(const StatementKey& key);
   // The spelling every link to the name |id| has.

@@ -145,8 +145,8 @@ bool ModernScanner::ReadInOrder(FileSystem* fs, int handle) {
 
 bool ModernScanner::StartWorkers() {
   // Enough pieces that every worker has one while the calling thread
-  // reads the next ones and recognises those before.
-  const std::size_t slots = static_cast<std::size_t>(workers_) * 2 + 2;
+  // takes those before.
+  const std::size_t slots = static_cast<std::size_t>(workers_) + 2;
   for (std::size_t i = 0; i < slots; ++i) {
     auto slot = std::make_unique<Slot>();
     slot->buffer = MakeAlignedBuffer(piece_bytes_);
