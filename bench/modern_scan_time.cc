@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/program_model.h"
 #include "scan/modern_scan.h"
@@ -28,7 +29,7 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
   return h;
 }
 
-std::uint64_t MixText(std::uint64_t h, const std::string& s) {
+std::uint64_t MixText(std::uint64_t h, std::string_view s) {
   for (unsigned char c : s) h = Mix(h, c);
   return Mix(h, s.size());
 }

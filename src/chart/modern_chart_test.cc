@@ -18,6 +18,7 @@
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
 #include "textio/sjis_text.h"
+#include "test_support/kept_name.h"
 
 namespace trevica {
 namespace {
@@ -80,13 +81,13 @@ class ProgramBuilder {
     Link l;
     l.from = from;
     l.verb = verb;
-    l.to = std::move(to);
-    l.thru = std::move(thru);
+    l.to = KeptName(to);
+    l.thru = KeptName(thru);
     l.line = line;
     p_.links.push_back(std::move(l));
     return *this;
   }
-  int Find(const std::string& name) const {
+  int Find(std::string_view name) const {
     for (std::size_t u = 0; u < p_.units.size(); ++u)
       if (SameName(p_.units[u].name, name, TextEncoding::kCp932))
         return static_cast<int>(u);

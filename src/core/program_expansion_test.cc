@@ -1,4 +1,5 @@
 #include "core/program_expansion.h"
+#include "test_support/kept_name.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ Program SampleProgram() {
                  std::uint32_t count = 1, LinkVerb verb = LinkVerb::kPerform) {
     Link l;
     l.from = from;
-    l.to = std::move(to);
+    l.to = KeptName(to);
     l.line = line;
     l.to_unit = to_unit;
     l.count = count;
@@ -138,8 +139,8 @@ TEST(NodeExpanderTest, NodesWithManyLinksMergeAsTheRuleSays) {
     for (int i = 0; i < links; ++i) {
       Link l;
       l.from = static_cast<int>(below(static_cast<std::uint64_t>(units)));
-      l.to = targets[below(targets.size())];
-      if (below(4) == 0) l.thru = targets[below(targets.size())];
+      l.to = KeptName(targets[below(targets.size())]);
+      if (below(4) == 0) l.thru = KeptName(targets[below(targets.size())]);
       l.verb = below(5) == 0 ? LinkVerb::kCall : LinkVerb::kPerform;
       l.count = 1 + static_cast<std::uint32_t>(below(3));
       l.line = static_cast<std::uint64_t>(i);

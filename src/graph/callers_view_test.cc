@@ -17,6 +17,7 @@
 #include "textio/console.h"
 #include "textio/field.h"
 #include "textio/sjis_text.h"
+#include "test_support/kept_name.h"
 
 namespace trevica {
 namespace {
@@ -169,7 +170,7 @@ TEST(ShowCallers, ChainAsLongAsTheProgram) {
     if (i + 1 < kUnits) {
       Link link;
       link.from = i;
-      link.to = "P" + std::to_string(i + 1);
+      link.to = KeptName("P" + std::to_string(i + 1));
       link.to_unit = i + 1;
       link.line = static_cast<std::uint64_t>(2 * i + 3);
       program.links.push_back(link);
@@ -200,7 +201,7 @@ TEST(ShowCallers, SharedCallersAreListedOnce) {
   auto link = [&](int from, int to) {
     Link l;
     l.from = from;
-    l.to = program.units[static_cast<std::size_t>(to)].name;
+    l.to = KeptName(program.units[static_cast<std::size_t>(to)].name);
     l.to_unit = to;
     l.line = program.units[static_cast<std::size_t>(from)].line;
     program.links.push_back(l);

@@ -9,6 +9,7 @@
 #include "test_support/cobol_source.h"
 #include "test_support/external_tool.h"
 #include "test_support/legacy_run.h"
+#include "test_support/kept_name.h"
 
 namespace trevica {
 namespace {
@@ -67,12 +68,12 @@ TEST(RunJson, ModernRunWithEveryKindVerbStatusAndEscape) {
                  std::uint64_t line, std::uint32_t count, std::string program = "") {
     Link l;
     l.from = from;
-    l.to = std::move(to);
-    l.thru = std::move(thru);
+    l.to = KeptName(to);
+    l.thru = KeptName(thru);
     l.verb = verb;
     l.line = line;
     l.count = count;
-    l.program = std::move(program);
+    l.program = KeptName(program);
     return l;
   };
   orders.links = {

@@ -94,10 +94,10 @@ void LinkProgramsOfRun(RunModel* run) {
   for (FileModel& file : run->files) {
     for (Program& program : file.programs) {
       for (Link& link : program.links) {
-        link.program.clear();
+        link.program = NameView();
         if (!CallsProgram(link.verb)) continue;
         if (const ProgramRef* ref = index.FindCallee(link.to, file.encoding))
-          link.program = ref->name;
+          link.program = program.names->Keep(ref->name);
       }
     }
   }

@@ -54,7 +54,7 @@ void LegacyProgramFromTable(const LinkTable& table, Program* out) {
     Link link;
     auto from = unit_of.find(e.caller.UpToSpace());
     link.from = from == unit_of.end() ? -1 : from->second;
-    link.to = std::string(to);
+    link.to = out->names->Keep(to);
     link.verb = e.verb;
     link.line = e.line;
     link.count = static_cast<std::uint32_t>(e.repeat) + 1;

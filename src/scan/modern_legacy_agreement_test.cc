@@ -67,7 +67,7 @@ std::string Describe(Program program, bool with_roots) {
 // The names of the roots that no link of |program| performs.
 std::string UnperformedRoots(const Program& program) {
   std::set<std::string> performed;
-  for (const Link& link : program.links) performed.insert(link.to);
+  for (const Link& link : program.links) performed.insert(std::string(link.to));
   std::string out;
   for (int r : program.roots) {
     const std::string& name = program.units[static_cast<std::size_t>(r)].name;

@@ -296,6 +296,13 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
   std::vector<Link>& made = program_.links;
   made.clear();
   made.reserve(statement_count_);
+  // Each name's spelling kept once, for all the links to it.
+  std::vector<NameView> kept(names_.size());
+  auto spelt = [&](int id) {
+    NameView& v = kept[static_cast<std::size_t>(id)];
+    if (v.empty()) v = program_.names->Keep(Spelling(id));
+    return v;
+  };
   for (std::size_t i = 0; i < statement_count_; ++i) {
     const Statement& st = At(i);
     const StatementKey& key = st.key;
@@ -305,8 +312,8 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
     link.verb = static_cast<LinkVerb>(key.verb);
     link.line = st.line;
     link.count = st.count;
-    if (key.to >= 0) link.to = Spelling(key.to);
-    if (key.thru >= 0) link.thru = Spelling(key.thru);
+    if (key.to >= 0) link.to = spelt(key.to);
+    if (key.thru >= 0) link.thru = spelt(key.thru);
     if (!CallsProgram(link.verb)) {
       int section = OwnerNode(program_, link.from);
       if (unit(section).kind != UnitKind::kSection) section = -1;

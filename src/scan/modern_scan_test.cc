@@ -563,8 +563,8 @@ TEST(ModernScanTest, StatementsMergeHoweverManyLinksAUnitHas) {
     const Program& p = f.programs[0];
     std::vector<std::string> got;
     for (const Link& l : p.links)
-      got.push_back(p.units[static_cast<std::size_t>(l.from)].name + " " + l.to +
-                    (l.thru.empty() ? "" : " THRU " + l.thru) + " x" +
+      got.push_back(p.units[static_cast<std::size_t>(l.from)].name + " " + std::string(l.to) +
+                    (l.thru.empty() ? "" : " THRU " + std::string(l.thru)) + " x" +
                     std::to_string(l.count));
     std::vector<std::string> want;
     for (int i = 0; i < targets; ++i) want.push_back("A P-" + std::to_string(i) + " x2");

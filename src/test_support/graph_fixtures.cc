@@ -5,6 +5,7 @@
 #include "graph/program_links.h"
 #include "test_support/cobol_source.h"
 #include "test_support/legacy_run.h"
+#include "test_support/kept_name.h"
 
 namespace trevica {
 
@@ -15,12 +16,12 @@ Link MakeLink(int from, std::string to, LinkVerb verb, std::uint64_t line,
               int thru_unit = -1) {
   Link l;
   l.from = from;
-  l.to = std::move(to);
+  l.to = KeptName(to);
   l.verb = verb;
   l.line = line;
   l.count = count;
   l.to_unit = to_unit;
-  l.thru = std::move(thru);
+  l.thru = KeptName(thru);
   l.thru_unit = thru_unit;
   return l;
 }

@@ -28,8 +28,8 @@ inline std::string DescribeProgram(const Program& p) {
            std::string(UnitKindName(u.kind)) + " " + std::to_string(u.line) + "\n";
   }
   for (const Link& l : p.links) {
-    out += "  " + name(l.from) + " " + std::string(LinkVerbName(l.verb)) + " " + l.to;
-    if (!l.thru.empty()) out += " THRU " + l.thru;
+    out += "  " + name(l.from) + " " + std::string(LinkVerbName(l.verb)) + " " + std::string(l.to);
+    if (!l.thru.empty()) out += " THRU " + std::string(l.thru);
     out += " -> " + at(l.to_unit);
     if (!l.thru.empty()) out += ".." + at(l.thru_unit);
     out += " @" + std::to_string(l.line) + " x" + std::to_string(l.count) + "\n";
