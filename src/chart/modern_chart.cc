@@ -80,6 +80,7 @@ class ModernChart {
 
   // The names of the current program as the chart file holds them.
   std::string converted_;
+  // The names in Shift-JIS; of the links only when converted from UTF-8.
   std::vector<std::string_view> unit_names_, link_to_, link_thru_;
   std::string_view program_name_;
 
@@ -101,17 +102,16 @@ void ModernChart::PrepareNames(const Program& program) {
   const std::size_t units = program.units.size();
   const std::size_t links = program.links.size();
   unit_names_.resize(units);
-  link_to_.resize(links);
-  link_thru_.resize(links);
   if (file_.encoding != TextEncoding::kUtf8) {
+    // The names as they are; the links' own are read where they stand.
     program_name_ = program.name;
     for (std::size_t u = 0; u < units; ++u) unit_names_[u] = program.units[u].name;
-    for (std::size_t i = 0; i < links; ++i) {
-      link_to_[i] = program.links[i].to;
-      link_thru_[i] = program.links[i].thru;
-    }
+    link_to_.clear();
+    link_thru_.clear();
     return;
   }
+  link_to_.resize(links);
+  link_thru_.resize(links);
   // Every name converted into one buffer, then viewed where it landed.
   converted_.clear();
   std::vector<std::size_t> ends;
@@ -240,10 +240,10 @@ bool ModernChart::ChartRoot(const Program& program, int root,
     line_.append(indent_);
     line_.append(last ? sjis::kLastBranch : sjis::kBranch);
     line_.append(sjis::kBar);
-    line_.append(link_to_[i]);
+    line_.append(link_to_.empty() ? std::string_view(link.to) : link_to_[i]);
     if (!link.thru.empty()) {
       line_.append(" THRU ");
-      line_.append(link_thru_[i]);
+      line_.append(link_thru_.empty() ? std::string_view(link.thru) : link_thru_[i]);
     }
     if (child.count > 1) {
       const char mark = child.count <= 10 ? static_cast<char>('0' + child.count - 1) : '*';
