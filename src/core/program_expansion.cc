@@ -1,7 +1,7 @@
 #include "core/program_expansion.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 #include <string_view>
 
 namespace trevica {
@@ -105,15 +105,41 @@ NodeExpander::NodeExpander(const Program& program)
 namespace {
 
 // Every link to one name spells it the same way, so names compare as
-// bytes here.
+// bytes here; the links of one reading mostly view the same bytes.
+bool SameBytes(NameView a, NameView b) {
+  return a.size() == b.size() && (a.data() == b.data() || a == b);
+}
 bool SameChild(const Link& a, const Link& b) {
-  return a.verb == b.verb && a.to == b.to && a.thru == b.thru;
+  return a.verb == b.verb && SameBytes(a.to, b.to) && SameBytes(a.thru, b.thru);
 }
 
+// Eight bytes at a time.
+std::uint64_t HashBytes(std::string_view s, std::uint64_t h) {
+  const char* p = s.data();
+  std::size_t n = s.size();
+  h ^= n;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+  }
+  if (n > 0) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+  }
+  return h;
+}
 std::size_t ChildHash(const Link& link) {
-  std::size_t h = std::hash<std::string_view>()(link.to);
-  h ^= std::hash<std::string_view>()(link.thru) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  return h ^ static_cast<std::size_t>(link.verb) * 0xBF58476D1CE4E5B9ull;
+  std::uint64_t h = HashBytes(link.to, 0xCBF29CE484222325ull ^ static_cast<std::uint64_t>(link.verb));
+  h = HashBytes(link.thru, h);
+  // Every bit into the low ones the table uses.
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  return static_cast<std::size_t>(h);
 }
 
 }  // namespace
@@ -132,8 +158,10 @@ const std::vector<int>& NodeExpander::LinksOfNode(int from, int thru) {
 void NodeExpander::Expand(int from, int thru, std::vector<Child>* children) {
   children->clear();
   LinksOfNode(from, thru);
-  // Statement order over all the units of the node.
-  if (units_.size() > 1) std::sort(links_.begin(), links_.end());
+  // Statement order over all the units of the node (most often the
+  // units' links follow one another already).
+  if (units_.size() > 1 && !std::is_sorted(links_.begin(), links_.end()))
+    std::sort(links_.begin(), links_.end());
   constexpr std::size_t kFew = 16;
   if (links_.size() <= kFew) {
     for (int i : links_) {
