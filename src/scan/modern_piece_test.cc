@@ -4,6 +4,7 @@
 // format switches, the first header before column 8, CR LF, tabs, UTF-8
 // and Shift-JIS, comment lines and `*>`, lines past column 72, 0x1A, and
 // files that come in short reads.
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -193,10 +194,13 @@ std::string Source(Rng& rng, const Flavour& fl, std::size_t lines) {
 }
 
 FileModel ScanWith(ModernScanner* scanner, const std::string& source,
-                   std::size_t read_chunk, const ModernOptions& options) {
+                   std::size_t read_chunk, const ModernOptions& options,
+                   bool pipe = false, std::size_t fail_at = std::string::npos) {
   MemoryFileSystem fs;
   fs.AddFile("GEN.CBL", source);
   fs.set_read_chunk(read_chunk);
+  fs.set_pipes(pipe);
+  if (fail_at != std::string::npos) fs.FailRead("GEN.CBL", fail_at, EIO);
   int err = 0;
   int h = fs.OpenRead("GEN.CBL", &err);
   FileModel file;
@@ -219,7 +223,7 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
     pieces.back()->SetThreads(s.workers, s.piece_bytes);
   }
   Rng rng(20261223);
-  std::uint64_t replayed = 0, reread = 0, recognised = 0;
+  std::uint64_t replayed = 0, reread = 0, recognised = 0, read_on = 0, whole = 0;
   for (int round = 0; round < 160; ++round) {
     Flavour fl;
     fl.high_bytes = rng.Percent(25);
@@ -233,17 +237,27 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
     if (rng.Percent(20)) options.hidden = {"PARA-1"};
     const std::string source = Source(rng, fl, 50 + rng.Below(400));
     const std::size_t chunks[] = {static_cast<std::size_t>(-1), 1 + rng.Below(300)};
-    const std::string want = DescribeFile(ScanWith(&in_order, source, chunks[0], options));
+    // Now and then the file cannot be read past some byte.
+    const std::size_t fail_at =
+        rng.Percent(8) ? rng.Below(source.size() + 1) : std::string::npos;
+    const std::string want =
+        DescribeFile(ScanWith(&in_order, source, chunks[0], options, false, fail_at));
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       for (std::size_t chunk : chunks) {
+        // Now and then the file comes from a pipe, which cannot be read at
+        // offsets.
+        const bool pipe = rng.Percent(10);
         SCOPED_TRACE(testing::Message() << "round " << round << ", workers "
                                         << setups[i].workers << ", pieces of "
-                                        << setups[i].piece_bytes << ", reads of " << chunk);
-        ASSERT_EQ(DescribeFile(ScanWith(pieces[i].get(), source, chunk, options)), want)
+                                        << setups[i].piece_bytes << ", reads of " << chunk
+                                        << (pipe ? ", a pipe" : ""));
+        ASSERT_EQ(DescribeFile(ScanWith(pieces[i].get(), source, chunk, options, pipe, fail_at)),
+                  want)
             << source;
         replayed += pieces[i]->pieces_replayed();
         reread += pieces[i]->pieces_reread();
         recognised += pieces[i]->pieces_recognised();
+        (pieces[i]->read_on_in_order() ? read_on : whole) += 1;
       }
     }
   }
@@ -254,6 +268,10 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
   EXPECT_GT(reread, 100u);
   EXPECT_GT(recognised, 100u);
   EXPECT_GT(replayed - recognised, 100u);
+  // Files read in pieces to their end, and files whose rest was read in
+  // order (a long line, a pipe).
+  EXPECT_GT(whole, 100u);
+  EXPECT_GT(read_on, 100u);
 }
 
 TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {

@@ -83,6 +83,8 @@ struct ModernScanner::Slot {
   PieceTokens tokens;
   PieceEvents events;
   std::atomic<bool> tokenized{false};
+  // Where the piece lies in the file.
+  std::uint64_t begin = 0, end = 0;
 };
 
 ModernScanner::ModernScanner()
@@ -166,26 +168,69 @@ bool ModernScanner::StartWorkers() {
   return true;
 }
 
+void ModernScanner::ReadPieceAt(std::uint64_t item, Slot* slot) {
+  // Piece j (from 1 on: piece 0 is the calling thread's) holds the lines
+  // that start in [S, S + stride_), S = base_ + (j - 1) * stride_. From
+  // the byte before S on (to see whether a line starts at S), the buffer
+  // holds a piece's worth and an overhang in which the line that crosses
+  // the piece's end ends.
+  const std::uint64_t j = item - first_item_;
+  const std::uint64_t region = base_ + (j - 1) * stride_;
+  const std::uint64_t from = j == 1 ? region : region - 1;
+  char* const buf = slot->buffer.get();
+  std::size_t got = 0;
+  bool eof = false;
+  slot->piece.error = 0;
+  while (got < piece_bytes_) {
+    int err = 0;
+    long n = fs_->ReadAt(handle_, from + got, buf + got, piece_bytes_ - got, &err);
+    if (n < 0) {
+      slot->piece.error = err != 0 ? err : -1;
+      break;
+    }
+    if (n == 0) {
+      eof = true;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  auto finish = [&](Slot::Fill fill, std::size_t begin, std::size_t end) {
+    slot->fill = fill;
+    slot->piece.data = buf + begin;
+    slot->piece.size = end - begin;
+    slot->begin = from + begin;
+    slot->end = from + end;
+    if (fill != Slot::Fill::kPiece) fill_ended_.store(true);
+  };
+  if (slot->piece.error != 0) return finish(Slot::Fill::kLast, 0, 0);
+  // The first line that starts at or after S.
+  std::size_t begin = 0;
+  if (j > 1) {
+    const std::size_t look = got < stride_ ? got : stride_;
+    const void* lf = std::memchr(buf, '\n', look);
+    if (lf == nullptr) {
+      // No line starts in the region: past the end, or a line longer
+      // than the overhang goes through it.
+      return finish(eof ? Slot::Fill::kNothing : Slot::Fill::kNoLineEnd, 0, 0);
+    }
+    begin = static_cast<std::size_t>(static_cast<const char*>(lf) - buf) + 1;
+  }
+  if (begin >= got) return finish(Slot::Fill::kNothing, 0, 0);
+  // The first line that starts at or after the region's end.
+  const std::size_t last = (j == 1 ? stride_ - 1 : stride_);
+  if (last < got) {
+    if (const void* lf = std::memchr(buf + last, '\n', got - last)) {
+      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - buf) + 1;
+      return finish(eof && end == got ? Slot::Fill::kLast : Slot::Fill::kPiece, begin, end);
+    }
+  }
+  finish(eof ? Slot::Fill::kLast : Slot::Fill::kNoLineEnd, begin, got);
+}
+
 void ModernScanner::TokenizeJob(int thread, std::uint64_t item) {
   Slot& slot = *slots_[static_cast<std::size_t>(item % slots_.size())];
-  if (item != first_item_) {
-    // The pieces are read in turn, each by the worker of its item, while
-    // the workers before tokenise theirs.
-    for (std::uint64_t turn = next_fill_.load(); turn != item; turn = next_fill_.load())
-      next_fill_.wait(turn);
-    if (fill_ended_.load()) {
-      slot.fill = Slot::Fill::kNothing;
-    } else {
-      PieceReader::Filled filled =
-          pieces_->Fill(slot.buffer.get(), piece_bytes_, &slot.piece);
-      slot.fill = filled == PieceReader::Filled::kPiece  ? Slot::Fill::kPiece
-                  : filled == PieceReader::Filled::kLast ? Slot::Fill::kLast
-                                                         : Slot::Fill::kNoLineEnd;
-      if (filled != PieceReader::Filled::kPiece) fill_ended_.store(true);
-    }
-    next_fill_.store(item + 1);
-    next_fill_.notify_all();
-  }
+  // Every worker reads its own piece, at the same time as the others.
+  if (item != first_item_) ReadPieceAt(item, &slot);
   slot.events.Clear();
   if (slot.fill == Slot::Fill::kPiece || slot.fill == Slot::Fill::kLast) {
     TokenizePiece(slot.piece.data, slot.piece.size, guess_free_.load(),
@@ -252,18 +297,36 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
     slots_[0]->piece = kept->piece;
     slot = slots_[0].get();
   }
+  // The rest of the file is read by the workers at offsets; a file that
+  // cannot be read so (a pipe) is read on in order.
+  {
+    int err = 0;
+    char probe = 0;
+    if (fs->ReadAt(handle, slot->piece.size, &probe, 0, &err) < 0) {
+      read_on_in_order_ = true;
+      if (FeedBytes(slot->piece.data, slot->piece.size + pieces_->carried())) return true;
+      return ReadInOrder(fs, handle);
+    }
+  }
   const std::size_t count = slots_.size();
   for (auto& s : slots_) s->tokenized.store(false);
   guess_free_.store(cp932_->tokenizer().free_format_next());
+  fs_ = fs;
+  handle_ = handle;
+  base_ = slot->piece.size;
+  // A piece and the overhang in which the line across its end must end.
+  stride_ = piece_bytes_ - piece_bytes_ / 8 - 1;
   // The first piece is read; the workers read the others.
   slot->fill = Slot::Fill::kPiece;
+  slot->begin = 0;
+  slot->end = base_;
   first_item_ = submitted;
   fill_ended_.store(false);
-  next_fill_.store(submitted + 1);
   std::uint64_t taken = submitted;
+  std::uint64_t next_offset = 0;  // where the next piece must begin
   bool ended = false;
+  bool in_order = false;  // the rest is to be read in order from next_offset
   int error = 0;
-  Slot* long_line = nullptr;
   while (!ended) {
     // Items past the end of the file find nothing to read.
     while (submitted - taken < count && !fill_ended_.load()) {
@@ -274,26 +337,38 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
     Slot& next = *slots_[static_cast<std::size_t>(taken % count)];
     next.tokenized.wait(false);
     next.tokenized.store(false);
-    if (next.fill == Slot::Fill::kNothing) break;
-    if (next.fill == Slot::Fill::kNoLineEnd) {
-      long_line = &next;
+    if (next.fill == Slot::Fill::kNothing || next.fill == Slot::Fill::kNoLineEnd ||
+        next.begin != next_offset) {
+      in_order = true;
       break;
     }
     error = next.piece.error;
     ended = TakePiece(next);
+    next_offset = next.end;
     ++taken;
     if (next.fill == Slot::Fill::kLast) break;
   }
-  // Workers may still be on pieces after a 0x1A; their buffers serve the
-  // next file.
+  // Workers may still be on pieces after a 0x1A or the end; their buffers
+  // serve the next file.
   pool_->WaitIdle();
   for (auto& s : slots_) s->tokenized.store(false);
   if (ended) return true;
-  if (long_line != nullptr) {
-    if (FeedBytes(long_line->piece.data, long_line->piece.size)) return true;
-    return ReadInOrder(fs, handle);
+  if (in_order) {
+    read_on_in_order_ = true;
+    return ReadInOrderAt(fs, handle, next_offset);
   }
   return error == 0;
+}
+
+bool ModernScanner::ReadInOrderAt(FileSystem* fs, int handle, std::uint64_t offset) {
+  for (;;) {
+    int err = 0;
+    long n = fs->ReadAt(handle, offset, block_.get(), kBlockBytes, &err);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (FeedBytes(block_.get(), static_cast<std::size_t>(n))) return true;
+    offset += static_cast<std::uint64_t>(n);
+  }
 }
 
 ModernScanEnd ModernScanner::Scan(FileSystem* fs, int handle,
@@ -305,6 +380,7 @@ ModernScanEnd ModernScanner::Scan(FileSystem* fs, int handle,
   forked_ = false;
   utf8_alive_ = false;
   pieces_replayed_ = pieces_reread_ = pieces_recognised_ = 0;
+  read_on_in_order_ = false;
   check_.Reset();
   bool read = workers_ > 0 ? ReadInPieces(fs, handle) : ReadInOrder(fs, handle);
   if (!read) {

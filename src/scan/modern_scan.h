@@ -48,12 +48,15 @@ class Utf8Check {
 };
 
 // Reads source files one after another with buffers allocated once. A
-// file larger than one piece is read in pieces cut at line ends that
-// worker threads tokenise at the same time, each from the common state
-// (the format the file was last seen in, nothing open); the tokens are
-// recognised in file order, and a piece whose state at its start turns out
-// otherwise, or that holds bytes of 0x80 or above, is tokenised again
-// there. The model is the same as that of a reading in order.
+// file larger than one piece is read in pieces of whole lines that worker
+// threads read (each at its own offset), tokenise and recognise at the
+// same time, each from the common state (the format the file was last seen
+// in, nothing open, amid a unit's statements); the calling thread takes
+// the pieces in file order, and a piece whose state at its start turns
+// out otherwise, or that holds bytes of 0x80 or above, is read again
+// there from its bytes. A file that cannot be read at offsets (a pipe), or
+// a line longer than a piece's overhang, is read on in order from there.
+// The model is the same as that of a reading in order.
 class ModernScanner {
  public:
   static constexpr std::size_t kBlockBytes = 128 * 1024;
@@ -82,6 +85,9 @@ class ModernScanner {
   std::uint64_t pieces_replayed() const { return pieces_replayed_; }
   std::uint64_t pieces_recognised() const { return pieces_recognised_; }
   std::uint64_t pieces_reread() const { return pieces_reread_; }
+  // Of the last file: the workers' pieces stopped short of its end (a
+  // line longer than the overhang, a pipe), and the rest was read in order.
+  bool read_on_in_order() const { return read_on_in_order_; }
 
  private:
   struct Slot;
@@ -97,6 +103,11 @@ class ModernScanner {
   // The whole file, in pieces; false on a read error.
   bool ReadInPieces(FileSystem* fs, int handle);
   void TokenizeJob(int thread, std::uint64_t item);
+  // Reads the piece of |item| (after the first) into |slot| at its offset.
+  void ReadPieceAt(std::uint64_t item, Slot* slot);
+  // Reads the file in order from |offset| to its end; false on a read
+  // error.
+  bool ReadInOrderAt(FileSystem* fs, int handle, std::uint64_t offset);
   bool StartWorkers();
 
   std::unique_ptr<char[]> block_;
@@ -105,6 +116,7 @@ class ModernScanner {
   std::uint64_t pieces_replayed_ = 0;
   std::uint64_t pieces_reread_ = 0;
   std::uint64_t pieces_recognised_ = 0;
+  bool read_on_in_order_ = false;
 
   int workers_ = 0;
   std::size_t piece_bytes_ = kPieceBytes;
@@ -112,12 +124,15 @@ class ModernScanner {
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<std::unique_ptr<ModernTokenizer>> worker_tokenizers_;
   std::vector<std::unique_ptr<ModernPass>> worker_passes_;
-  // The reading of pieces by the workers, in the order of their items:
-  // the item whose turn it is, and whether a read found the end of the
-  // file or a line longer than a piece. The first item's piece is read by
-  // the calling thread.
+  // The reading of pieces by the workers, each at its own offset: the
+  // file, the first item (whose piece, from the file's start to base_, the
+  // calling thread reads), the bytes a piece's lines start in, and whether
+  // a read found the end of the file or a line longer than the overhang.
+  FileSystem* fs_ = nullptr;
+  int handle_ = -1;
   std::uint64_t first_item_ = 0;
-  std::atomic<std::uint64_t> next_fill_{0};
+  std::uint64_t base_ = 0;
+  std::size_t stride_ = 0;
   std::atomic<bool> fill_ended_{false};
   // The format a piece not yet tokenised is assumed to start in.
   std::atomic<bool> guess_free_{false};

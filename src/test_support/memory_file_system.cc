@@ -60,21 +60,38 @@ int MemoryFileSystem::OpenRead(const std::string& path, int* err) {
 long MemoryFileSystem::Read(int handle, char* buf, std::size_t size,
                             int* err) {
   Handle& h = handles_.at(handle);
+  long n = ReadFrom(h, h.pos, buf, size, err);
+  if (n > 0) h.pos += static_cast<std::size_t>(n);
+  return n;
+}
+
+long MemoryFileSystem::ReadAt(int handle, std::uint64_t offset, char* buf,
+                              std::size_t size, int* err) {
+  if (pipes_) {
+    *err = ESPIPE;
+    return -1;
+  }
+  // Only looked up: several threads may read at once.
+  return ReadFrom(handles_.at(handle), offset, buf, size, err);
+}
+
+long MemoryFileSystem::ReadFrom(const Handle& h, std::uint64_t offset,
+                                char* buf, std::size_t size, int* err) const {
   const std::string& content = files_.at(h.path);
   std::size_t end = content.size();
   auto fail = read_failures_.find(h.path);
   if (fail != read_failures_.end()) {
-    if (h.pos >= fail->second.first) {
+    if (offset >= fail->second.first) {
       *err = fail->second.second;
       return -1;
     }
     end = fail->second.first;
   }
-  std::size_t n = end - h.pos;
+  if (offset >= end) return 0;
+  std::size_t n = end - static_cast<std::size_t>(offset);
   if (n > size) n = size;
   if (n > read_chunk_) n = read_chunk_;
-  std::memcpy(buf, content.data() + h.pos, n);
-  h.pos += n;
+  std::memcpy(buf, content.data() + offset, n);
   return static_cast<long>(n);
 }
 

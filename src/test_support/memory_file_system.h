@@ -2,6 +2,7 @@
 #ifndef TREVICA_TEST_SUPPORT_MEMORY_FILE_SYSTEM_H_
 #define TREVICA_TEST_SUPPORT_MEMORY_FILE_SYSTEM_H_
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -31,6 +32,8 @@ class MemoryFileSystem : public FileSystem {
   }
   // Reads come in pieces of at most this size.
   void set_read_chunk(std::size_t n) { read_chunk_ = n; }
+  // Files read as from a pipe: ReadAt fails with ESPIPE.
+  void set_pipes(bool pipes) { pipes_ = pipes; }
 
   bool Exists(const std::string& path) const { return files_.count(path) > 0; }
   const std::string& Content(const std::string& path) const {
@@ -44,6 +47,8 @@ class MemoryFileSystem : public FileSystem {
   bool IsFile(const std::string& path) override;
   int OpenRead(const std::string& path, int* err) override;
   long Read(int handle, char* buf, std::size_t size, int* err) override;
+  long ReadAt(int handle, std::uint64_t offset, char* buf, std::size_t size,
+              int* err) override;
   int Create(const std::string& path, int* err) override;
   bool Write(int handle, const char* data, std::size_t size,
              int* err) override;
@@ -59,6 +64,8 @@ class MemoryFileSystem : public FileSystem {
     bool writing = false;
   };
   static std::string Normal(const std::string& path);
+  long ReadFrom(const Handle& h, std::uint64_t offset, char* buf,
+                std::size_t size, int* err) const;
 
   std::map<std::string, std::string> files_;
   std::set<std::string> dirs_{"."};
@@ -67,6 +74,7 @@ class MemoryFileSystem : public FileSystem {
   std::size_t write_limit_ = static_cast<std::size_t>(-1);
   int write_error_ = 0;
   std::size_t read_chunk_ = static_cast<std::size_t>(-1);
+  bool pipes_ = false;
   std::map<int, Handle> handles_;
   int next_handle_ = 3;
   std::vector<std::string> created_;

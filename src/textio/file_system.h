@@ -3,7 +3,9 @@
 #ifndef TREVICA_TEXTIO_FILE_SYSTEM_H_
 #define TREVICA_TEXTIO_FILE_SYSTEM_H_
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,20 @@ class FileSystem {
   // Reads up to |size| bytes. Returns the count (0 at the end of the file),
   // or -1 with |*err| set.
   virtual long Read(int handle, char* buf, std::size_t size, int* err) = 0;
+
+  // Reads up to |size| bytes from |offset| on, leaving the position Read
+  // goes on from as it is; may be called from several threads at once.
+  // Returns the count (0 at or past the end), or -1 with |*err| set, to
+  // ESPIPE when the file cannot be read at an offset (a pipe).
+  virtual long ReadAt(int handle, std::uint64_t offset, char* buf,
+                      std::size_t size, int* err) {
+    (void)handle;
+    (void)offset;
+    (void)buf;
+    (void)size;
+    *err = ESPIPE;
+    return -1;
+  }
 
   // Creates |path| anew for writing, replacing an existing file: once the
   // handle is closed, the file holds exactly what was written. Returns a

@@ -56,6 +56,17 @@ long RealFileSystem::Read(int handle, char* buf, std::size_t size, int* err) {
   }
 }
 
+long RealFileSystem::ReadAt(int handle, std::uint64_t offset, char* buf,
+                            std::size_t size, int* err) {
+  for (;;) {
+    ssize_t n = pread(handle, buf, size, static_cast<off_t>(offset));
+    if (n >= 0) return static_cast<long>(n);
+    if (errno == EINTR) continue;
+    *err = errno;
+    return -1;
+  }
+}
+
 // An existing chart is written over in place and cut to its new length when
 // it is closed: rewriting the same blocks costs far less than freeing them
 // all on open and allocating them again, which is what a run over charts
