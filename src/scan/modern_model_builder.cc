@@ -118,24 +118,25 @@ int ProgramBuilder::NameId(std::string_view name) {
     }
   }
   if ((names_.size() + 1) * 2 > name_table_.size()) {
-    std::vector<int> table(std::max<std::size_t>(64, name_table_.size() * 2), 0);
+    std::vector<NameSlot> table(std::max<std::size_t>(64, name_table_.size() * 2));
     const std::size_t mask = table.size() - 1;
     for (std::size_t id = 0; id < names_.size(); ++id) {
       std::size_t at = names_[id].hash & mask;
-      while (table[at] != 0) at = (at + 1) & mask;
-      table[at] = static_cast<int>(id) + 1;
+      while (table[at].id != 0) at = (at + 1) & mask;
+      table[at] = {names_[id].hash, static_cast<int>(id) + 1};
     }
     name_table_ = std::move(table);
   }
   const std::size_t mask = name_table_.size() - 1;
   std::size_t at = hash & mask;
-  for (; name_table_[at] != 0; at = (at + 1) & mask) {
-    const int id = name_table_[at] - 1;
-    const Name& n = names_[static_cast<std::size_t>(id)];
-    if (n.hash == hash && n.key == key_) return id;
+  for (; name_table_[at].id != 0; at = (at + 1) & mask) {
+    // The hash in the table tells most names apart without their keys.
+    if (name_table_[at].hash != hash) continue;
+    const int id = name_table_[at].id - 1;
+    if (names_[static_cast<std::size_t>(id)].key == key_) return id;
   }
   const int id = static_cast<int>(names_.size());
-  name_table_[at] = id + 1;
+  name_table_[at] = {hash, id + 1};
   names_.emplace_back();
   names_.back().key = key_;
   names_.back().hash = hash;

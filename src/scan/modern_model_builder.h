@@ -106,7 +106,12 @@ class ProgramBuilder {
   int last_from_ = -1;                     // the highest unit that had statements
   bool recent_all_ = false;
   std::vector<int> recent_;
-  std::vector<int> name_table_;  // open addressing: name id + 1, or 0
+  // Open addressing: a name's hash and its id + 1, or 0.
+  struct NameSlot {
+    std::uint32_t hash = 0;
+    int id = 0;
+  };
+  std::vector<NameSlot> name_table_;
   std::vector<Name> names_;
   std::vector<int> next_unit_;             // per unit: the next of its name
   std::string key_;
