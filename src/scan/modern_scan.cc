@@ -323,15 +323,20 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
   first_item_ = submitted;
   fill_ended_.store(false);
   std::uint64_t taken = submitted;
+  const std::uint64_t batch = count / 4 > 0 ? count / 4 : 1;
   std::uint64_t next_offset = 0;  // where the next piece must begin
   bool ended = false;
   bool in_order = false;  // the rest is to be read in order from next_offset
   int error = 0;
   while (!ended) {
-    // Items past the end of the file find nothing to read.
-    while (submitted - taken < count && !fill_ended_.load()) {
-      pool_->Submit();
-      ++submitted;
+    // Items past the end of the file find nothing to read. The free
+    // slots are handed over a quarter of them at a time, with one wake-up
+    // call for the threads they need: one call per piece was a tenth of
+    // the calling thread's time.
+    const std::uint64_t free = count - (submitted - taken);
+    if (!fill_ended_.load() && (free >= batch || submitted == taken)) {
+      pool_->Submit(free);
+      submitted += free;
     }
     if (taken == submitted) break;
     Slot& next = *slots_[static_cast<std::size_t>(taken % count)];

@@ -26,9 +26,11 @@ WorkerPool::~WorkerPool() {
   for (std::thread& t : threads_) t.join();
 }
 
-void WorkerPool::Submit() {
-  submitted_.fetch_add(1);
-  submitted_.notify_one();
+void WorkerPool::Submit(std::uint64_t items) {
+  if (items == 0) return;
+  submitted_.fetch_add(items);
+  if (items == 1) submitted_.notify_one();
+  else submitted_.notify_all();
 }
 
 bool WorkerPool::RunOne(int thread) {

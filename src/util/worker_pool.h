@@ -27,9 +27,9 @@ class WorkerPool {
 
   // The number of items handed over so far, which is the next item's.
   std::uint64_t submitted() const { return submitted_.load() & ~kStop; }
-  // Hands over the next item. Everything written before is visible to its
-  // job.
-  void Submit();
+  // Hands over the next |items| items (waking as many threads at once).
+  // Everything written before is visible to their jobs.
+  void Submit(std::uint64_t items = 1);
   // Runs the job of the next item that no thread has started, if there is
   // one, on the calling thread, which passes |thread| as the job's thread
   // (a number none of the pool's threads uses). False when every item

@@ -2,6 +2,7 @@
 // the calling thread through RunOne.
 #include "util/worker_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -24,8 +25,11 @@ TEST(WorkerPoolTest, CallingThreadAndWorkersRunEachItemOnce) {
       runs[item].fetch_add(1);
       by[item].store(thread);
     });
-    for (std::uint64_t i = 0; i < kItems; ++i) {
-      pool.Submit();
+    // One at a time, and in handfuls of up to seven (none with 0).
+    for (std::uint64_t i = 0; i < kItems;) {
+      const std::uint64_t n = i % 2 == 0 ? 1 : std::min<std::uint64_t>(i % 8, kItems - i);
+      pool.Submit(n);
+      i += n;
       if (i % 3 == 0 && pool.RunOne(kThreads)) on_caller.fetch_add(1);
     }
     while (pool.RunOne(kThreads)) on_caller.fetch_add(1);
