@@ -58,9 +58,4 @@ void AppendSeeReference(std::uint64_t line, std::string* out) {
   out->push_back(']');
 }
 
-bool EmitChartLine(const ChartContext& ctx, const ChartRecord& record) {
-  if (ctx.console_shows_lines) ctx.console->Line(record.View());
-  return ctx.writer->Write(record);
-}
-
 }  // namespace trevica

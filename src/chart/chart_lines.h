@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "chart/chart_record.h"
+#include "chart/chart_writer.h"
+#include "textio/console.h"
 
 namespace trevica {
 
-class ChartWriter;
-class Console;
 class HideFilter;
 class LinkTable;
 
@@ -70,7 +70,10 @@ inline void AppendSeeReference(std::uint64_t line, ChartRecord* record) {
 
 // Shows a root or node line on the console as all 150 bytes, then writes it
 // to the chart file. False when the chart file has failed.
-bool EmitChartLine(const ChartContext& ctx, const ChartRecord& record);
+inline bool EmitChartLine(const ChartContext& ctx, const ChartRecord& record) {
+  if (ctx.console_shows_lines) ctx.console->Line(record.View());
+  return ctx.writer->Write(record);
+}
 
 }  // namespace trevica
 

@@ -36,6 +36,7 @@ ChartPass::Outcome ChartPass::Run(LinkTable* table,
   ctx.writer = writer;
   ctx.brief = brief_;
   if (brief_) walker_.ForgetDrawings();
+  walker_.Prepare(ctx);
 
   Name previous_root;
   previous_root.Fill('\0');

@@ -29,6 +29,9 @@ class ChartPass {
   // --brief: each section expanded once per chart.
   void set_brief(bool brief) { brief_ = brief; }
 
+  // Every node line built in full (Walker::set_plain_lines); for tests.
+  void set_plain_lines(bool plain) { walker_.set_plain_lines(plain); }
+
   // Runs the chart pass into |writer|, whose chart file is open; whoever
   // opened it closes it.
   Outcome Run(LinkTable* table, std::string_view source_name,

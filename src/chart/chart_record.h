@@ -46,6 +46,24 @@ class ChartRecord {
     pos_ += n < kSize - pos_ ? n : kSize - pos_;
   }
 
+  // Writes |n| bytes over the record's own from byte |at| on; at + n is at
+  // most size().
+  void Overwrite(std::size_t at, const char* bytes, std::size_t n) {
+    std::memcpy(bytes_ + at, bytes, n);
+  }
+
+  // Keeps the first |at| bytes and puts the first |n| bytes of |block|
+  // after them, at + n being at most kSize. The rest of the block's Block
+  // bytes are spaces; the whole block is moved, and what the record held
+  // past it is cleared only when there was any.
+  template <std::size_t Block>
+  void ReplaceFrom(std::size_t at, const char* block, std::size_t n) {
+    static_assert(Block <= 2 * kShortPiece, "the slack takes the block");
+    std::memcpy(bytes_ + at, block, Block);
+    if (pos_ > at + Block) std::memset(bytes_ + at + Block, ' ', kSize);
+    pos_ = at + n;
+  }
+
   // Back to the first |keep| bytes as they are and spaces after them.
   void ResetKeeping(std::size_t keep) {
     // A whole record's length of spaces is cheaper to store than the exact

@@ -45,22 +45,6 @@ bool ChartWriter::Create(FileSystem* fs, const std::string& path) {
   return true;
 }
 
-bool ChartWriter::Write(const ChartRecord& record) {
-  if (error_ != 0) return false;
-  ++line_count_;
-  if (line_count_ >= kLineLimit) {
-    line_count_ = kLineLimit;  // stays put; later records are dropped too
-    return true;
-  }
-  if (discard_) return true;
-  std::string_view line = record.Trimmed();
-  if (!out_.WriteLineInBlock<ChartRecord::kSize>(line.data(), line.size())) {
-    error_ = out_.error();
-    return false;
-  }
-  return true;
-}
-
 bool ChartWriter::WriteLine(std::string_view text) {
   if (error_ != 0) return false;
   ++line_count_;

@@ -25,8 +25,22 @@ class ChartWriter {
   // Creates the chart file anew. False on failure; error() tells why.
   bool Create(FileSystem* fs, const std::string& path);
 
-  // False once the chart file has failed.
-  bool Write(const ChartRecord& record);
+  // False once the chart file has failed. Inline: the walk writes every
+  // node line through here.
+  bool Write(const ChartRecord& record) {
+    if (error_ != 0) return false;
+    ++line_count_;
+    if (line_count_ >= kLineLimit) {
+      line_count_ = kLineLimit;  // stays put; later records are dropped too
+      return true;
+    }
+    if (discard_) return true;
+    std::string_view line = record.Trimmed();
+    if (out_.WriteLineInBlock<ChartRecord::kSize>(line.data(), line.size()))
+      return true;
+    error_ = out_.error();
+    return false;
+  }
 
   // The same for a line of any length (the chart of --modern): counted and
   // dropped past the limit as a record is, trailing spaces removed.

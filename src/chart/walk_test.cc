@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -437,6 +439,120 @@ TEST(WalkTagPrefix, LineNumbersBeyondFiveDigitsAreWrittenWhole) {
                  "P.CBL 1000000  ├─A\n"
                  "P.CBL 99999  ├─B\n"
                  "P.CBL 00007  └─C\n"));
+}
+
+// A node line is written over the line before it, as far as the two share
+// their layout; the charts must be those of lines built in full. Random
+// tables (deep chains, cycles to the depth limit, repeats, calls, long
+// names and file names that cut lines at byte 150, line numbers on both
+// sides of six digits), with and without /T and --brief, under /H with and
+// without ".L"; each pass charts several files, as the hide-below level
+// lasts from one file to the next.
+TEST(WalkLineReuse, ChartsAsWithEveryLineBuiltInFull) {
+  std::mt19937 rng(20261223);
+  auto pick = [&rng](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+  };
+  const std::string kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-";
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE(round);
+    const bool tag_jump = pick(0, 3) != 0;
+    const std::string source_name =
+        std::string(static_cast<std::size_t>(pick(1, 136)), 'Q') + ".CBL";
+    const int sections = pick(2, 22);
+    std::vector<std::string> names;
+    for (int i = 0; i < sections; ++i) {
+      std::string name = "S" + std::to_string(i) + "-";
+      for (int n = pick(0, 27); n > 0; --n)
+        name += kLetters[static_cast<std::size_t>(
+            pick(0, static_cast<int>(kLetters.size()) - 1))];
+      names.push_back(name);
+    }
+    auto some_section = [&] {
+      return names[static_cast<std::size_t>(pick(1, sections - 1))];
+    };
+    HideFilter hide;
+    if (pick(0, 1)) hide.SetEntry(0, some_section(), 'L');
+    if (pick(0, 3) == 0) hide.SetEntry(1, some_section(), ' ');
+
+    RecordingConsole consoles[2];
+    ChartPass plain(hide, tag_jump, &consoles[0]);
+    ChartPass reused(hide, tag_jump, &consoles[1]);
+    plain.set_plain_lines(true);
+    for (int file = 0; file < 3; ++file) {
+      SCOPED_TRACE(file);
+      // Section i performs one or two sections after it and now and then
+      // any section, calls programs and performs paragraphs.
+      std::vector<std::vector<int>> performs(
+          static_cast<std::size_t>(sections));
+      auto table = std::make_unique<LinkTable>();
+      const std::uint64_t starts[] = {1, 99900, 999990};
+      std::uint64_t line = starts[pick(0, 2)];
+      auto next_line = [&] {
+        return line += static_cast<unsigned>(pick(1, 40));
+      };
+      for (int i = 0; i < sections; ++i) {
+        const Name caller(names[static_cast<std::size_t>(i)]);
+        table->Record(caller, Name(""), next_line(), hide);
+        for (int links = pick(0, 3); links > 0; --links) {
+          int section = -1;
+          std::string callee;
+          switch (pick(0, 5)) {
+            case 0:
+              callee = "'PROG" + std::to_string(pick(1, 9)) + "'";
+              break;
+            case 1:
+              callee = "PARA-" + std::to_string(pick(1, 9));
+              break;
+            case 2:
+              section = pick(0, sections - 1);
+              break;
+            default:
+              section = std::min(sections - 1, i + pick(1, 2));
+          }
+          if (section >= 0) {
+            callee = names[static_cast<std::size_t>(section)];
+            performs[static_cast<std::size_t>(i)].push_back(section);
+          }
+          for (int times = pick(0, 4) == 0 ? pick(2, 12) : 1; times > 0;
+               --times)
+            table->Record(caller, Name(callee), next_line(), hide);
+        }
+      }
+      // Skip a table whose tree would take long to chart: below[d][i] is
+      // at least the number of lines below section i at depth d.
+      std::vector<std::vector<long>> below(
+          22, std::vector<long>(static_cast<std::size_t>(sections), 0));
+      for (std::size_t depth = 21; depth-- > 0;)
+        for (std::size_t i = 0; i < performs.size(); ++i)
+          for (int callee : performs[i])
+            below[depth][i] = std::min(
+                1'000'000L,
+                below[depth][i] + 1 +
+                    below[depth + 1][static_cast<std::size_t>(callee)]);
+      long lines = 0;
+      for (long n : below[0]) lines = std::min(1'000'000L, lines + n);
+      if (lines > 50'000) continue;
+
+      const bool brief = pick(0, 2) == 0;
+      auto copy = std::make_unique<LinkTable>(*table);
+      LinkTable* tables[2] = {table.get(), copy.get()};
+      ChartPass* passes[2] = {&plain, &reused};
+      const char* charts[2] = {"PLAIN.HRC", "REUSED.HRC"};
+      MemoryFileSystem fs;
+      ChartPass::Outcome outcome[2];
+      for (int way = 0; way < 2; ++way) {
+        passes[way]->set_brief(brief);
+        ChartWriter writer;
+        ASSERT_TRUE(writer.Create(&fs, charts[way]));
+        outcome[way] = passes[way]->Run(tables[way], source_name, &writer);
+        ASSERT_TRUE(writer.Close());
+      }
+      EXPECT_EQ(outcome[0], outcome[1]);
+      EXPECT_EQ(fs.Content(charts[0]), fs.Content(charts[1]));
+    }
+    EXPECT_EQ(consoles[0].lines, consoles[1].lines);
+  }
 }
 
 }  // namespace
