@@ -286,43 +286,43 @@ int ProgramBuilder::Resolve(int name, int of, int section) const {
 }
 
 void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
-                            Program* out) {
+                            Program* out, const PartRunner& runner) {
   // Every link to one name spells it the same way: as at its header, or
-  // else as first written. The links are made here, in a list of their
-  // size.
+  // else as first written, kept once for all the links to it.
   merged_ = {};
   hashed_ = 0;
   recent_ = {};
   name_table_ = {};
+  std::vector<NameView> kept(names_.size());
+  for (std::size_t id = 0; id < names_.size(); ++id)
+    if (names_[id].written) kept[id] = program_.names->Keep(Spelling(static_cast<int>(id)));
+  // The links are made here, a block of statements at a time, each block
+  // let go once its links are made.
   std::vector<Link>& made = program_.links;
   made.clear();
-  made.reserve(statement_count_);
-  // Each name's spelling kept once, for all the links to it.
-  std::vector<NameView> kept(names_.size());
-  auto spelt = [&](int id) {
-    NameView& v = kept[static_cast<std::size_t>(id)];
-    if (v.empty()) v = program_.names->Keep(Spelling(id));
-    return v;
-  };
-  for (std::size_t i = 0; i < statement_count_; ++i) {
-    const Statement& st = At(i);
-    const StatementKey& key = st.key;
-    made.emplace_back();
-    Link& link = made.back();
-    link.from = key.from;
-    link.verb = static_cast<LinkVerb>(key.verb);
-    link.line = st.line;
-    link.count = st.count;
-    if (key.to >= 0) link.to = spelt(key.to);
-    if (key.thru >= 0) link.thru = spelt(key.thru);
-    if (!CallsProgram(link.verb)) {
-      int section = OwnerNode(program_, link.from);
-      if (unit(section).kind != UnitKind::kSection) section = -1;
-      link.to_unit = Resolve(key.to, key.to_of, section);
-      if (key.thru >= 0) link.thru_unit = Resolve(key.thru, key.thru_of, section);
+  made.resize(statement_count_);
+  const std::size_t count = statement_count_;
+  RunParts(runner, blocks_.size(), [&](std::size_t block) {
+    const std::size_t end = std::min(count, (block + 1) << kBlockShift);
+    for (std::size_t i = block << kBlockShift; i < end; ++i) {
+      const Statement& st = At(i);
+      const StatementKey& key = st.key;
+      Link& link = made[i];
+      link.from = key.from;
+      link.verb = static_cast<LinkVerb>(key.verb);
+      link.line = st.line;
+      link.count = st.count;
+      if (key.to >= 0) link.to = kept[static_cast<std::size_t>(key.to)];
+      if (key.thru >= 0) link.thru = kept[static_cast<std::size_t>(key.thru)];
+      if (!CallsProgram(link.verb)) {
+        int section = OwnerNode(program_, link.from);
+        if (unit(section).kind != UnitKind::kSection) section = -1;
+        link.to_unit = Resolve(key.to, key.to_of, section);
+        if (key.thru >= 0) link.thru_unit = Resolve(key.thru, key.thru_of, section);
+      }
     }
-    if ((i & (kBlock - 1)) == kBlock - 1) blocks_[i >> kBlockShift] = {};
-  }
+    blocks_[block] = {};
+  });
   blocks_ = {};
   statement_count_ = 0;
 

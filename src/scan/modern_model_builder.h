@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/program_model.h"
+#include "util/worker_pool.h"
 
 namespace trevica {
 
@@ -43,8 +44,10 @@ class ProgramBuilder {
   void AddLink(int from, const WrittenTarget& target);
 
   // Resolves and spells the targets, leaves out what |hidden| names and
-  // finds the roots; moves the program to |out|.
-  void Finish(const std::vector<std::string>& hidden, Program* out);
+  // finds the roots; moves the program to |out|. The links are made in
+  // parts that |runner| may run at the same time.
+  void Finish(const std::vector<std::string>& hidden, Program* out,
+              const PartRunner& runner = {});
 
  private:
   // A statement as merged: its unit, verb and the ids of its names (-1

@@ -639,7 +639,8 @@ void ModernPass::EnterProcedure() {
   sentence_start_ = true;
 }
 
-void ModernPass::Finish(const std::vector<std::string>& hidden, FileModel* file) {
+void ModernPass::Finish(const std::vector<std::string>& hidden, FileModel* file,
+                        const PartRunner& runner) {
   tokenizer_.Finish(this);
   switch (state_) {
     case State::kAfterTarget:
@@ -665,7 +666,7 @@ void ModernPass::Finish(const std::vector<std::string>& hidden, FileModel* file)
   file->status = FileStatus::kCharted;
   file->programs.resize(programs_.size());
   for (std::size_t i = 0; i < programs_.size(); ++i)
-    programs_[i].Finish(hidden, &file->programs[i]);
+    programs_[i].Finish(hidden, &file->programs[i], runner);
 }
 
 }  // namespace trevica

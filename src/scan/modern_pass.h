@@ -61,7 +61,9 @@ class ModernPass final : public TokenSink {
 
   void Feed(const char* data, std::size_t size) { tokenizer_.Feed(data, size, this); }
   // The end of the data: fills |file|'s status and programs.
-  void Finish(const std::vector<std::string>& hidden, FileModel* file);
+  // |runner| may make the links of a program on several threads.
+  void Finish(const std::vector<std::string>& hidden, FileModel* file,
+              const PartRunner& runner = {});
 
   void OnToken(const Token& token) override { OnKeyword(token, Classify(token)); }
 

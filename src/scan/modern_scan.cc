@@ -227,7 +227,28 @@ void ModernScanner::ReadPieceAt(std::uint64_t item, Slot* slot) {
   finish(eof ? Slot::Fill::kLast : Slot::Fill::kNoLineEnd, begin, got);
 }
 
+void ModernScanner::RunPartsOnWorkers(std::size_t parts,
+                                      const std::function<void(std::size_t)>& part) {
+  if (!pool_ || parts < 2) {
+    for (std::size_t i = 0; i < parts; ++i) part(i);
+    return;
+  }
+  // The pool is idle: its next items are the parts, and the calling
+  // thread takes some of them too.
+  part_ = &part;
+  first_part_ = pool_->submitted();
+  pool_->Submit(parts);
+  while (pool_->RunOne(workers_)) {
+  }
+  pool_->WaitIdle();
+  part_ = nullptr;
+}
+
 void ModernScanner::TokenizeJob(int thread, std::uint64_t item) {
+  if (part_ != nullptr) {
+    (*part_)(static_cast<std::size_t>(item - first_part_));
+    return;
+  }
   Slot& slot = *slots_[static_cast<std::size_t>(item % slots_.size())];
   // Every worker reads its own piece, at the same time as the others.
   if (item != first_item_) ReadPieceAt(item, &slot);
@@ -394,7 +415,11 @@ ModernScanEnd ModernScanner::Scan(FileSystem* fs, int handle,
     return ModernScanEnd::kReadError;
   }
   bool utf8 = forked_ && utf8_alive_ && check_.Complete();
-  (utf8 ? utf8_ : cp932_)->Finish(options.hidden, file);
+  (utf8 ? utf8_ : cp932_)->Finish(
+      options.hidden, file,
+      [this](std::size_t parts, const std::function<void(std::size_t)>& part) {
+        RunPartsOnWorkers(parts, part);
+      });
   return ModernScanEnd::kComplete;
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,6 +104,8 @@ class ModernScanner {
   // The whole file, in pieces; false on a read error.
   bool ReadInPieces(FileSystem* fs, int handle);
   void TokenizeJob(int thread, std::uint64_t item);
+  // Runs part(0) .. part(parts - 1) on the workers and the calling thread.
+  void RunPartsOnWorkers(std::size_t parts, const std::function<void(std::size_t)>& part);
   // Reads the piece of |item| (after the first) into |slot| at its offset.
   void ReadPieceAt(std::uint64_t item, Slot* slot);
   // Reads the file in order from |offset| to its end; false on a read
@@ -142,6 +145,10 @@ class ModernScanner {
   std::unique_ptr<ModernPass> utf8_;
   std::unique_ptr<ModernPass> cp932_;
   Utf8Check check_;
+  // While RunPartsOnWorkers runs: the part to run, and the item of the
+  // first.
+  const std::function<void(std::size_t)>* part_ = nullptr;
+  std::uint64_t first_part_ = 0;
   // Last, so that its threads are joined before what they use goes away.
   std::unique_ptr<WorkerPool> pool_;
 };

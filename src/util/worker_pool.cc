@@ -4,6 +4,15 @@
 
 namespace trevica {
 
+void RunParts(const PartRunner& runner, std::size_t parts,
+              const std::function<void(std::size_t)>& part) {
+  if (runner) {
+    runner(parts, part);
+    return;
+  }
+  for (std::size_t i = 0; i < parts; ++i) part(i);
+}
+
 WorkerPool::WorkerPool(int threads, Job job) : job_(std::move(job)) {
   threads_.reserve(static_cast<std::size_t>(threads));
   try {

@@ -6,12 +6,21 @@
 #define TREVICA_UTIL_WORKER_POOL_H_
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <thread>
 #include <vector>
 
 namespace trevica {
+
+// Runs part(0) .. part(parts - 1), perhaps several at the same time on
+// other threads, and returns once all of them have run. An empty runner
+// runs them in order on the calling thread (RunParts).
+using PartRunner =
+    std::function<void(std::size_t parts, const std::function<void(std::size_t)>& part)>;
+void RunParts(const PartRunner& runner, std::size_t parts,
+              const std::function<void(std::size_t)>& part);
 
 class WorkerPool {
  public:
