@@ -98,23 +98,51 @@ void ProgramBuilder::Reset(std::string_view name, TextEncoding encoding) {
   next_unit_.clear();
 }
 
-int ProgramBuilder::NameId(std::string_view name) {
-  if (name.empty()) return -1;
-  // The key as AppendNameKey writes it, a byte for each byte of the
-  // name, hashed as it is written.
-  key_.resize(name.size());
-  char* key = key_.data();
+std::uint32_t AsciiNameHash(std::string_view name) {
   std::uint32_t hash = 2166136261u;
-  const bool cp932 = encoding_ == TextEncoding::kCp932;
+  for (char c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return hash;
+}
+
+namespace {
+
+// |key| is the upper-case key of the ASCII |name|.
+bool IsKeyOf(const std::string& key, std::string_view name) {
+  if (key.size() != name.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     char c = name[i];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    key[i] = c;
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    if (cp932 && IsCp932Lead(static_cast<unsigned char>(c)) && i + 1 < name.size()) {
-      ++i;
-      key[i] = name[i];
-      hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    if (c != key[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int ProgramBuilder::NameId(std::string_view name, const std::uint32_t* known_hash) {
+  if (name.empty()) return -1;
+  std::uint32_t hash = 2166136261u;
+  if (known_hash != nullptr) {
+    hash = *known_hash;
+  } else {
+    // The key as AppendNameKey writes it, a byte for each byte of the
+    // name, hashed as it is written.
+    key_.resize(name.size());
+    char* key = key_.data();
+    const bool cp932 = encoding_ == TextEncoding::kCp932;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      char c = name[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      key[i] = c;
+      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+      if (cp932 && IsCp932Lead(static_cast<unsigned char>(c)) && i + 1 < name.size()) {
+        ++i;
+        key[i] = name[i];
+        hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
+      }
     }
   }
   if ((names_.size() + 1) * 2 > name_table_.size()) {
@@ -133,18 +161,24 @@ int ProgramBuilder::NameId(std::string_view name) {
     // The hash in the table tells most names apart without their keys.
     if (name_table_[at].hash != hash) continue;
     const int id = name_table_[at].id - 1;
-    if (names_[static_cast<std::size_t>(id)].key == key_) return id;
+    const std::string& key = names_[static_cast<std::size_t>(id)].key;
+    if (known_hash != nullptr ? IsKeyOf(key, name) : key == key_) return id;
   }
   const int id = static_cast<int>(names_.size());
   name_table_[at] = {hash, id + 1};
   names_.emplace_back();
-  names_.back().key = key_;
+  if (known_hash != nullptr) {
+    AppendNameKey(name, encoding_, &names_.back().key);
+  } else {
+    names_.back().key = key_;
+  }
   names_.back().hash = hash;
   return id;
 }
 
 int ProgramBuilder::AddUnit(UnitKind kind, std::string_view name,
-                            std::uint64_t line, int section) {
+                            std::uint64_t line, int section,
+                            const std::uint32_t* hash) {
   Unit unit;
   unit.kind = kind;
   unit.name = std::string(name);
@@ -153,7 +187,7 @@ int ProgramBuilder::AddUnit(UnitKind kind, std::string_view name,
   program_.units.push_back(std::move(unit));
   const int u = unit_count() - 1;
   next_unit_.push_back(-1);
-  const int id = NameId(name);
+  const int id = NameId(name, hash);
   if (id >= 0) {
     Name& n = names_[static_cast<std::size_t>(id)];
     if (n.last_unit >= 0) next_unit_[static_cast<std::size_t>(n.last_unit)] = u;
@@ -221,9 +255,13 @@ void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
       return;
     }
   }
-  StatementKey key{from,           verb,
-                   NameId(target.to), NameId(target.to_of),
-                   NameId(target.thru), NameId(target.thru_of)};
+  const std::uint32_t* h = target.hashes;
+  StatementKey key{from,
+                   verb,
+                   NameId(target.to, h ? &h[0] : nullptr),
+                   NameId(target.to_of, h ? &h[1] : nullptr),
+                   NameId(target.thru, h ? &h[2] : nullptr),
+                   NameId(target.thru_of, h ? &h[3] : nullptr)};
   if (recent_all_ && recent_.size() >= kRecent) recent_all_ = false;
   int found = -1;
   if (recent_all_) {

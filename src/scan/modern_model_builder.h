@@ -24,7 +24,14 @@ struct WrittenTarget {
   std::string_view thru;
   std::string_view thru_of;
   std::uint64_t line = 0;
+  // AsciiNameHash of to, to_of, thru and thru_of, when the names are
+  // ASCII and the hashes were made beforehand; else null.
+  const std::uint32_t* hashes = nullptr;
 };
+
+// The hash a name whose bytes are all below 0x80 is looked up under
+// (its ASCII letters in upper case), the same in either encoding.
+std::uint32_t AsciiNameHash(std::string_view name);
 
 class ProgramBuilder {
  public:
@@ -34,7 +41,7 @@ class ProgramBuilder {
   // Adds a unit; a paragraph belongs to |section| (-1 outside sections).
   // Returns its index.
   int AddUnit(UnitKind kind, std::string_view name, std::uint64_t line,
-              int section);
+              int section, const std::uint32_t* hash = nullptr);
   const std::string& name() const { return program_.name; }
   int unit_count() const { return static_cast<int>(program_.units.size()); }
   const Unit& unit(int i) const { return program_.units[static_cast<std::size_t>(i)]; }
@@ -72,8 +79,9 @@ class ProgramBuilder {
     bool written = false;       // a statement wrote it
     std::string spelling;       // as the first statement that wrote it did
   };
-  // The id of |name|, made when it is new; -1 for an empty name.
-  int NameId(std::string_view name);
+  // The id of |name|, made when it is new; -1 for an empty name. |hash|,
+  // when given, is AsciiNameHash of an ASCII |name|.
+  int NameId(std::string_view name, const std::uint32_t* hash = nullptr);
   int Resolve(int name, int of, int section) const;
   // Leaves out the units |hidden| names, the links written in them and
   // the links to them or to any name it holds.

@@ -171,10 +171,10 @@ bool ModernPass::Replay(const PieceTokens& piece, const PieceEvents* events) {
     const std::uint64_t line = base + e.line;
     switch (e.kind) {
       case PieceEvents::Kind::kSection:
-        AddUnit(UnitKind::kSection, name(e, PieceEvents::kTo), line);
+        AddUnit(UnitKind::kSection, name(e, PieceEvents::kTo), line, e.hash);
         break;
       case PieceEvents::Kind::kParagraph:
-        AddUnit(UnitKind::kParagraph, name(e, PieceEvents::kTo), line);
+        AddUnit(UnitKind::kParagraph, name(e, PieceEvents::kTo), line, e.hash);
         break;
       case PieceEvents::Kind::kLink: {
         WrittenTarget target;
@@ -184,6 +184,7 @@ bool ModernPass::Replay(const PieceTokens& piece, const PieceEvents* events) {
         target.thru = name(e, PieceEvents::kThru);
         target.thru_of = name(e, PieceEvents::kThruOf);
         target.line = line;
+        target.hashes = e.hash;
         AddLink(target);
         break;
       }
@@ -576,9 +577,11 @@ void ModernPass::AddLink(const WrittenTarget& target) {
     e.line = static_cast<std::uint32_t>(target.line);
     const std::string_view names[PieceEvents::kNames] = {
         target.to, target.to_of, target.thru, target.thru_of};
+    // The pieces recognised on workers are ASCII.
     for (int n = 0; n < PieceEvents::kNames; ++n) {
       e.at[n] = static_cast<std::uint32_t>(record_->text.size());
       e.size[n] = static_cast<std::uint32_t>(names[n].size());
+      e.hash[n] = names[n].empty() ? 0 : AsciiNameHash(names[n]);
       record_->text.append(names[n]);
     }
     record_->events.push_back(e);
@@ -589,7 +592,7 @@ void ModernPass::AddLink(const WrittenTarget& target) {
 }
 
 void ModernPass::AddUnit(UnitKind kind, std::string_view name,
-                         std::uint64_t line) {
+                         std::uint64_t line, const std::uint32_t* hash) {
   Frame& f = frames_.back();
   if (record_ != nullptr) {
     // Only the headers a pass amid a unit can meet.
@@ -599,12 +602,13 @@ void ModernPass::AddUnit(UnitKind kind, std::string_view name,
     e.line = static_cast<std::uint32_t>(line);
     e.at[PieceEvents::kTo] = static_cast<std::uint32_t>(record_->text.size());
     e.size[PieceEvents::kTo] = static_cast<std::uint32_t>(name.size());
+    e.hash[PieceEvents::kTo] = AsciiNameHash(name);
     record_->text.append(name);
     record_->events.push_back(e);
     return;
   }
   ProgramBuilder& p = programs_[static_cast<std::size_t>(f.program)];
-  int u = p.AddUnit(kind, name, line, f.section);
+  int u = p.AddUnit(kind, name, line, f.section, hash);
   f.unit = u;
   if (kind == UnitKind::kSection) f.section = u;
 }

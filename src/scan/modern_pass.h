@@ -33,6 +33,7 @@ struct PieceEvents {
     std::uint32_t line = 0;  // from 1 at the piece's first line
     std::uint32_t at[kNames] = {};    // offsets into |text|
     std::uint32_t size[kNames] = {};
+    std::uint32_t hash[kNames] = {};  // AsciiNameHash of each
   };
   // Tokens [0, first) are read before the events and [last, end) after
   // them; none of it holds when |first| == |last|.
@@ -129,7 +130,8 @@ class ModernPass final : public TokenSink {
   // A statement stands here: before the first header it opens the entry.
   void Statement();
   bool InProcedure() const { return !frames_.empty() && frames_.back().in_procedure; }
-  void AddUnit(UnitKind kind, std::string_view name, std::uint64_t line);
+  void AddUnit(UnitKind kind, std::string_view name, std::uint64_t line,
+               const std::uint32_t* hash = nullptr);
   void AddLink(const WrittenTarget& target);
   // The tokens [begin, end) of |piece|, whose first line is line |base| + 1.
   void ReplayTokens(const PieceTokens& piece, std::size_t begin, std::size_t end,
