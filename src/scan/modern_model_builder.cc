@@ -68,6 +68,15 @@ void RootsOfNode(const Program& program, int from, int thru,
   }
 }
 
+// Makes room for one more element of |v|, eight times as much when it is
+// full: a large program's lists are then copied less often (a copy costs
+// the fresh pages it writes), and the room not yet used costs no memory
+// until it is written.
+template <typename T>
+void RoomForOneMore(std::vector<T>* v) {
+  if (v->size() == v->capacity()) v->reserve(std::max<std::size_t>(64, v->capacity() * 8));
+}
+
 }  // namespace
 
 void AppendNameKey(std::string_view name, TextEncoding encoding,
@@ -166,6 +175,7 @@ int ProgramBuilder::NameId(std::string_view name, const std::uint32_t* known_has
   }
   const int id = static_cast<int>(names_.size());
   name_table_[at] = {hash, id + 1};
+  RoomForOneMore(&names_);
   names_.emplace_back();
   if (known_hash != nullptr) {
     AppendNameKey(name, encoding_, &names_.back().key);
@@ -184,8 +194,10 @@ int ProgramBuilder::AddUnit(UnitKind kind, std::string_view name,
   unit.name = std::string(name);
   unit.line = line;
   unit.section = kind == UnitKind::kParagraph ? section : -1;
+  RoomForOneMore(&program_.units);
   program_.units.push_back(std::move(unit));
   const int u = unit_count() - 1;
+  RoomForOneMore(&next_unit_);
   next_unit_.push_back(-1);
   const int id = NameId(name, hash);
   if (id >= 0) {
@@ -338,8 +350,21 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
   // let go once its links are made.
   std::vector<Link>& made = program_.links;
   made.clear();
-  made.resize(statement_count_);
   const std::size_t count = statement_count_;
+  made.reserve(count);
+  // The storage's pages are first written by the parts, so that the cost
+  // of bringing in fresh memory is shared out too; the links are then
+  // made in it.
+  {
+    char* storage = reinterpret_cast<char*>(made.data());
+    const std::size_t bytes = count * sizeof(Link);
+    constexpr std::size_t kPartBytes = std::size_t{1} << 20;
+    RunParts(runner, (bytes + kPartBytes - 1) / kPartBytes, [&](std::size_t part) {
+      const std::size_t at = part * kPartBytes;
+      std::memset(storage + at, 0, std::min(kPartBytes, bytes - at));
+    });
+  }
+  made.resize(count);
   RunParts(runner, blocks_.size(), [&](std::size_t block) {
     const std::size_t end = std::min(count, (block + 1) << kBlockShift);
     for (std::size_t i = block << kBlockShift; i < end; ++i) {
@@ -365,7 +390,6 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
   statement_count_ = 0;
 
   if (!hidden.empty()) LeaveOutHidden(hidden);
-  program_.units.shrink_to_fit();
   merged_ = {};
   hashed_ = 0;
   recent_ = {};
