@@ -35,8 +35,10 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
     for (const std::string& w : {k, lower, mixed}) {
       ASSERT_NE(KeywordOf(w), ModernPass::Kw::kNone) << w;
       words.push_back(w);
-      words.push_back(w + "S");
-      words.push_back(w.substr(0, w.size() - 1));
+      words.push_back(w);
+      words.back().push_back('S');
+      words.push_back(w);
+      words.back().pop_back();
       for (std::size_t i = 0; i < w.size(); ++i) {
         std::string other = w;
         other[i] = i % 3 == 0 ? 'Q' : i % 3 == 1 ? '-' : '@';
