@@ -3,6 +3,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "scan/modern_pass.h"
 #include "scan/modern_plain_line.h"
 
@@ -71,15 +75,24 @@ class PieceSink final : public TokenSink {
 
 }  // namespace
 
-bool HasHighByte(const char* data, std::size_t size) {
+bool HasHighByteOrEndMark(const char* data, std::size_t size) {
   std::size_t i = 0;
-  for (; i + 32 <= size; i += 32) {
-    std::uint64_t w[4];
-    std::memcpy(w, data + i, 32);
-    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) return true;
+#if defined(__SSE2__)
+  const __m128i mark = _mm_set1_epi8(0x1A);
+  for (; i + 64 <= size; i += 64) {
+    __m128i high = _mm_setzero_si128(), marks = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * k));
+      high = _mm_or_si128(high, v);
+      marks = _mm_or_si128(marks, _mm_cmpeq_epi8(v, mark));
+    }
+    if (_mm_movemask_epi8(_mm_or_si128(high, marks)) != 0) return true;
   }
-  for (; i < size; ++i)
-    if (static_cast<unsigned char>(data[i]) >= 0x80) return true;
+#endif
+  for (; i < size; ++i) {
+    const unsigned char b = static_cast<unsigned char>(data[i]);
+    if (b >= 0x80 || b == 0x1A) return true;
+  }
   return false;
 }
 
@@ -87,9 +100,7 @@ void TokenizePiece(const char* data, std::size_t size, bool free_format,
                    ModernTokenizer* tokenizer, PieceTokens* out, bool drop_lines) {
   out->Clear();
   out->free_format = free_format;
-  if (size == 0 || data[size - 1] != '\n' ||
-      std::memchr(data, 0x1A, size) != nullptr || HasHighByte(data, size))
-    return;
+  if (size == 0 || data[size - 1] != '\n' || HasHighByteOrEndMark(data, size)) return;
   tokenizer->Reset(free_format, ColumnRule::kCp932);
   PieceSink sink(out);
   const char* p = data;

@@ -55,8 +55,9 @@ void TokenizePiece(const char* data, std::size_t size, bool free_format,
                    ModernTokenizer* tokenizer, PieceTokens* out,
                    bool drop_lines = true);
 
-// True when |data| holds a byte of 0x80 or above.
-bool HasHighByte(const char* data, std::size_t size);
+// True when |data| holds a byte of 0x80 or above, or a 0x1A (which ends
+// the data).
+bool HasHighByteOrEndMark(const char* data, std::size_t size);
 
 }  // namespace trevica
 

@@ -47,8 +47,8 @@ struct LineBits {
   std::uint64_t valid = 0;  // bits [0, code)
   // Separators (space , ; :), bytes that simply go on a word, bytes that
   // make a token of their own or change how the next is read (( ) ' " .),
-  // asterisks, '>', and the two quotes; within |valid|.
-  std::uint64_t sep = 0, word = 0, other = 0, star = 0, gt = 0, apos = 0, quot = 0;
+  // and asterisks; within |valid|.
+  std::uint64_t sep = 0, word = 0, other = 0, star = 0;
 };
 
 // The length of the run of |bits| that starts at bit |at|.
@@ -61,7 +61,7 @@ LineBits::Start ReadBits(const char* p, std::size_t n, LineBits* b) {
   using Start = LineBits::Start;
   if (p[n - 1] == '\r') --n;
   // Kept in locals until the end, which the compiler cannot do for |b|.
-  std::uint64_t odd = 0, space = 0, sep = 0, other = 0, star = 0, gt = 0, apos = 0, quot = 0;
+  std::uint64_t odd = 0, space = 0, sep = 0, other = 0, star = 0;
   unsigned head_odd = 0, head_space = 0;  // bytes 0 to 15
 #if defined(__SSE2__)
   const __m128i low = _mm_set1_epi8(0x1F), high = _mm_set1_epi8(0x7F), one = _mm_set1_epi8(1);
@@ -82,8 +82,8 @@ LineBits::Start ReadBits(const char* p, std::size_t n, LineBits* b) {
     // ':' and ';', '(' and ')' differ in their lowest bit only.
     const __m128i v1 = _mm_or_si128(v, one);
     const __m128i sp = eq(v, ' ');
-    const __m128i a = eq(v, '\''), q = eq(v, '"');
-    const __m128i o = _mm_or_si128(_mm_or_si128(eq(v1, ')'), eq(v, '.')), _mm_or_si128(a, q));
+    const __m128i o = _mm_or_si128(_mm_or_si128(eq(v1, ')'), eq(v, '.')),
+                                   _mm_or_si128(eq(v, '\''), eq(v, '"')));
     const __m128i s = _mm_or_si128(_mm_or_si128(sp, eq(v, ',')), eq(v1, ';'));
     const int shift = 16 * chunk;
     odd |= static_cast<std::uint64_t>(odd_of(v)) << shift;
@@ -91,9 +91,6 @@ LineBits::Start ReadBits(const char* p, std::size_t n, LineBits* b) {
     sep |= static_cast<std::uint64_t>(bits(s)) << shift;
     other |= static_cast<std::uint64_t>(bits(o)) << shift;
     star |= static_cast<std::uint64_t>(bits(eq(v, '*'))) << shift;
-    gt |= static_cast<std::uint64_t>(bits(eq(v, '>'))) << shift;
-    apos |= static_cast<std::uint64_t>(bits(a)) << shift;
-    quot |= static_cast<std::uint64_t>(bits(q)) << shift;
   }
 #else
   for (int i = 0; i < 16; ++i) {
@@ -113,9 +110,6 @@ LineBits::Start ReadBits(const char* p, std::size_t n, LineBits* b) {
         if (Printable(c)) other |= bit;
         break;
     }
-    if (c == '>') gt |= bit;
-    if (c == '\'') apos |= bit;
-    if (c == '"') quot |= bit;
   }
 #endif
   const int code = static_cast<int>(n < 71 ? n : 71) - 7;
@@ -128,9 +122,6 @@ LineBits::Start ReadBits(const char* p, std::size_t n, LineBits* b) {
   b->sep = sep & valid;
   b->other = other & valid;
   b->star = star & valid;
-  b->gt = gt & valid;
-  b->apos = apos & valid;
-  b->quot = quot & valid;
   b->word = valid & ~(sep | other | star);
   // The first byte that is not a space from byte 7 on, and from the start.
   const std::uint64_t code_text = valid & ~space;
@@ -156,7 +147,10 @@ LineBits::Start ReadBits(const char* p, std::size_t n, LineBits* b) {
 // DropsWholeLine for a line whose bits start with code.
 bool DropsBits(const char* p, const LineBits& b) {
   if (b.other != 0) return false;
-  if ((b.star & (b.gt >> 1)) != 0) return false;  // `*>`
+  for (std::uint64_t star = b.star; star != 0; star &= star - 1) {
+    const int at = __builtin_ctzll(star);
+    if (at + 1 < b.code && p[7 + at + 1] == '>') return false;  // `*>`
+  }
   const std::uint64_t word = b.valid & ~b.sep;  // asterisks go on words
   std::uint64_t starts = word & ~(word << 1);
   Token token;
@@ -229,12 +223,10 @@ bool TokensOfBits(const char* p, const LineBits& b, PlainLineTokens* out) {
       case '\'':
       case '"': {
         open_at(i, i);
-        const std::uint64_t quotes = c == '\'' ? b.apos : b.quot;
-        int j = i;
-        for (;;) {
-          const std::uint64_t after = j + 1 < 64 ? quotes >> (j + 1) : 0;
-          if (after == 0) return false;  // open at the line's end
-          j += 1 + __builtin_ctzll(after);
+        int j = i + 1;
+        for (;; ++j) {
+          while (j < end && code[j] != c) ++j;
+          if (j == end) return false;  // open at the line's end
           if (j + 1 < end && code[j + 1] == c) {
             ++j;  // a doubled quote
             continue;
