@@ -73,6 +73,19 @@ class PieceSink final : public TokenSink {
   int plain_left_ = kAfterSection;
 };
 
+// The first line feed in [p, end); there is one.
+inline const char* LineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
+    if (feeds != 0) return p + __builtin_ctz(feeds);
+  }
+#endif
+  return static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+}
+
 }  // namespace
 
 bool HasHighByteOrEndMark(const char* data, std::size_t size) {
@@ -111,7 +124,7 @@ void TokenizePiece(const char* data, std::size_t size, bool free_format,
   }
   PlainLineTokens line;
   while (p < end) {
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+    const char* lf = LineEnd(p, end);
     const std::size_t n = static_cast<std::size_t>(lf - p);
     // Most lines hold nothing the recognition looks at: they are only
     // counted; most others are plain lines, read without the tokenizer.

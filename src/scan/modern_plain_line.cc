@@ -57,7 +57,7 @@ inline int RunAt(std::uint64_t bits, int at) {
   return rest == 0 ? 64 - at : __builtin_ctzll(rest);
 }
 
-LineBits::Start ReadBits(const char* p, std::size_t n, LineBits* b) {
+[[gnu::always_inline]] inline LineBits::Start ReadBits(const char* p, std::size_t n, LineBits* b) {
   using Start = LineBits::Start;
   if (p[n - 1] == '\r') --n;
   // Kept in locals until the end, which the compiler cannot do for |b|.
@@ -145,7 +145,7 @@ LineBits::Start ReadBits(const char* p, std::size_t n, LineBits* b) {
 }
 
 // DropsWholeLine for a line whose bits start with code.
-bool DropsBits(const char* p, const LineBits& b) {
+[[gnu::always_inline]] inline bool DropsBits(const char* p, const LineBits& b) {
   if (b.other != 0) return false;
   for (std::uint64_t star = b.star; star != 0; star &= star - 1) {
     const int at = __builtin_ctzll(star);
