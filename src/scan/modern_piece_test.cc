@@ -337,6 +337,15 @@ std::string RiskyLine(Rng& rng) {
   }
   if (rng.Percent(30)) line.resize(71 + rng.Below(3), rng.Percent(50) ? ' ' : 'Z');
   if (rng.Percent(30)) line += "IDAREA" + rng.Pick(kOdd);
+  if (rng.Percent(3)) {
+    // Blank to column 72, then what the tokenizer still reads as blanks
+    // before a directive.
+    static const std::vector<std::string> kLate = {
+        "\t>>SOURCE FREE", "\r>>SOURCE FREE", " \t$SET SOURCEFORMAT\"FREE\"", "   >>SOURCE FREE"};
+    line = line.substr(0, rng.Percent(50) ? 0 : 2);
+    line.resize(72, ' ');
+    line += rng.Pick(kLate);
+  }
   if (rng.Percent(30)) line += "\r";
   return line;
 }

@@ -29,6 +29,11 @@ constexpr LineBytes kLineBytes;
 
 bool IsSpace(char c) { return c == ' '; }
 
+// True for the first byte of a line that is not a space when it may
+// start a directive or $SET, or be a tab or CR past column 72, which the
+// tokenizer reads as blanks before one.
+bool MayStartDirective(char c) { return c == '>' || c == '$' || c == '\t' || c == '\r'; }
+
 bool Printable(char c) {
   const unsigned char b = static_cast<unsigned char>(c);
   return b >= 0x20 && b < 0x7F;
@@ -132,11 +137,11 @@ inline int RunAt(std::uint64_t bits, int at) {
   // What the start of the line may hold: a directive, $SET, or a first
   // header before column 8 (whichever of them the file has yet to see).
   if (i == n) return Start::kNothing;
-  if (p[i] == '>' || p[i] == '$') return Start::kNotPlain;
+  if (MayStartDirective(p[i])) return Start::kNotPlain;
   if (i < 7) {
     char c = static_cast<char>(p[i] | 0x20);
     if (c == 'p' || c == 'f' || c == 'i') return Start::kNotPlain;
-    if (k < n && p[k] == '>') return Start::kNotPlain;
+    if (k < n && MayStartDirective(p[k])) return Start::kNotPlain;
   }
   if (p[6] == '*' || p[6] == '/') return Start::kNothing;  // a comment line
   // A token that reaches column 72 may go on on the next line.
@@ -277,13 +282,13 @@ bool DropsWholeLineBytewise(const char* p, std::size_t n) {
   std::size_t i = 0;
   while (i < n && IsSpace(p[i])) ++i;
   if (i == n) return true;
-  if (p[i] == '>' || p[i] == '$') return false;
+  if (MayStartDirective(p[i])) return false;
   if (i < 7) {
     char c = static_cast<char>(p[i] | 0x20);
     if (c == 'p' || c == 'f' || c == 'i') return false;
     std::size_t k = 7;
     while (k < n && IsSpace(p[k])) ++k;
-    if (k < n && p[k] == '>') return false;
+    if (k < n && MayStartDirective(p[k])) return false;
   }
   if (n < 7) return true;  // no code area
   if (p[6] == '*' || p[6] == '/') return true;  // a comment line
