@@ -61,8 +61,6 @@ struct KeywordEntry {
   ModernPass::Kw kw;
 };
 
-constexpr std::size_t kLongestKeyword = 14;
-
 constexpr KeywordEntry kKeywords[] = {
     {"ID", ModernPass::Kw::kId},           {"IS", ModernPass::Kw::kIs},
     {"OF", ModernPass::Kw::kOf},           {"IN", ModernPass::Kw::kOf},
@@ -87,7 +85,7 @@ constexpr KeywordEntry kKeywords[] = {
 // from every keyword by these two alone.
 struct KeywordIndex {
   // For each length and letter, a bit per entry of kKeywords.
-  std::uint64_t bits[kLongestKeyword + 1][26] = {};
+  std::uint64_t bits[ModernPass::kLongestKeyword + 1][26] = {};
   constexpr KeywordIndex() {
     for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
       std::string_view w = kKeywords[i].word;
@@ -98,6 +96,15 @@ struct KeywordIndex {
 constexpr KeywordIndex kKeywordIndex;
 
 }  // namespace
+
+const ModernPass::KeywordLetters ModernPass::kKeywordLetters = [] {
+  KeywordLetters letters{};
+  for (const KeywordEntry& e : kKeywords) {
+    if (Inert(e.kw)) continue;
+    letters.second[e.word.size()][e.word[0] - 'A'] |= std::uint32_t{1} << (e.word[1] - 'A');
+  }
+  return letters;
+}();
 
 ModernPass::Kw ModernPass::Classify(const Token& token) {
   if (token.kind != TokenKind::kWord) return Kw::kNone;

@@ -87,17 +87,35 @@ class ModernPass final : public TokenSink {
     kIdentification, kId, kInput, kOutput, kIs, kSection, kDeclaratives,
     kThru, kOf, kTimes, kUntil, kVarying, kWith, kTest, kForever,
   };
+  static constexpr std::size_t kLongestKeyword = 14;  // bytes
   // The keyword |token| is, if any.
   static Kw Classify(const Token& token);
   // True for the keywords no step of the recognition looks at (they are
   // reserved words, and nothing more): a word that is one of them acts as
   // any other word. Keep in step with the steps below.
-  static bool Inert(Kw kw) {
+  static constexpr bool Inert(Kw kw) {
     return kw == Kw::kNone || kw == Kw::kUntil || kw == Kw::kVarying ||
            kw == Kw::kWith || kw == Kw::kTest || kw == Kw::kForever;
   }
+  // False for a word that Classify certainly finds Inert, told by its
+  // length and first two letters alone; true for every keyword that is
+  // not, and for a few other words (such as CALC or LINE).
+  static bool MayLookAt(std::string_view word) {
+    if (word.size() < 2 || word.size() > kLongestKeyword) return false;
+    const unsigned first = static_cast<unsigned char>(word[0] | 0x20) - 'a';
+    const unsigned second = static_cast<unsigned char>(word[1] | 0x20) - 'a';
+    return first < 26 && second < 26 &&
+           ((kKeywordLetters.second[word.size()][first] >> second) & 1u) != 0;
+  }
 
  private:
+  struct KeywordLetters {
+    // For each length and first letter of the keywords that are not
+    // Inert, a bit for each second letter they have.
+    std::uint32_t second[kLongestKeyword + 1][26];
+  };
+  static const KeywordLetters kKeywordLetters;
+
   enum class State : std::uint8_t {
     kNone, kProgramName, kSkipName, kProcedureHeader, kExec,
     kPerformFirst, kAfterTarget, kTargetOf, kThruName, kAfterThru, kThruOf,

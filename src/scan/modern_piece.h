@@ -48,25 +48,16 @@ struct PieceTokens {
 
 // Tokenises |data| (|size| bytes) in the format |free_format| from its
 // first line into |out| with |tokenizer|; with |drop_lines| false every
-// line is fed to the tokenizer (the same tokens, more slowly).
+// line is fed to the tokenizer (the same tokens, more slowly), else the
+// plain lines are left out (DropsWholeLine) or read at once
+// (ReadPlainLine, scan/modern_plain_line.h).
 void TokenizePiece(const char* data, std::size_t size, bool free_format,
                    ModernTokenizer* tokenizer, PieceTokens* out,
                    bool drop_lines = true);
 
-// True when the line |p| (|n| bytes, without its line end), read in fixed
-// format from a plain line start in a piece with no byte of 0x80 or
-// above, holds no directive and no first header, leaves nothing open, and
-// makes only plain words (no keyword the recognition looks at, no period,
-// parenthesis or literal): once a run of plain tokens is settled, the
-// worker leaves it out whole.
-// DropsWholeLine reads up to 71 bytes from |p| when |avail| (at least |n|)
-// allows, with vector compares; DropsWholeLineBytewise gives the same
-// answer a byte at a time.
-bool DropsWholeLine(const char* p, std::size_t n, std::size_t avail);
-bool DropsWholeLineBytewise(const char* p, std::size_t n);
-
-// True when |data| holds a byte of 0x80 or above.
-bool HasHighByte(const char* data, std::size_t size);
+// True when |data| holds a byte of 0x80 or above, or a 0x1A (which ends
+// the data).
+bool HasHighByteOrEndMark(const char* data, std::size_t size);
 
 }  // namespace trevica
 

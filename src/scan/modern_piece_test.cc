@@ -12,6 +12,7 @@
 #include "gtest/gtest.h"
 #include "scan/modern_pass.h"
 #include "scan/modern_piece.h"
+#include "scan/modern_plain_line.h"
 #include "scan/modern_scan.h"
 #include "test_support/modern_scan_text.h"
 #include "test_support/memory_file_system.h"
@@ -338,7 +339,9 @@ std::string RiskyLine(Rng& rng) {
   static const std::vector<std::string> kIndicators = {" ", " ", " ", "*", "/", "-", "D", ">", "\t"};
   static const std::vector<std::string> kOdd = {
       "(", ")", "'", "\"", ".", "X.", "*>", ">>SOURCE FREE", "\t", "\x93\xFA", "\r",
-      "$SET", "*", ">", "A.B", "\x1A", ",", ";", ":"};
+      "$SET", "*", ">", "A.B", "\x1A", ",", ";", ":", "'Y'", "X'4F'", "'A''B'",
+      "\"Q\"\"\"", ".'A'", "*'B'", "..", ".:", "**", "*.", "A*", "(1:2)", "'*>'",
+      "'.'", "''", "'A'B", "PERFORM.", ".("};
   std::string line = rng.Pick(kSequence).substr(0, rng.Percent(5) ? rng.Below(7) : 6);
   if (line.size() == 6) line += rng.Pick(kIndicators);
   line += std::string(rng.Below(6), ' ');
@@ -352,8 +355,66 @@ std::string RiskyLine(Rng& rng) {
   }
   if (rng.Percent(30)) line.resize(71 + rng.Below(3), rng.Percent(50) ? ' ' : 'Z');
   if (rng.Percent(30)) line += "IDAREA" + rng.Pick(kOdd);
+  if (rng.Percent(3)) {
+    // Blank to column 72, then what the tokenizer still reads as blanks
+    // before a directive.
+    static const std::vector<std::string> kLate = {
+        "\t>>SOURCE FREE", "\r>>SOURCE FREE", " \t$SET SOURCEFORMAT\"FREE\"", "   >>SOURCE FREE"};
+    line = line.substr(0, rng.Percent(50) ? 0 : 2);
+    line.resize(72, ' ');
+    line += rng.Pick(kLate);
+  }
   if (rng.Percent(30)) line += "\r";
   return line;
+}
+
+// The tokens a sink is handed, one line of text each.
+struct TokenLog : TokenSink {
+  std::string seen;
+  bool only_plain = true;  // words and literals the recognition passes over
+  void OnToken(const Token& t) override {
+    seen += std::to_string(static_cast<int>(t.kind)) + " " + std::string(t.text) + " @" +
+            std::to_string(t.line) + (t.area_a ? " A" : "") + "\n";
+    if (t.kind != TokenKind::kWord && t.kind != TokenKind::kLiteral) only_plain = false;
+    if (!ModernPass::Inert(ModernPass::Classify(t))) only_plain = false;
+  }
+};
+
+// |line| read by the tokenizer from the start of a file in fixed format,
+// or gone past with SkipLine: the tokens of a first header and a
+// statement after it, and the state the tokenizer is left in.
+std::string AfterLine(const std::string& line, bool skip) {
+  ModernTokenizer tokenizer;
+  tokenizer.Reset(false, ColumnRule::kCp932);
+  TokenLog log;
+  if (skip) {
+    tokenizer.SkipLine();
+  } else {
+    const std::string fed = line + "\n";
+    tokenizer.Feed(fed.data(), fed.size(), &log);
+    if (!tokenizer.AtPlainLineStart(false)) return "not at a plain line start";
+    if (!tokenizer.EndsPlainPiece()) return "not at a plain piece end";
+  }
+  log.seen.clear();
+  const std::string probe = " PROGRAM-ID. NEXT.\n       PERFORM X.\n";
+  tokenizer.Feed(probe.data(), probe.size(), &log);
+  tokenizer.Finish(&log);
+  return log.seen + "at line " + std::to_string(tokenizer.line()) +
+         (tokenizer.free_format_next() ? " free" : " fixed");
+}
+
+// The line with the bytes after it, that the vector loads may read, and
+// how far the piece reaches: past those bytes, or to the line's end.
+struct Padded {
+  std::string text;
+  std::size_t avail[2];
+};
+Padded Pad(Rng& rng, const std::string& line) {
+  Padded padded;
+  padded.text = line + "\n" + std::string(80, rng.Percent(50) ? ' ' : '.');
+  padded.avail[0] = padded.text.size();
+  padded.avail[1] = line.size() + 1;
+  return padded;
 }
 
 TEST(ModernPieceTest, DroppedLinesAreThoseTheTokenizerReadsAsNothing) {
@@ -366,48 +427,101 @@ TEST(ModernPieceTest, DroppedLinesAreThoseTheTokenizerReadsAsNothing) {
     const std::string line = RiskyLine(rng);
     if (line.find('\n') != std::string::npos) continue;
     const bool bytewise = DropsWholeLineBytewise(line.data(), line.size());
-    // With the bytes after the line in reach of the vector loads, and
-    // without.
-    const std::string padded = line + "\n" + std::string(80, rng.Percent(50) ? ' ' : '.');
+    const Padded padded = Pad(rng, line);
     SCOPED_TRACE(line);
-    ASSERT_EQ(DropsWholeLine(padded.data(), line.size(), padded.size()), bytewise);
-    ASSERT_EQ(DropsWholeLine(padded.data(), line.size(), line.size() + 1), bytewise);
+    for (std::size_t avail : padded.avail) {
+      ASSERT_EQ(DropsWholeLine(padded.text.data(), line.size(), avail), bytewise);
+    }
     if (!bytewise) {
       ++kept;
       continue;
     }
     ++dropped;
-    // What the tokenizer makes of the line, and of a first header after it.
-    struct Sink : TokenSink {
-      std::string seen;
-      bool only_plain = true;
-      void OnToken(const Token& t) override {
-        seen += std::string(t.text) + "@" + std::to_string(t.line) + " ";
-        if (t.kind != TokenKind::kWord && t.kind != TokenKind::kLiteral) only_plain = false;
-        if (!ModernPass::Inert(ModernPass::Classify(t))) only_plain = false;
-      }
-    };
-    const std::string probe = " PROGRAM-ID. NEXT.\n       PERFORM X.\n";
-    ModernTokenizer read, skipped;
-    read.Reset(false, ColumnRule::kCp932);
-    skipped.Reset(false, ColumnRule::kCp932);
-    Sink on_line, after_read, after_skip;
+    TokenLog on_line;
     const std::string fed = line + "\n";
+    ModernTokenizer read;
+    read.Reset(false, ColumnRule::kCp932);
     read.Feed(fed.data(), fed.size(), &on_line);
     EXPECT_TRUE(on_line.only_plain) << on_line.seen;
-    EXPECT_TRUE(read.AtPlainLineStart(false));
-    EXPECT_TRUE(read.EndsPlainPiece());
-    skipped.SkipLine();
-    read.Feed(probe.data(), probe.size(), &after_read);
-    skipped.Feed(probe.data(), probe.size(), &after_skip);
-    read.Finish(&after_read);
-    skipped.Finish(&after_skip);
-    EXPECT_EQ(after_read.seen, after_skip.seen);
-    EXPECT_EQ(read.line(), skipped.line());
-    EXPECT_EQ(read.free_format_next(), skipped.free_format_next());
+    EXPECT_EQ(AfterLine(line, false), AfterLine(line, true));
   }
   EXPECT_GT(dropped, 2000);
   EXPECT_GT(kept, 2000);
+}
+
+// A line of words, literals, periods, parentheses and asterisks, at
+// times with nothing between them.
+std::string TokenLine(Rng& rng) {
+  static const std::vector<std::string> kSequence = {"000100", "      ", "ABCDEF"};
+  static const std::vector<std::string> kIndicators = {" ", " ", " ", "D", "-", "*"};
+  static const std::vector<std::string> kTokens = {
+      "'Y'", "\"Q\"\"\"", "'A''B'", "X'4F'", "''", "'*>'", "'.'", "'", ".", ".", "(",
+      ")", "*", "*>", "..", ":", ";", ",", "PERFORM", "A-1", "WS-X", "SECTION", "TO"};
+  static const std::vector<std::string> kBetween = {" ", " ", " ", "", "", ", ", "  "};
+  std::string line = rng.Pick(kSequence) + rng.Pick(kIndicators) + std::string(rng.Below(8), ' ');
+  const std::size_t width = 8 + rng.Below(70);
+  while (line.size() < width) line += rng.Pick(kTokens) + rng.Pick(kBetween);
+  if (rng.Percent(30)) line.resize(71 + rng.Below(3), ' ');
+  if (rng.Percent(20)) line += "IDAREA01";
+  return line;
+}
+
+TEST(ModernPieceTest, PlainLinesReadAsTheTokenizerReadsThem) {
+  // A line ReadPlainLine reads gives the tokens the tokenizer hands over
+  // for it and leaves the same state as skipping it; and the two ways a
+  // worker takes a line at once agree with each taken alone.
+  Rng rng(4711);
+  int read = 0, literals = 0, periods = 0, not_plain = 0;
+  for (int round = 0; round < 40000; ++round) {
+    const unsigned pick = static_cast<unsigned>(rng.Below(100));
+    const std::string line = pick < 40 ? RiskyLine(rng) : pick < 80 ? TokenLine(rng) : PlainLine(rng);
+    if (line.find('\n') != std::string::npos) continue;
+    const Padded padded = Pad(rng, line);
+    SCOPED_TRACE(line);
+    PlainLineTokens tokens;
+    const bool whole = ReadPlainLine(padded.text.data(), line.size(), padded.avail[0], &tokens);
+    for (std::size_t avail : padded.avail) {
+      PlainLineTokens other;
+      const bool alone = ReadPlainLine(padded.text.data(), line.size(), avail, &other);
+      if (avail < 71) {
+        EXPECT_FALSE(alone);
+      }
+      const bool drops = DropsWholeLine(padded.text.data(), line.size(), avail);
+      const LineTaken taken =
+          ReadOrDropPlainLine(padded.text.data(), line.size(), avail, true, &other);
+      EXPECT_EQ(taken, drops ? LineTaken::kDropped : alone ? LineTaken::kRead : LineTaken::kNotPlain);
+    }
+    if (!whole) {
+      ++not_plain;
+      continue;
+    }
+    ++read;
+    TokenLog fed, fast;
+    ModernTokenizer tokenizer;
+    tokenizer.Reset(false, ColumnRule::kCp932);
+    const std::string text = line + "\n";
+    tokenizer.Feed(text.data(), text.size(), &fed);
+    Token token;
+    token.line = 1;
+    for (int i = 0; i < tokens.count; ++i) {
+      const PlainLineTokens::Item& t = tokens.items[i];
+      token.kind = t.kind;
+      token.text = std::string_view(line.data() + t.at, t.size);
+      if (t.kind == TokenKind::kPeriod) token.text = ".";
+      if (t.kind == TokenKind::kOpenParen) token.text = "(";
+      if (t.kind == TokenKind::kCloseParen) token.text = ")";
+      token.area_a = t.area_a;
+      fast.OnToken(token);
+      literals += t.kind == TokenKind::kLiteral;
+      periods += t.kind == TokenKind::kPeriod;
+    }
+    ASSERT_EQ(fast.seen, fed.seen);
+    EXPECT_EQ(AfterLine(line, false), AfterLine(line, true));
+  }
+  EXPECT_GT(read, 10000);
+  EXPECT_GT(not_plain, 5000);
+  EXPECT_GT(literals, 2000);
+  EXPECT_GT(periods, 2000);
 }
 
 TEST(ModernPieceTest, PiecesWithLinesLeftOutKeepTheSameTokens) {

@@ -1,0 +1,67 @@
+// The keyword look-up of the --modern recognition: the quick test that
+// lets the workers pass over most plain words never passes over a keyword
+// the recognition looks at.
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "scan/modern_pass.h"
+
+namespace trevica {
+namespace {
+
+ModernPass::Kw KeywordOf(const std::string& word) {
+  Token token;
+  token.text = word;
+  return ModernPass::Classify(token);
+}
+
+TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
+  const std::vector<std::string> keywords = {
+      "ID", "IS", "OF", "IN", "END", "CALL", "EXEC", "CICS", "LINK", "XCTL", "EXIT",
+      "THRU", "WITH", "TEST", "INPUT", "TIMES", "UNTIL", "OUTPUT", "PERFORM",
+      "PROGRAM", "SECTION", "VARYING", "THROUGH", "FOREVER", "END-EXEC", "FUNCTION",
+      "DIVISION", "PROCEDURE", "PROGRAM-ID", "FUNCTION-ID", "DECLARATIVES",
+      "IDENTIFICATION"};
+  // Every keyword in three cases, and words that share a keyword's length
+  // and first letters, or differ from one in a letter or its length.
+  std::vector<std::string> words;
+  for (const std::string& k : keywords) {
+    std::string lower = k, mixed = k;
+    for (std::size_t i = 0; i < k.size(); ++i) {
+      if (k[i] >= 'A' && k[i] <= 'Z') lower[i] = static_cast<char>(k[i] + 32);
+      if (i % 2 == 1) mixed[i] = lower[i];
+    }
+    for (const std::string& w : {k, lower, mixed}) {
+      ASSERT_NE(KeywordOf(w), ModernPass::Kw::kNone) << w;
+      words.push_back(w);
+      words.push_back(w);
+      words.back().push_back('S');
+      words.push_back(w);
+      words.back().pop_back();
+      for (std::size_t i = 0; i < w.size(); ++i) {
+        std::string other = w;
+        other[i] = i % 3 == 0 ? 'Q' : i % 3 == 1 ? '-' : '@';
+        words.push_back(other);
+      }
+    }
+  }
+  int looked_at = 0;
+  for (const std::string& w : words) {
+    SCOPED_TRACE(w);
+    const bool matters = !ModernPass::Inert(KeywordOf(w));
+    if (matters) {
+      EXPECT_TRUE(ModernPass::MayLookAt(w));
+    }
+    looked_at += matters;
+  }
+  EXPECT_GT(looked_at, 60);
+  // The words of most statements are told apart by their first letters.
+  for (const char* w : {"MOVE", "TO", "IF", "ADD", "WS-AMT-099", "COMPUTE", "END-IF",
+                        "DISPLAY", "UNTIL", "VARYING", "WITH", "TEST", "FOREVER", "'IS'"}) {
+    EXPECT_FALSE(ModernPass::MayLookAt(w)) << w;
+  }
+}
+
+}  // namespace
+}  // namespace trevica
