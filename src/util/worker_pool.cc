@@ -1,5 +1,6 @@
 #include "util/worker_pool.h"
 
+#include <chrono>
 #include <utility>
 
 namespace trevica {
@@ -38,6 +39,9 @@ WorkerPool::~WorkerPool() {
 void WorkerPool::Submit(std::uint64_t items) {
   if (items == 0) return;
   submitted_.fetch_add(items);
+  // A thread that is only polling finds the items itself; one that sleeps
+  // counted itself before it went to sleep.
+  if (sleepers_.load() == 0) return;
   if (items == 1) submitted_.notify_one();
   else submitted_.notify_all();
 }
@@ -62,6 +66,7 @@ void WorkerPool::WaitIdle() {
 }
 
 void WorkerPool::Work(int thread) {
+  int polls = 0;
   for (;;) {
     std::uint64_t submitted = submitted_.load();
     std::uint64_t claimed = claimed_.load();
@@ -71,10 +76,23 @@ void WorkerPool::Work(int thread) {
       finished_.fetch_add(1);
       finished_.notify_all();
       // Another item may have come while this one ran, with nobody awake.
+      polls = 0;
       continue;
     }
     if (submitted & kStop) return;
+    if (polls < kIdlePolls) {
+      // Nothing to do just now: look again a little later, so that the
+      // thread handing over the next item need not wake this one (waking
+      // a sleeping thread costs the waker tens of microseconds).
+      ++polls;
+      std::this_thread::sleep_for(std::chrono::microseconds(kPollMicroseconds));
+      continue;
+    }
+    // Counted before the last look at the items, so that Submit either
+    // sees this thread asleep or the wait sees the new items.
+    sleepers_.fetch_add(1);
     submitted_.wait(submitted);
+    sleepers_.fetch_sub(1);
   }
 }
 

@@ -1,7 +1,8 @@
 // A fixed set of worker threads that run one job on items handed to them,
 // numbered 0, 1, 2, ... over the life of the pool and started in that
 // order. Handing over and finishing an item take no lock; a thread with
-// nothing to do sleeps. The threads are joined when the pool is destroyed.
+// nothing to do looks again now and then for a while, then sleeps. The
+// threads are joined when the pool is destroyed.
 #ifndef TREVICA_UTIL_WORKER_POOL_H_
 #define TREVICA_UTIL_WORKER_POOL_H_
 
@@ -50,12 +51,17 @@ class WorkerPool {
 
  private:
   static constexpr std::uint64_t kStop = std::uint64_t{1} << 63;
+  // An idle thread looks for items this often, this many times, before it
+  // sleeps until woken.
+  static constexpr int kPollMicroseconds = 20;
+  static constexpr int kIdlePolls = 30;
   void Work(int thread);
 
   Job job_;
   std::atomic<std::uint64_t> submitted_{0};  // with kStop at the end
   std::atomic<std::uint64_t> claimed_{0};
   std::atomic<std::uint64_t> finished_{0};
+  std::atomic<int> sleepers_{0};  // threads in submitted_.wait
   std::vector<std::thread> threads_;
 };
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdint>
 #include <vector>
 
@@ -74,6 +76,24 @@ TEST(WorkerPoolTest, RunOneTakesTheItemsABusyWorkerCannot) {
   release.store(true);
   pool.WaitIdle();
   EXPECT_EQ(finished.load(), 6u);
+}
+
+// Items handed over after pauses of every length: to threads that are
+// still polling, that have just gone to sleep, and that sleep; none is
+// lost (a lost wake-up would leave WaitIdle waiting for ever).
+TEST(WorkerPoolTest, ItemsAfterAPauseWakeThePool) {
+  std::atomic<int> runs{0};
+  WorkerPool pool(3, [&](int, std::uint64_t) { runs.fetch_add(1); });
+  int handed = 0;
+  for (int pause_us : {0, 10, 100, 500, 1000, 2000, 3000, 5000, 20000}) {
+    for (int round = 0; round < 3; ++round) {
+      std::this_thread::sleep_for(std::chrono::microseconds(pause_us));
+      pool.Submit(static_cast<std::uint64_t>(1 + round));
+      handed += 1 + round;
+      pool.WaitIdle();
+      ASSERT_EQ(runs.load(), handed) << "after a pause of " << pause_us << " us";
+    }
+  }
 }
 
 }  // namespace
