@@ -77,7 +77,10 @@ bool Utf8Check::Feed(const unsigned char* p, std::size_t size) {
 struct ModernScanner::Slot {
   AlignedBuffer buffer;
   Piece piece;
-  // How the piece was filled; kNothing after the end of the file.
+  // How the piece was filled: whole lines with more to come, the last
+  // lines of the file, no piece (kNoLineEnd: the line across its end, or
+  // a read error, is for the reading in order to meet where it stands),
+  // or nothing after the end of the file.
   enum class Fill : std::uint8_t { kPiece, kLast, kNoLineEnd, kNothing };
   Fill fill = Fill::kPiece;
   PieceTokens tokens;
@@ -202,7 +205,9 @@ void ModernScanner::ReadPieceAt(std::uint64_t item, Slot* slot) {
     slot->end = from + end;
     if (fill != Slot::Fill::kPiece) fill_ended_.store(true);
   };
-  if (slot->piece.error != 0) return finish(Slot::Fill::kLast, 0, 0);
+  // A read error is met by the reading in order, which may stop before it
+  // at a 0x1A.
+  if (slot->piece.error != 0) return finish(Slot::Fill::kNoLineEnd, 0, 0);
   // The first line that starts at or after S.
   std::size_t begin = 0;
   if (j > 1) {
