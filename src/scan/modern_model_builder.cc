@@ -263,7 +263,7 @@ void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
       if (k.thru < 0 ? !target.thru.empty()
                      : names_[static_cast<std::size_t>(k.thru)].spelling != target.thru)
         continue;
-      ++st.count;
+      st.count += target.count;
       return;
     }
   }
@@ -284,7 +284,7 @@ void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
     found = FindMerged(key);
   }
   if (found >= 0) {
-    ++At(static_cast<std::size_t>(found)).count;
+    At(static_cast<std::size_t>(found)).count += target.count;
     return;
   }
   const int index = static_cast<int>(statement_count_);
@@ -292,6 +292,7 @@ void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
   Statement st;
   st.key = key;
   st.line = target.line;
+  st.count = target.count;
   if ((statement_count_ & (kBlock - 1)) == 0) {
     blocks_.emplace_back();
     blocks_.back().reserve(kBlock);

@@ -27,6 +27,7 @@ struct WrittenTarget {
   // AsciiNameHash of to, to_of, thru and thru_of, when the names are
   // ASCII and the hashes were made beforehand; else null.
   const std::uint32_t* hashes = nullptr;
+  std::uint32_t count = 1;  // the statements written so that this one stands for
 };
 
 // The hash a name whose bytes are all below 0x80 is looked up under

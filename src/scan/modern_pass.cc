@@ -192,6 +192,7 @@ bool ModernPass::Replay(const PieceTokens& piece, const PieceEvents* events) {
         target.thru_of = name(e, PieceEvents::kThruOf);
         target.line = line;
         target.hashes = e.hash;
+        target.count = e.count;
         AddLink(target);
         break;
       }
@@ -227,6 +228,7 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
   prev_line_ = 0;
   record_ = out;
   bounded_ = false;
+  merge_from_ = 0;
   std::size_t kept = 0;
   for (std::size_t i = first; i < end && !bounded_; ++i) {
     ReplayTokens(piece, i, i + 1, 0);
@@ -235,6 +237,9 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
       out->last = i + 1;
       out->last_line = piece.tokens[i].line;
       kept = out->events.size();
+      // What may be left out after here must not have been merged into
+      // what is kept.
+      merge_from_ = kept;
     }
   }
   record_ = nullptr;
@@ -584,6 +589,23 @@ void ModernPass::AddLink(const WrittenTarget& target) {
     e.line = static_cast<std::uint32_t>(target.line);
     const std::string_view names[PieceEvents::kNames] = {
         target.to, target.to_of, target.thru, target.thru_of};
+    // The same statement again in the same unit and sentence, written
+    // alike: one more of the event before.
+    const char* text = record_->text.data();
+    std::size_t looked = 0;
+    for (std::size_t i = record_->events.size(); i > merge_from_ && looked < kMergeLooks;) {
+      PieceEvents::Event& before = record_->events[--i];
+      if (before.kind != PieceEvents::Kind::kLink) break;
+      ++looked;
+      if (before.verb != target.verb) continue;
+      bool same = true;
+      for (int n = 0; n < PieceEvents::kNames && same; ++n)
+        same = std::string_view(text + before.at[n], before.size[n]) == names[n];
+      if (same) {
+        ++before.count;
+        return;
+      }
+    }
     // The pieces recognised on workers are ASCII.
     for (int n = 0; n < PieceEvents::kNames; ++n) {
       e.at[n] = static_cast<std::uint32_t>(record_->text.size());

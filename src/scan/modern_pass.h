@@ -34,6 +34,7 @@ struct PieceEvents {
     std::uint32_t at[kNames] = {};    // offsets into |text|
     std::uint32_t size[kNames] = {};
     std::uint32_t hash[kNames] = {};  // AsciiNameHash of each
+    std::uint32_t count = 1;          // statements, for a link
   };
   // Tokens [0, first) are read before the events and [last, end) after
   // them; none of it holds when |first| == |last|.
@@ -194,6 +195,10 @@ class ModernPass final : public TokenSink {
   // the programs.
   PieceEvents* record_ = nullptr;
   bool bounded_ = false;
+  // A statement is merged only into an event from here on (of the current
+  // sentence), looking back at this many links at the most.
+  std::size_t merge_from_ = 0;
+  static constexpr std::size_t kMergeLooks = 16;
 };
 
 }  // namespace trevica

@@ -105,6 +105,12 @@ std::string CodeText(Rng& rng, const Flavour& fl, std::size_t words) {
       case 7: out += "*> PERFORM C"; return out;
       case 9: out += "SECTION " + std::to_string(rng.Below(20)); break;
       case 8: out += "'OPEN LITERAL " + rng.Pick(kWords); return out;
+      case 10:
+        // The same statement again and again, in one sentence or across
+        // its end, alike and in another case.
+        out += rng.Percent(50) ? "PERFORM PARA-1 PERFORM PARA-1 perform para-1"
+                               : "CALL 'SUB' CALL 'SUB'. CALL 'SUB' PERFORM PARA-1 THRU PARA-2";
+        break;
       default: out += rng.Pick(kWords); break;
     }
   }
