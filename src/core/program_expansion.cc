@@ -1,6 +1,7 @@
 #include "core/program_expansion.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -86,7 +87,9 @@ void UnitsOfNode(const Program& program, int from, int thru,
 }
 
 NodeExpander::NodeExpander(const Program& program)
-    : program_(program), first_link_(program.units.size() + 1, 0) {
+    : program_(program),
+      by_place_(program.names_kept_once),
+      first_link_(program.units.size() + 1, 0) {
   const int units = static_cast<int>(program.units.size());
   auto owner = [units](const Link& link) {
     return link.from >= 0 && link.from < units ? link.from : -1;
@@ -132,9 +135,22 @@ std::uint64_t HashBytes(std::string_view s, std::uint64_t h) {
   }
   return h;
 }
-std::size_t ChildHash(const Link& link) {
-  std::uint64_t h = HashBytes(link.to, 0xCBF29CE484222325ull ^ static_cast<std::uint64_t>(link.verb));
-  h = HashBytes(link.thru, h);
+// Where names are kept once, the same bytes lie in one place, and a
+// link's names are told apart without reading them.
+bool SamePlace(const Link& a, const Link& b) {
+  return a.verb == b.verb && a.to.data() == b.to.data() && a.to.size() == b.to.size() &&
+         a.thru.data() == b.thru.data() && a.thru.size() == b.thru.size();
+}
+
+std::size_t ChildHash(const Link& link, bool by_place) {
+  std::uint64_t h = 0xCBF29CE484222325ull ^ static_cast<std::uint64_t>(link.verb);
+  if (by_place) {
+    h = (h ^ reinterpret_cast<std::uintptr_t>(link.to.data()) ^ link.to.size()) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ reinterpret_cast<std::uintptr_t>(link.thru.data()) ^ link.thru.size()) * 0x9E3779B97F4A7C15ull;
+  } else {
+    h = HashBytes(link.to, h);
+    h = HashBytes(link.thru, h);
+  }
   // Every bit into the low ones the table uses.
   h ^= h >> 33;
   h *= 0xFF51AFD7ED558CCDull;
@@ -184,10 +200,10 @@ void NodeExpander::Expand(int from, int thru, std::vector<Child>* children) {
   const std::size_t mask = size - 1;
   for (int i : links_) {
     const Link& link = program_.links[static_cast<std::size_t>(i)];
-    std::size_t at = ChildHash(link) & mask;
+    std::size_t at = ChildHash(link, by_place_) & mask;
     for (; slots_[at] != 0; at = (at + 1) & mask) {
       Child& c = (*children)[static_cast<std::size_t>(slots_[at] - 1)];
-      if (SameChild(*c.link, link)) break;
+      if (by_place_ ? SamePlace(*c.link, link) : SameChild(*c.link, link)) break;
     }
     if (slots_[at] != 0) {
       (*children)[static_cast<std::size_t>(slots_[at] - 1)].count += link.count;

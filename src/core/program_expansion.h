@@ -52,6 +52,7 @@ class NodeExpander {
 
  private:
   const Program& program_;
+  const bool by_place_;  // names told apart by where they lie
   // The links written in unit u, ascending: own_links_[first_link_[u]]
   // up to own_links_[first_link_[u + 1]].
   std::vector<int> first_link_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -135,12 +136,22 @@ TEST(NodeExpanderTest, NodesWithManyLinksMergeAsTheRuleSays) {
                          static_cast<std::uint64_t>(u), is_section ? -1 : section});
       if (is_section) section = u;
     }
+    // Half of the programs keep each name once, as the readers do; the
+    // others keep it anew for every link.
+    std::map<std::string, NameView> once;
+    p.names_kept_once = round % 2 == 0;
+    auto name = [&](const std::string& text) {
+      if (!p.names_kept_once) return KeptName(text);
+      auto [it, added] = once.try_emplace(text);
+      if (added) it->second = p.names->Keep(text);
+      return it->second;
+    };
     const int links = static_cast<int>(below(1500));
     for (int i = 0; i < links; ++i) {
       Link l;
       l.from = static_cast<int>(below(static_cast<std::uint64_t>(units)));
-      l.to = KeptName(targets[below(targets.size())]);
-      if (below(4) == 0) l.thru = KeptName(targets[below(targets.size())]);
+      l.to = name(targets[below(targets.size())]);
+      if (below(4) == 0) l.thru = name(targets[below(targets.size())]);
       l.verb = below(5) == 0 ? LinkVerb::kCall : LinkVerb::kPerform;
       l.count = 1 + static_cast<std::uint32_t>(below(3));
       l.line = static_cast<std::uint64_t>(i);

@@ -76,6 +76,11 @@ struct Program {
   std::vector<int> roots;   // unit indices, in chart order
   // The bytes of the links' names; shared by the copies of the program.
   std::shared_ptr<NameStore> names = std::make_shared<NameStore>();
+  // Every name the links spell is kept once: links whose |to| (or |thru|)
+  // are the same bytes view the very same bytes. Both readers make their
+  // programs so; the expansion of nodes then tells names apart by where
+  // they lie.
+  bool names_kept_once = false;
 };
 
 enum class FileStatus {

@@ -46,6 +46,9 @@ void LegacyProgramFromTable(const LinkTable& table, Program* out) {
   }
 
   std::unordered_set<std::string_view> callees;
+  // Each callee's name kept once, for all the links to it.
+  std::unordered_map<std::string_view, NameView> kept;
+  out->names_kept_once = true;
   for (int i = 1; i <= used; ++i) {
     const LinkEntry& e = table.entry(i);
     if (e.callee.IsBlank()) continue;
@@ -54,7 +57,9 @@ void LegacyProgramFromTable(const LinkTable& table, Program* out) {
     Link link;
     auto from = unit_of.find(e.caller.UpToSpace());
     link.from = from == unit_of.end() ? -1 : from->second;
-    link.to = out->names->Keep(to);
+    auto [name, added] = kept.try_emplace(to);
+    if (added) name->second = out->names->Keep(to);
+    link.to = name->second;
     link.verb = e.verb;
     link.line = e.line;
     link.count = static_cast<std::uint32_t>(e.repeat) + 1;

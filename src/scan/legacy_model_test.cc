@@ -21,6 +21,7 @@
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
 #include "textio/sjis_text.h"
+#include "test_support/names_kept_once.h"
 
 namespace trevica {
 namespace {
@@ -121,6 +122,7 @@ TEST(LegacyModel, AgreesWithTheChartOnEveryFixture) {
     ASSERT_EQ(run.file.programs.size(), 1u);
     const Program& program = run.file.programs[0];
     EXPECT_FALSE(program.has_name);
+    EXPECT_TRUE(program.names_kept_once && NamesKeptOnce(program));
     const std::vector<ChartLine> lines = ParseChart(run.chart, name);
 
     // Roots: the chart's root lines, in order.

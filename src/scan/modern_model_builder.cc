@@ -347,6 +347,8 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
   std::vector<NameView> kept(names_.size());
   for (std::size_t id = 0; id < names_.size(); ++id)
     if (names_[id].written) kept[id] = program_.names->Keep(Spelling(static_cast<int>(id)));
+  // Names of other ids are other names, so the same bytes are kept once.
+  program_.names_kept_once = true;
   // The links are made here, a block of statements at a time, each block
   // let go once its links are made.
   std::vector<Link>& made = program_.links;

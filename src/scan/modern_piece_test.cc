@@ -16,6 +16,7 @@
 #include "scan/modern_scan.h"
 #include "test_support/modern_scan_text.h"
 #include "test_support/memory_file_system.h"
+#include "test_support/names_kept_once.h"
 
 namespace trevica {
 namespace {
@@ -258,9 +259,12 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
                                         << setups[i].workers << ", pieces of "
                                         << setups[i].piece_bytes << ", reads of " << chunk
                                         << (pipe ? ", a pipe" : ""));
-        ASSERT_EQ(DescribeFile(ScanWith(pieces[i].get(), source, chunk, options, pipe, fail_at)),
-                  want)
-            << source;
+        const FileModel read = ScanWith(pieces[i].get(), source, chunk, options, pipe, fail_at);
+        ASSERT_EQ(DescribeFile(read), want) << source;
+        for (const Program& p : read.programs) {
+          ASSERT_TRUE(p.names_kept_once);
+          ASSERT_TRUE(NamesKeptOnce(p));
+        }
         replayed += pieces[i]->pieces_replayed();
         reread += pieces[i]->pieces_reread();
         recognised += pieces[i]->pieces_recognised();
