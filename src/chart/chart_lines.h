@@ -59,6 +59,16 @@ inline void AppendTagLineNumber(std::uint64_t line, ChartRecord* record) {
 // any length.
 void AppendNumber(std::uint64_t value, int min_digits, std::string* out);
 
+// "(+n)" after a node that stands for n + 1 statements or entries: the
+// digit up to 9, "*" beyond; |repeat| is at least 1.
+struct RepeatSuffix {
+  char text[4];
+  std::string_view view() const { return std::string_view(text, 4); }
+};
+constexpr RepeatSuffix MakeRepeatSuffix(std::uint32_t repeat) {
+  return {{'(', '+', repeat <= 9 ? static_cast<char>('0' + repeat) : '*', ')'}};
+}
+
 // " [see NNNNN]": a later node's reference to the line on which its unit
 // was first drawn and expanded, the number in at least five digits.
 void AppendSeeReference(std::uint64_t line, std::string* out);

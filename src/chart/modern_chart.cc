@@ -245,11 +245,7 @@ bool ModernChart::ChartRoot(const Program& program, int root,
       line_.append(" THRU ");
       line_.append(link_thru_.empty() ? std::string_view(link.thru) : link_thru_[i]);
     }
-    if (child.count > 1) {
-      const char mark = child.count <= 10 ? static_cast<char>('0' + child.count - 1) : '*';
-      const char suffix[4] = {'(', '+', mark, ')'};
-      line_.append(suffix, 4);
-    }
+    if (child.count > 1) line_.append(MakeRepeatSuffix(child.count - 1).view());
 
     if (key < 0 || link_hides_below_[i]) {
       if (!Emit()) return false;

@@ -85,11 +85,7 @@ void Walker::MakePiece(const ChartContext& ctx, int index, NodePiece* piece) {
                                                          : sjis::kLastBranch);
   put(sjis::kBar);
   put(e.callee.UpToSpace());
-  if (e.repeat > 0) {
-    const char mark = e.repeat <= 9 ? static_cast<char>('0' + e.repeat) : '*';
-    const char suffix[4] = {'(', '+', mark, ')'};
-    put(std::string_view(suffix, 4));
-  }
+  if (e.repeat > 0) put(MakeRepeatSuffix(e.repeat).view());
   piece->size = static_cast<std::uint8_t>(n);
 }
 
@@ -120,11 +116,7 @@ void Walker::BuildPlainLine(const ChartContext& ctx, const Frame& f,
                       kConnectorBarSize);
   const Name& node = f.link->callee;
   record_.AppendShort(node.data(), node.UpToSpace().size());
-  if (std::uint8_t repeat = f.link->repeat; repeat > 0) {
-    char mark = repeat <= 9 ? static_cast<char>('0' + repeat) : '*';
-    const char suffix[4] = {'(', '+', mark, ')'};
-    record_.Append(std::string_view(suffix, 4));
-  }
+  if (f.link->repeat > 0) record_.Append(MakeRepeatSuffix(f.link->repeat).view());
 }
 
 Walker::End Walker::Walk(const ChartContext& ctx) {

@@ -140,11 +140,7 @@ class ReverseTree {
       const Unit& u = program_.units[k];
       const bool again = on_path_[k];
       std::string name = u.name;
-      if (std::uint32_t repeat = c.count - 1; repeat > 0) {
-        name += "(+";
-        name += repeat <= 9 ? static_cast<char>('0' + repeat) : '*';
-        name += ')';
-      }
+      if (c.count > 1) name += MakeRepeatSuffix(c.count - 1).view();
       std::vector<Caller> above;
       bool expand = !again && !HidesBelow(u.name);
       if (again) {
