@@ -78,10 +78,10 @@ struct ModernScanner::Slot {
   AlignedBuffer buffer;
   Piece piece;
   // How the piece was filled: whole lines with more to come, the last
-  // lines of the file, no piece (kNoLineEnd: the line across its end, or
-  // a read error, is for the reading in order to meet where it stands),
-  // or nothing after the end of the file.
-  enum class Fill : std::uint8_t { kPiece, kLast, kNoLineEnd, kNothing };
+  // lines of the file, no piece (kInOrder: the line across its end, or a
+  // read error, is for the reading in order to meet where it stands), or
+  // nothing after the end of the file.
+  enum class Fill : std::uint8_t { kPiece, kLast, kInOrder, kNothing };
   Fill fill = Fill::kPiece;
   PieceTokens tokens;
   PieceEvents events;
@@ -183,12 +183,12 @@ void ModernScanner::ReadPieceAt(std::uint64_t item, Slot* slot) {
   char* const buf = slot->buffer.get();
   std::size_t got = 0;
   bool eof = false;
-  slot->piece.error = 0;
+  bool failed = false;
   while (got < piece_bytes_) {
     int err = 0;
     long n = fs_->ReadAt(handle_, from + got, buf + got, piece_bytes_ - got, &err);
     if (n < 0) {
-      slot->piece.error = err != 0 ? err : -1;
+      failed = true;
       break;
     }
     if (n == 0) {
@@ -207,7 +207,7 @@ void ModernScanner::ReadPieceAt(std::uint64_t item, Slot* slot) {
   };
   // A read error is met by the reading in order, which may stop before it
   // at a 0x1A.
-  if (slot->piece.error != 0) return finish(Slot::Fill::kNoLineEnd, 0, 0);
+  if (failed) return finish(Slot::Fill::kInOrder, 0, 0);
   // The first line that starts at or after S.
   std::size_t begin = 0;
   if (j > 1) {
@@ -216,7 +216,7 @@ void ModernScanner::ReadPieceAt(std::uint64_t item, Slot* slot) {
     if (lf == nullptr) {
       // No line starts in the region: past the end, or a line longer
       // than the overhang goes through it.
-      return finish(eof ? Slot::Fill::kNothing : Slot::Fill::kNoLineEnd, 0, 0);
+      return finish(eof ? Slot::Fill::kNothing : Slot::Fill::kInOrder, 0, 0);
     }
     begin = static_cast<std::size_t>(static_cast<const char*>(lf) - buf) + 1;
   }
@@ -229,7 +229,7 @@ void ModernScanner::ReadPieceAt(std::uint64_t item, Slot* slot) {
       return finish(eof && end == got ? Slot::Fill::kLast : Slot::Fill::kPiece, begin, end);
     }
   }
-  finish(eof ? Slot::Fill::kLast : Slot::Fill::kNoLineEnd, begin, got);
+  finish(eof ? Slot::Fill::kLast : Slot::Fill::kInOrder, begin, got);
 }
 
 void ModernScanner::RunPartsOnWorkers(std::size_t parts,
@@ -310,29 +310,28 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
     if (filled == PieceReader::Filled::kLast) return slot->piece.error == 0;
     return ReadInOrder(fs, handle);
   }
+  // The first piece and the bytes read after its cut, then the rest of
+  // the file, all in order.
+  auto read_on = [&](const Piece& first) {
+    if (FeedBytes(first.data, first.size + pieces_->carried())) return true;
+    return ReadInOrder(fs, handle);
+  };
   if (!pool_) {
     std::unique_ptr<Slot> kept = std::move(slots_[0]);
     slots_.clear();
-    if (!StartWorkers()) {
-      // No threads: this file and every later one are read in order.
-      if (FeedBytes(kept->piece.data, kept->piece.size + pieces_->carried()))
-        return true;
-      return ReadInOrder(fs, handle);
-    }
+    // No threads: this file and every later one are read in order.
+    if (!StartWorkers()) return read_on(kept->piece);
     slots_[0]->buffer = std::move(kept->buffer);
     slots_[0]->piece = kept->piece;
     slot = slots_[0].get();
   }
   // The rest of the file is read by the workers at offsets; a file that
   // cannot be read so (a pipe) is read on in order.
-  {
-    int err = 0;
-    char probe = 0;
-    if (fs->ReadAt(handle, slot->piece.size, &probe, 0, &err) < 0) {
-      read_on_in_order_ = true;
-      if (FeedBytes(slot->piece.data, slot->piece.size + pieces_->carried())) return true;
-      return ReadInOrder(fs, handle);
-    }
+  int err = 0;
+  char probe = 0;
+  if (fs->ReadAt(handle, slot->piece.size, &probe, 0, &err) < 0) {
+    read_on_in_order_ = true;
+    return read_on(slot->piece);
   }
   const std::size_t count = slots_.size();
   for (auto& s : slots_) s->tokenized.store(false);
@@ -353,7 +352,6 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
   std::uint64_t next_offset = 0;  // where the next piece must begin
   bool ended = false;
   bool in_order = false;  // the rest is to be read in order from next_offset
-  int error = 0;
   while (!ended) {
     // Items past the end of the file find nothing to read. The free
     // slots are handed over a quarter of them at a time, with one wake-up
@@ -368,12 +366,11 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
     Slot& next = *slots_[static_cast<std::size_t>(taken % count)];
     next.tokenized.wait(false);
     next.tokenized.store(false);
-    if (next.fill == Slot::Fill::kNothing || next.fill == Slot::Fill::kNoLineEnd ||
+    if (next.fill == Slot::Fill::kNothing || next.fill == Slot::Fill::kInOrder ||
         next.begin != next_offset) {
       in_order = true;
       break;
     }
-    error = next.piece.error;
     ended = TakePiece(next);
     next_offset = next.end;
     ++taken;
@@ -388,7 +385,9 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
     read_on_in_order_ = true;
     return ReadInOrderAt(fs, handle, next_offset);
   }
-  return error == 0;
+  // The workers' pieces reached the end of the file; a read error in one
+  // of them sent the rest to the reading in order.
+  return true;
 }
 
 bool ModernScanner::ReadInOrderAt(FileSystem* fs, int handle, std::uint64_t offset) {
