@@ -156,40 +156,50 @@ void ModernPass::ReplayTokens(const PieceTokens& piece, std::size_t begin,
   }
 }
 
+void PieceEvents::SetName(Event* e, int n, std::string_view name) {
+  e->at[n] = static_cast<std::uint32_t>(text.size());
+  e->size[n] = static_cast<std::uint32_t>(name.size());
+  e->hash[n] = name.empty() ? 0 : AsciiNameHash(name);
+  text.append(name);
+}
+
 bool ModernPass::Replay(const PieceTokens& piece, const PieceEvents* events) {
   const std::uint64_t base = tokenizer_.line() - 1;
-  const std::size_t end = piece.tokens.size();
-  if (events == nullptr || events->empty()) {
-    ReplayTokens(piece, 0, end, base);
-    tokenizer_.SkipPiece(piece.end);
-    return false;
+  std::size_t next = 0;  // the first token not yet read
+  bool taken = false;
+  if (events != nullptr && !events->empty()) {
+    ReplayTokens(piece, 0, events->first, base);
+    next = events->first;
+    if (AtSentenceInUnit()) {
+      TakeEvents(*events, base);
+      // The state after the last sentence the events cover.
+      EnterSentenceInUnit(base + events->last_line);
+      next = events->last;
+      taken = true;
+    }
   }
-  ReplayTokens(piece, 0, events->first, base);
-  if (!AtSentenceInUnit()) {
-    ReplayTokens(piece, events->first, end, base);
-    tokenizer_.SkipPiece(piece.end);
-    return false;
-  }
-  const char* text = events->text.data();
-  auto name = [text](const PieceEvents::Event& e, int n) {
-    return std::string_view(text + e.at[n], e.size[n]);
-  };
-  for (const PieceEvents::Event& e : events->events) {
+  ReplayTokens(piece, next, piece.tokens.size(), base);
+  tokenizer_.SkipPiece(piece.end);
+  return taken;
+}
+
+void ModernPass::TakeEvents(const PieceEvents& events, std::uint64_t base) {
+  for (const PieceEvents::Event& e : events.events) {
     const std::uint64_t line = base + e.line;
     switch (e.kind) {
       case PieceEvents::Kind::kSection:
-        AddUnit(UnitKind::kSection, name(e, PieceEvents::kTo), line, e.hash);
+        AddUnit(UnitKind::kSection, events.name(e, PieceEvents::kTo), line, e.hash);
         break;
       case PieceEvents::Kind::kParagraph:
-        AddUnit(UnitKind::kParagraph, name(e, PieceEvents::kTo), line, e.hash);
+        AddUnit(UnitKind::kParagraph, events.name(e, PieceEvents::kTo), line, e.hash);
         break;
       case PieceEvents::Kind::kLink: {
         WrittenTarget target;
         target.verb = e.verb;
-        target.to = name(e, PieceEvents::kTo);
-        target.to_of = name(e, PieceEvents::kToOf);
-        target.thru = name(e, PieceEvents::kThru);
-        target.thru_of = name(e, PieceEvents::kThruOf);
+        target.to = events.name(e, PieceEvents::kTo);
+        target.to_of = events.name(e, PieceEvents::kToOf);
+        target.thru = events.name(e, PieceEvents::kThru);
+        target.thru_of = events.name(e, PieceEvents::kThruOf);
         target.line = line;
         target.hashes = e.hash;
         target.count = e.count;
@@ -198,14 +208,6 @@ bool ModernPass::Replay(const PieceTokens& piece, const PieceEvents* events) {
       }
     }
   }
-  // The state after the last sentence the events cover.
-  state_ = State::kNone;
-  sentence_start_ = true;
-  prev_ = Kw::kNone;
-  prev_line_ = base + events->last_line;
-  ReplayTokens(piece, events->last, end, base);
-  tokenizer_.SkipPiece(piece.end);
-  return true;
 }
 
 void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
@@ -222,10 +224,7 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
   frames_.back().program = 0;
   frames_.back().in_procedure = true;
   frames_.back().unit = 0;
-  state_ = State::kNone;
-  sentence_start_ = true;
-  prev_ = Kw::kNone;
-  prev_line_ = 0;
+  EnterSentenceInUnit(0);
   record_ = out;
   bounded_ = false;
   merge_from_ = 0;
@@ -591,7 +590,6 @@ void ModernPass::AddLink(const WrittenTarget& target) {
         target.to, target.to_of, target.thru, target.thru_of};
     // The same statement again in the same unit and sentence, written
     // alike: one more of the event before.
-    const char* text = record_->text.data();
     std::size_t looked = 0;
     for (std::size_t i = record_->events.size(); i > merge_from_ && looked < kMergeLooks;) {
       PieceEvents::Event& before = record_->events[--i];
@@ -600,19 +598,13 @@ void ModernPass::AddLink(const WrittenTarget& target) {
       if (before.verb != target.verb) continue;
       bool same = true;
       for (int n = 0; n < PieceEvents::kNames && same; ++n)
-        same = std::string_view(text + before.at[n], before.size[n]) == names[n];
+        same = record_->name(before, n) == names[n];
       if (same) {
         ++before.count;
         return;
       }
     }
-    // The pieces recognised on workers are ASCII.
-    for (int n = 0; n < PieceEvents::kNames; ++n) {
-      e.at[n] = static_cast<std::uint32_t>(record_->text.size());
-      e.size[n] = static_cast<std::uint32_t>(names[n].size());
-      e.hash[n] = names[n].empty() ? 0 : AsciiNameHash(names[n]);
-      record_->text.append(names[n]);
-    }
+    for (int n = 0; n < PieceEvents::kNames; ++n) record_->SetName(&e, n, names[n]);
     record_->events.push_back(e);
     return;
   }
@@ -629,10 +621,7 @@ void ModernPass::AddUnit(UnitKind kind, std::string_view name,
     e.kind = kind == UnitKind::kSection ? PieceEvents::Kind::kSection
                                         : PieceEvents::Kind::kParagraph;
     e.line = static_cast<std::uint32_t>(line);
-    e.at[PieceEvents::kTo] = static_cast<std::uint32_t>(record_->text.size());
-    e.size[PieceEvents::kTo] = static_cast<std::uint32_t>(name.size());
-    e.hash[PieceEvents::kTo] = AsciiNameHash(name);
-    record_->text.append(name);
+    record_->SetName(&e, PieceEvents::kTo, name);
     record_->events.push_back(e);
     return;
   }

@@ -45,6 +45,13 @@ struct PieceEvents {
   std::string text;
 
   bool empty() const { return first == last; }
+  // Name |n| of |e|.
+  std::string_view name(const Event& e, int n) const {
+    return std::string_view(text.data() + e.at[n], e.size[n]);
+  }
+  // Keeps |name| as name |n| of |e|, with its hash (the names of a piece
+  // recognised on a worker are ASCII).
+  void SetName(Event* e, int n, std::string_view name);
   void Clear() {
     first = last = 0;
     events.clear();
@@ -152,10 +159,21 @@ class ModernPass final : public TokenSink {
   void AddUnit(UnitKind kind, std::string_view name, std::uint64_t line,
                const std::uint32_t* hash = nullptr);
   void AddLink(const WrittenTarget& target);
+  // Adds the headers and statements of |events|, whose first line is line
+  // |base| + 1.
+  void TakeEvents(const PieceEvents& events, std::uint64_t base);
   // The tokens [begin, end) of |piece|, whose first line is line |base| + 1.
   void ReplayTokens(const PieceTokens& piece, std::size_t begin, std::size_t end,
                     std::uint64_t base);
-  // What Record assumes at the end of a sentence amid a unit's statements.
+  // What Record assumes at the end of a sentence amid a unit's statements,
+  // and that state after the period on |line|, the unit and program as
+  // they are.
+  void EnterSentenceInUnit(std::uint64_t line) {
+    state_ = State::kNone;
+    sentence_start_ = true;
+    prev_ = Kw::kNone;
+    prev_line_ = line;
+  }
   bool AtSentenceInUnit() const {
     return state_ == State::kNone && sentence_start_ && prev_ == Kw::kNone &&
            InProcedure() && frames_.back().unit >= 0;
