@@ -393,10 +393,8 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
   statement_count_ = 0;
 
   if (!hidden.empty()) LeaveOutHidden(hidden);
-  merged_ = {};
-  hashed_ = 0;
-  recent_ = {};
-  name_table_ = {};
+  // The names were needed to the last link; the merging tables were let
+  // go above.
   names_ = {};
   next_unit_ = {};
   program_.roots.clear();
