@@ -187,8 +187,7 @@ int ProgramBuilder::NameId(std::string_view name, const std::uint32_t* known_has
 }
 
 int ProgramBuilder::AddUnit(UnitKind kind, std::string_view name,
-                            std::uint64_t line, int section,
-                            const std::uint32_t* hash) {
+                            std::uint64_t line, int section, int name_id) {
   Unit unit;
   unit.kind = kind;
   unit.name = std::string(name);
@@ -199,7 +198,7 @@ int ProgramBuilder::AddUnit(UnitKind kind, std::string_view name,
   const int u = unit_count() - 1;
   RoomForOneMore(&next_unit_);
   next_unit_.push_back(-1);
-  const int id = NameId(name, hash);
+  const int id = name_id >= 0 ? name_id : NameId(name);
   if (id >= 0) {
     Name& n = names_[static_cast<std::size_t>(id)];
     if (n.last_unit >= 0) next_unit_[static_cast<std::size_t>(n.last_unit)] = u;
@@ -244,13 +243,16 @@ int ProgramBuilder::FindMerged(const StatementKey& key) const {
   return -1;
 }
 
+void ProgramBuilder::StatementsFrom(int from) {
+  if (from == recent_from_) return;
+  recent_from_ = from;
+  recent_.clear();
+  recent_all_ = from > last_from_;
+  last_from_ = std::max(last_from_, from);
+}
+
 void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
-  if (from != recent_from_) {
-    recent_from_ = from;
-    recent_.clear();
-    recent_all_ = from > last_from_;
-    last_from_ = std::max(last_from_, from);
-  }
+  StatementsFrom(from);
   const int verb = static_cast<int>(target.verb);
   if (recent_all_ && target.to_of.empty() && target.thru_of.empty()) {
     // The same statement as one before, written alike: the same bytes
@@ -263,17 +265,26 @@ void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
       if (k.thru < 0 ? !target.thru.empty()
                      : names_[static_cast<std::size_t>(k.thru)].spelling != target.thru)
         continue;
-      st.count += target.count;
+      ++st.count;
       return;
     }
   }
-  const std::uint32_t* h = target.hashes;
-  StatementKey key{from,
-                   verb,
-                   NameId(target.to, h ? &h[0] : nullptr),
-                   NameId(target.to_of, h ? &h[1] : nullptr),
-                   NameId(target.thru, h ? &h[2] : nullptr),
-                   NameId(target.thru_of, h ? &h[3] : nullptr)};
+  const StatementKey key{from, verb, NameId(target.to), NameId(target.to_of),
+                         NameId(target.thru), NameId(target.thru_of)};
+  AddStatement(key, target.to, target.thru, target.line, 1);
+}
+
+void ProgramBuilder::AddLink(int from, LinkVerb verb, const int (&ids)[4],
+                             std::string_view to, std::string_view thru,
+                             std::uint64_t line, std::uint32_t count) {
+  StatementsFrom(from);
+  AddStatement({from, static_cast<int>(verb), ids[0], ids[1], ids[2], ids[3]}, to, thru,
+               line, count);
+}
+
+void ProgramBuilder::AddStatement(const StatementKey& key, std::string_view to,
+                                  std::string_view thru, std::uint64_t line,
+                                  std::uint32_t count) {
   if (recent_all_ && recent_.size() >= kRecent) recent_all_ = false;
   int found = -1;
   if (recent_all_) {
@@ -284,15 +295,15 @@ void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
     found = FindMerged(key);
   }
   if (found >= 0) {
-    At(static_cast<std::size_t>(found)).count += target.count;
+    At(static_cast<std::size_t>(found)).count += count;
     return;
   }
   const int index = static_cast<int>(statement_count_);
   if (recent_all_) recent_.push_back(index);
   Statement st;
   st.key = key;
-  st.line = target.line;
-  st.count = target.count;
+  st.line = line;
+  st.count = count;
   if ((statement_count_ & (kBlock - 1)) == 0) {
     blocks_.emplace_back();
     blocks_.back().reserve(kBlock);
@@ -301,7 +312,7 @@ void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
   ++statement_count_;
   if (!recent_all_) HashLinks();
   // The spelling of a name no unit has: as first written.
-  for (auto [id, text] : {std::pair{key.to, target.to}, std::pair{key.thru, target.thru}}) {
+  for (auto [id, text] : {std::pair{key.to, to}, std::pair{key.thru, thru}}) {
     if (id < 0) continue;
     Name& n = names_[static_cast<std::size_t>(id)];
     if (!n.written) {

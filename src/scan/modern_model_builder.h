@@ -24,10 +24,6 @@ struct WrittenTarget {
   std::string_view thru;
   std::string_view thru_of;
   std::uint64_t line = 0;
-  // AsciiNameHash of to, to_of, thru and thru_of, when the names are
-  // ASCII and the hashes were made beforehand; else null.
-  const std::uint32_t* hashes = nullptr;
-  std::uint32_t count = 1;  // the statements written so that this one stands for
 };
 
 // The hash a name whose bytes are all below 0x80 is looked up under
@@ -39,10 +35,14 @@ class ProgramBuilder {
   void Reset(std::string_view name, TextEncoding encoding);
   void set_encoding(TextEncoding encoding) { encoding_ = encoding; }
 
+  // The id of the ASCII |name|, whose AsciiNameHash is |hash|, made when
+  // it is new; names equal as SameName compares them have one id.
+  int AsciiNameId(std::string_view name, std::uint32_t hash) { return NameId(name, &hash); }
+
   // Adds a unit; a paragraph belongs to |section| (-1 outside sections).
-  // Returns its index.
+  // Returns its index. |name_id|, when not negative, is the id of |name|.
   int AddUnit(UnitKind kind, std::string_view name, std::uint64_t line,
-              int section, const std::uint32_t* hash = nullptr);
+              int section, int name_id = -1);
   const std::string& name() const { return program_.name; }
   int unit_count() const { return static_cast<int>(program_.units.size()); }
   const Unit& unit(int i) const { return program_.units[static_cast<std::size_t>(i)]; }
@@ -50,6 +50,11 @@ class ProgramBuilder {
   // A statement written in unit |from|; merged with an earlier one of the
   // same unit, verb and target.
   void AddLink(int from, const WrittenTarget& target);
+  // The same for a statement whose names' ids are known: |ids| of its
+  // to, to_of, thru and thru_of (-1 for none), |to| and |thru| as
+  // written, and the |count| statements written alike that it stands for.
+  void AddLink(int from, LinkVerb verb, const int (&ids)[4], std::string_view to,
+               std::string_view thru, std::uint64_t line, std::uint32_t count);
 
   // Resolves and spells the targets, leaves out what |hidden| names and
   // finds the roots; moves the program to |out|. The links are made in
@@ -91,6 +96,12 @@ class ProgramBuilder {
   static std::size_t Hash(const StatementKey& key);
   // The spelling every link to the name |id| has.
   const std::string& Spelling(int id) const;
+  // The statements that follow are written in unit |from|.
+  void StatementsFrom(int from);
+  // Merges the statement of |key| into an equal one of unit |from|, or
+  // keeps it as a new one.
+  void AddStatement(const StatementKey& key, std::string_view to, std::string_view thru,
+                    std::uint64_t line, std::uint32_t count);
   // Puts every link not yet in merged_ there.
   void HashLinks();
   // The link of |key| in merged_, or -1.

@@ -1,6 +1,7 @@
 #include "scan/modern_pass.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -156,11 +157,66 @@ void ModernPass::ReplayTokens(const PieceTokens& piece, std::size_t begin,
   }
 }
 
-void PieceEvents::SetName(Event* e, int n, std::string_view name) {
-  e->at[n] = static_cast<std::uint32_t>(text.size());
-  e->size[n] = static_cast<std::uint32_t>(name.size());
-  e->hash[n] = name.empty() ? 0 : AsciiNameHash(name);
+int PieceEvents::Keep(std::string_view name) {
+  if (name.empty()) return -1;
+  if ((names.size() + 1) * 2 > table_.size()) {
+    table_.assign(std::max<std::size_t>(256, table_.size() * 2), 0);
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      std::size_t at = names[i].hash & mask;
+      while (table_[at] != 0) at = (at + 1) & mask;
+      table_[at] = static_cast<std::int32_t>(i) + 1;
+    }
+  }
+  const std::uint32_t hash = AsciiNameHash(name);
+  const std::size_t mask = table_.size() - 1;
+  std::size_t at = hash & mask;
+  for (; table_[at] != 0; at = (at + 1) & mask) {
+    const int i = table_[at] - 1;
+    if (names[static_cast<std::size_t>(i)].hash == hash && text_of(i) == name) return i;
+  }
+  const int i = static_cast<int>(names.size());
+  table_[at] = i + 1;
+  names.push_back({static_cast<std::uint32_t>(text.size()),
+                   static_cast<std::uint32_t>(name.size()), hash});
   text.append(name);
+  return i;
+}
+
+void PieceEvents::MergeStatements() {
+  // A unit's statements are few: an equal one is looked for among the
+  // last links kept since the unit's header, a bounded number of them
+  // (the program's links merge whatever is left).
+  constexpr std::size_t kLooks = 32;
+  std::size_t kept = 0;
+  std::size_t unit_start = 0;  // the first kept link of the current unit
+  for (const Event& e : events) {
+    if (e.kind != Kind::kLink) {
+      events[kept++] = e;
+      unit_start = kept;
+      continue;
+    }
+    bool merged = false;
+    for (std::size_t i = kept, looked = 0; i > unit_start && looked < kLooks; ++looked) {
+      Event& before = events[--i];
+      if (before.verb == e.verb && std::equal(before.name, before.name + kNames, e.name)) {
+        before.count += e.count;
+        merged = true;
+        break;
+      }
+    }
+    if (!merged) events[kept++] = e;
+  }
+  events.resize(kept);
+}
+
+void PieceEvents::Clear() {
+  first = last = 0;
+  last_line = 0;
+  events.clear();
+  names.clear();
+  text.clear();
+  std::fill(table_.begin(), table_.end(), 0);
 }
 
 bool ModernPass::Replay(const PieceTokens& piece, const PieceEvents* events) {
@@ -184,26 +240,35 @@ bool ModernPass::Replay(const PieceTokens& piece, const PieceEvents* events) {
 }
 
 void ModernPass::TakeEvents(const PieceEvents& events, std::uint64_t base) {
+  ProgramBuilder& program = programs_[static_cast<std::size_t>(frames_.back().program)];
+  // Each name of the piece is looked up once, when first needed.
+  event_name_ids_.assign(events.names.size(), -1);
+  auto id = [&](int name) {
+    if (name < 0) return -1;
+    int& known = event_name_ids_[static_cast<std::size_t>(name)];
+    if (known < 0)
+      known = program.AsciiNameId(events.text_of(name),
+                                  events.names[static_cast<std::size_t>(name)].hash);
+    return known;
+  };
+  auto text = [&](int name) {
+    return name < 0 ? std::string_view() : events.text_of(name);
+  };
   for (const PieceEvents::Event& e : events.events) {
     const std::uint64_t line = base + e.line;
+    const int* name = e.name;
     switch (e.kind) {
       case PieceEvents::Kind::kSection:
-        AddUnit(UnitKind::kSection, events.name(e, PieceEvents::kTo), line, e.hash);
-        break;
       case PieceEvents::Kind::kParagraph:
-        AddUnit(UnitKind::kParagraph, events.name(e, PieceEvents::kTo), line, e.hash);
+        AddUnit(e.kind == PieceEvents::Kind::kSection ? UnitKind::kSection
+                                                      : UnitKind::kParagraph,
+                text(name[PieceEvents::kTo]), line, id(name[PieceEvents::kTo]));
         break;
       case PieceEvents::Kind::kLink: {
-        WrittenTarget target;
-        target.verb = e.verb;
-        target.to = events.name(e, PieceEvents::kTo);
-        target.to_of = events.name(e, PieceEvents::kToOf);
-        target.thru = events.name(e, PieceEvents::kThru);
-        target.thru_of = events.name(e, PieceEvents::kThruOf);
-        target.line = line;
-        target.hashes = e.hash;
-        target.count = e.count;
-        AddLink(target);
+        const int ids[4] = {id(name[PieceEvents::kTo]), id(name[PieceEvents::kToOf]),
+                            id(name[PieceEvents::kThru]), id(name[PieceEvents::kThruOf])};
+        program.AddLink(frames_.back().unit, e.verb, ids, text(name[PieceEvents::kTo]),
+                        text(name[PieceEvents::kThru]), line, e.count);
         break;
       }
     }
@@ -227,7 +292,6 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
   EnterSentenceInUnit(0);
   record_ = out;
   bounded_ = false;
-  merge_from_ = 0;
   std::size_t kept = 0;
   for (std::size_t i = first; i < end && !bounded_; ++i) {
     ReplayTokens(piece, i, i + 1, 0);
@@ -236,9 +300,6 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
       out->last = i + 1;
       out->last_line = piece.tokens[i].line;
       kept = out->events.size();
-      // What may be left out after here must not have been merged into
-      // what is kept.
-      merge_from_ = kept;
     }
   }
   record_ = nullptr;
@@ -248,6 +309,7 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
   }
   out->first = first;
   out->events.resize(kept);
+  out->MergeStatements();
 }
 
 void ModernPass::OnKeyword(const Token& token, Kw kw) {
@@ -586,25 +648,10 @@ void ModernPass::AddLink(const WrittenTarget& target) {
     e.kind = PieceEvents::Kind::kLink;
     e.verb = target.verb;
     e.line = static_cast<std::uint32_t>(target.line);
-    const std::string_view names[PieceEvents::kNames] = {
-        target.to, target.to_of, target.thru, target.thru_of};
-    // The same statement again in the same unit and sentence, written
-    // alike: one more of the event before.
-    std::size_t looked = 0;
-    for (std::size_t i = record_->events.size(); i > merge_from_ && looked < kMergeLooks;) {
-      PieceEvents::Event& before = record_->events[--i];
-      if (before.kind != PieceEvents::Kind::kLink) break;
-      ++looked;
-      if (before.verb != target.verb) continue;
-      bool same = true;
-      for (int n = 0; n < PieceEvents::kNames && same; ++n)
-        same = record_->name(before, n) == names[n];
-      if (same) {
-        ++before.count;
-        return;
-      }
-    }
-    for (int n = 0; n < PieceEvents::kNames; ++n) record_->SetName(&e, n, names[n]);
+    e.name[PieceEvents::kTo] = record_->Keep(target.to);
+    e.name[PieceEvents::kToOf] = record_->Keep(target.to_of);
+    e.name[PieceEvents::kThru] = record_->Keep(target.thru);
+    e.name[PieceEvents::kThruOf] = record_->Keep(target.thru_of);
     record_->events.push_back(e);
     return;
   }
@@ -613,7 +660,7 @@ void ModernPass::AddLink(const WrittenTarget& target) {
 }
 
 void ModernPass::AddUnit(UnitKind kind, std::string_view name,
-                         std::uint64_t line, const std::uint32_t* hash) {
+                         std::uint64_t line, int name_id) {
   Frame& f = frames_.back();
   if (record_ != nullptr) {
     // Only the headers a pass amid a unit can meet.
@@ -621,12 +668,12 @@ void ModernPass::AddUnit(UnitKind kind, std::string_view name,
     e.kind = kind == UnitKind::kSection ? PieceEvents::Kind::kSection
                                         : PieceEvents::Kind::kParagraph;
     e.line = static_cast<std::uint32_t>(line);
-    record_->SetName(&e, PieceEvents::kTo, name);
+    e.name[PieceEvents::kTo] = record_->Keep(name);
     record_->events.push_back(e);
     return;
   }
   ProgramBuilder& p = programs_[static_cast<std::size_t>(f.program)];
-  int u = p.AddUnit(kind, name, line, f.section, hash);
+  int u = p.AddUnit(kind, name, line, f.section, name_id);
   f.unit = u;
   if (kind == UnitKind::kSection) f.section = u;
 }

@@ -31,10 +31,14 @@ struct PieceEvents {
     Kind kind = Kind::kLink;
     LinkVerb verb = LinkVerb::kPerform;
     std::uint32_t line = 0;  // from 1 at the piece's first line
-    std::uint32_t at[kNames] = {};    // offsets into |text|
-    std::uint32_t size[kNames] = {};
-    std::uint32_t hash[kNames] = {};  // AsciiNameHash of each
-    std::uint32_t count = 1;          // statements, for a link
+    std::int32_t name[kNames] = {-1, -1, -1, -1};  // in |names|; -1 for none
+    std::uint32_t count = 1;                       // statements, for a link
+  };
+  // A name the events write, kept once however often they write it.
+  struct NameText {
+    std::uint32_t at = 0;    // in |text|
+    std::uint32_t size = 0;
+    std::uint32_t hash = 0;  // AsciiNameHash
   };
   // Tokens [0, first) are read before the events and [last, end) after
   // them; none of it holds when |first| == |last|.
@@ -42,21 +46,24 @@ struct PieceEvents {
   std::size_t last = 0;
   std::uint32_t last_line = 0;  // of the period before token |last|
   std::vector<Event> events;
+  std::vector<NameText> names;
   std::string text;
 
   bool empty() const { return first == last; }
-  // Name |n| of |e|.
-  std::string_view name(const Event& e, int n) const {
-    return std::string_view(text.data() + e.at[n], e.size[n]);
+  std::string_view text_of(int name) const {
+    const NameText& n = names[static_cast<std::size_t>(name)];
+    return std::string_view(text.data() + n.at, n.size);
   }
-  // Keeps |name| as name |n| of |e|, with its hash (the names of a piece
-  // recognised on a worker are ASCII).
-  void SetName(Event* e, int n, std::string_view name);
-  void Clear() {
-    first = last = 0;
-    events.clear();
-    text.clear();
-  }
+  // The index of |name| in |names|, kept there when it is new; -1 for an
+  // empty name. The names of a piece recognised on a worker are ASCII.
+  int Keep(std::string_view name);
+  // Counts each statement into an equal one before it in the same unit
+  // (the same verb and names), as the program's links will merge them.
+  void MergeStatements();
+  void Clear();
+
+ private:
+  std::vector<std::int32_t> table_;  // open addressing: name index + 1, or 0
 };
 
 class ModernPass final : public TokenSink {
@@ -156,8 +163,9 @@ class ModernPass final : public TokenSink {
   // A statement stands here: before the first header it opens the entry.
   void Statement();
   bool InProcedure() const { return !frames_.empty() && frames_.back().in_procedure; }
+  // |name_id|, when not negative, is the program's id of |name|.
   void AddUnit(UnitKind kind, std::string_view name, std::uint64_t line,
-               const std::uint32_t* hash = nullptr);
+               int name_id = -1);
   void AddLink(const WrittenTarget& target);
   // Adds the headers and statements of |events|, whose first line is line
   // |base| + 1.
@@ -213,10 +221,9 @@ class ModernPass final : public TokenSink {
   // the programs.
   PieceEvents* record_ = nullptr;
   bool bounded_ = false;
-  // A statement is merged only into an event from here on (of the current
-  // sentence), looking back at this many links at the most.
-  std::size_t merge_from_ = 0;
-  static constexpr std::size_t kMergeLooks = 16;
+  // While taking events: the program's id of each of their names, or -1
+  // before it is looked up.
+  std::vector<int> event_name_ids_;
 };
 
 }  // namespace trevica
