@@ -462,14 +462,52 @@ void ProgramBuilder::FindRoots(Program* program) const {
   const std::size_t n = program->units.size();
   std::vector<char> performed(n, 0);
   std::vector<int> units;
+  // A range of sections, or of paragraphs outside sections, performs
+  // the units of its kind from its first to its last: the ranges are
+  // marked at their ends and the units counted over once, after.
+  std::vector<int> section_ranges(n + 1, 0);
+  std::vector<int> paragraph_ranges(n + 1, 0);
+  auto mark = [](std::vector<int>* ranges, int from, int thru, int owner) {
+    // Unit |owner| performing itself does not count.
+    auto add = [&](int a, int b) {
+      if (a > b) return;
+      ++(*ranges)[static_cast<std::size_t>(a)];
+      --(*ranges)[static_cast<std::size_t>(b) + 1];
+    };
+    if (owner < from || owner > thru) {
+      add(from, thru);
+    } else {
+      add(from, owner - 1);
+      add(owner + 1, thru);
+    }
+  };
   for (const Link& link : program->links) {
     if (CallsProgram(link.verb) || link.to_unit < 0) continue;
-    RootsOfNode(*program, link.to_unit, link.thru_unit, &units);
-    int owner = OwnerNode(*program, link.from);
+    const int from = link.to_unit, thru = link.thru_unit;
+    const int owner = OwnerNode(*program, link.from);
+    const NodeShape shape = ShapeOfNode(*program, from, thru);
+    if (shape == NodeShape::kSections) {
+      mark(&section_ranges, from, thru, owner);
+      continue;
+    }
+    if (shape == NodeShape::kParagraphs && program->units[static_cast<std::size_t>(from)].section < 0) {
+      mark(&paragraph_ranges, from, thru, owner);
+      continue;
+    }
+    RootsOfNode(*program, from, thru, &units);
     // Performing a paragraph of a section (PERFORM S010-10 THRU S010-EX)
     // runs the section's code: the section is performed too.
     for (int u : units)
       if (u != owner) performed[static_cast<std::size_t>(u)] = 1;
+  }
+  long in_sections = 0, in_paragraphs = 0;  // ranges over unit u
+  for (std::size_t u = 0; u < n; ++u) {
+    in_sections += section_ranges[u];
+    in_paragraphs += paragraph_ranges[u];
+    const Unit& x = program->units[u];
+    if ((in_sections != 0 && x.kind == UnitKind::kSection) ||
+        (in_paragraphs != 0 && x.kind == UnitKind::kParagraph && x.section < 0))
+      performed[u] = 1;
   }
   std::vector<int> roots;
   for (std::size_t u = 0; u < n; ++u) {

@@ -272,10 +272,11 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
       }
     }
   }
-  // Both ways of taking a piece were gone through, the workers' tokens
-  // most often, and of those both with and without the workers' reading
-  // of the piece's middle.
-  EXPECT_GT(replayed, reread);
+  // Both ways of taking a worker's piece were gone through, many times
+  // each (the first piece of a file is the calling thread's own), and of
+  // the workers' tokens both with and without the workers' reading of the
+  // piece's middle.
+  EXPECT_GT(replayed, 1000u);
   EXPECT_GT(reread, 100u);
   EXPECT_GT(recognised, 100u);
   EXPECT_GT(replayed - recognised, 100u);

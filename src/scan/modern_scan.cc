@@ -150,8 +150,9 @@ bool ModernScanner::ReadInOrder(FileSystem* fs, int handle) {
 
 bool ModernScanner::StartWorkers() {
   // Enough pieces that every worker has one while the calling thread
-  // takes those before.
-  const std::size_t slots = static_cast<std::size_t>(workers_) + 2;
+  // takes those before, and some more: a worker that is late with the
+  // next piece (put off by the scheduler) then holds up less often.
+  const std::size_t slots = static_cast<std::size_t>(workers_) + 8;
   for (std::size_t i = 0; i < slots; ++i) {
     auto slot = std::make_unique<Slot>();
     slot->buffer = MakeAlignedBuffer(piece_bytes_);
@@ -254,9 +255,12 @@ void ModernScanner::TokenizeJob(int thread, std::uint64_t item) {
     (*part_)(static_cast<std::size_t>(item - first_part_));
     return;
   }
+  // The first piece is the calling thread's, read and tokenised there
+  // while the workers start on the others.
+  if (item == first_item_) return;
   Slot& slot = *slots_[static_cast<std::size_t>(item % slots_.size())];
   // Every worker reads its own piece, at the same time as the others.
-  if (item != first_item_) ReadPieceAt(item, &slot);
+  ReadPieceAt(item, &slot);
   slot.events.Clear();
   if (slot.fill == Slot::Fill::kPiece || slot.fill == Slot::Fill::kLast) {
     TokenizePiece(slot.piece.data, slot.piece.size, guess_free_.load(),
@@ -364,6 +368,14 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
     }
     if (taken == submitted) break;
     Slot& next = *slots_[static_cast<std::size_t>(taken % count)];
+    if (taken == first_item_) {
+      // The first piece, read here (no worker had it).
+      ended = FeedBytes(next.piece.data, next.piece.size);
+      guess_free_.store(cp932_->tokenizer().free_format_next());
+      next_offset = next.end;
+      ++taken;
+      continue;
+    }
     next.tokenized.wait(false);
     next.tokenized.store(false);
     if (next.fill == Slot::Fill::kNothing || next.fill == Slot::Fill::kInOrder ||

@@ -61,7 +61,7 @@ class Utf8Check {
 class ModernScanner {
  public:
   static constexpr std::size_t kBlockBytes = 128 * 1024;
-  static constexpr std::size_t kPieceBytes = 256 * 1024;
+  static constexpr std::size_t kPieceBytes = 128 * 1024;
   // Workers besides the calling thread, at most.
   static constexpr unsigned kMostWorkers = 16;
 
@@ -81,8 +81,9 @@ class ModernScanner {
   void SetThreads(int workers, std::size_t piece_bytes = kPieceBytes);
 
   // Of the last file: pieces whose workers' tokens were taken, those of
-  // them whose middle the workers' recognition stood for, and pieces read
-  // again in order.
+  // them whose middle the workers' recognition stood for, and pieces a
+  // worker tokenised that were read again in order. The first piece is
+  // read by the calling thread itself and counts in none of them.
   std::uint64_t pieces_replayed() const { return pieces_replayed_; }
   std::uint64_t pieces_recognised() const { return pieces_recognised_; }
   std::uint64_t pieces_reread() const { return pieces_reread_; }
