@@ -104,6 +104,7 @@ void ProgramBuilder::Reset(std::string_view name, TextEncoding encoding) {
   recent_.clear();
   name_table_.clear();
   names_.clear();
+  texts_ = std::make_shared<NameStore>();
   next_unit_.clear();
 }
 
@@ -119,7 +120,7 @@ std::uint32_t AsciiNameHash(std::string_view name) {
 namespace {
 
 // |key| is the upper-case key of the ASCII |name|.
-bool IsKeyOf(const std::string& key, std::string_view name) {
+bool IsKeyOf(std::string_view key, std::string_view name) {
   if (key.size() != name.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     char c = name[i];
@@ -170,19 +171,23 @@ int ProgramBuilder::NameId(std::string_view name, const std::uint32_t* known_has
     // The hash in the table tells most names apart without their keys.
     if (name_table_[at].hash != hash) continue;
     const int id = name_table_[at].id - 1;
-    const std::string& key = names_[static_cast<std::size_t>(id)].key;
+    const NameView key = names_[static_cast<std::size_t>(id)].key;
     if (known_hash != nullptr ? IsKeyOf(key, name) : key == key_) return id;
   }
   const int id = static_cast<int>(names_.size());
   name_table_[at] = {hash, id + 1};
-  RoomForOneMore(&names_);
-  names_.emplace_back();
   if (known_hash != nullptr) {
-    AppendNameKey(name, encoding_, &names_.back().key);
-  } else {
-    names_.back().key = key_;
+    // An ASCII name: its key is its letters in upper case.
+    key_.resize(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      const char c = name[i];
+      key_[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
   }
-  names_.back().hash = hash;
+  RoomForOneMore(&names_);
+  Name& n = names_.emplace_back();
+  n.key = texts_->Keep(key_);
+  n.hash = hash;
   return id;
 }
 
@@ -317,14 +322,15 @@ void ProgramBuilder::AddStatement(const StatementKey& key, std::string_view to,
     Name& n = names_[static_cast<std::size_t>(id)];
     if (!n.written) {
       n.written = true;
-      n.spelling.assign(text);
+      n.spelling = texts_->Keep(text);
     }
   }
 }
 
-const std::string& ProgramBuilder::Spelling(int id) const {
+std::string_view ProgramBuilder::Spelling(int id) const {
   const Name& n = names_[static_cast<std::size_t>(id)];
-  return n.first_unit >= 0 ? unit(n.first_unit).name : n.spelling;
+  if (n.first_unit >= 0) return unit(n.first_unit).name;
+  return n.spelling;
 }
 
 int ProgramBuilder::Resolve(int name, int of, int section) const {
@@ -407,6 +413,7 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
   // The names were needed to the last link; the merging tables were let
   // go above.
   names_ = {};
+  texts_ = std::make_shared<NameStore>();
   next_unit_ = {};
   program_.roots.clear();
   FindRoots(&program_);

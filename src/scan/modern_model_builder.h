@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -77,13 +78,14 @@ class ProgramBuilder {
     std::uint64_t line = 0;
   };
   // A name as SameName compares names, with the units that have it.
+  // Its bytes are kept in texts_.
   struct Name {
-    std::string key;            // the name as AppendNameKey writes it
+    NameView key;               // the name as AppendNameKey writes it
     std::uint32_t hash = 0;
     int first_unit = -1;        // of the units with this name, in order
     int last_unit = -1;
     bool written = false;       // a statement wrote it
-    std::string spelling;       // as the first statement that wrote it did
+    NameView spelling;          // as the first statement that wrote it did
   };
   // The id of |name|, made when it is new; -1 for an empty name. |hash|,
   // when given, is AsciiNameHash of an ASCII |name|.
@@ -95,7 +97,7 @@ class ProgramBuilder {
   void FindRoots(Program* program) const;
   static std::size_t Hash(const StatementKey& key);
   // The spelling every link to the name |id| has.
-  const std::string& Spelling(int id) const;
+  std::string_view Spelling(int id) const;
   // The statements that follow are written in unit |from|.
   void StatementsFrom(int from);
   // Merges the statement of |key| into an equal one of unit |from|, or
@@ -136,6 +138,9 @@ class ProgramBuilder {
   };
   std::vector<NameSlot> name_table_;
   std::vector<Name> names_;
+  // Shared by the copies of a builder (a pass is copied when a file is
+  // read both ways), which keep names in it alike.
+  std::shared_ptr<NameStore> texts_ = std::make_shared<NameStore>();
   std::vector<int> next_unit_;             // per unit: the next of its name
   std::string key_;
 };
