@@ -1,7 +1,6 @@
 #include "chart/modern_chart.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "chart/chart_lines.h"
 #include "core/program_expansion.h"
@@ -88,7 +87,12 @@ class ModernChart {
   // whether its name is one of the lower-rank names.
   std::vector<int> link_key_;
   std::vector<char> link_hides_below_;
-  std::unordered_map<std::uint64_t, int> range_keys_;
+  // The THRU ranges met, open addressing: the range (from << 32 | thru)
+  // plus one, or 0 for a free slot; with the node key of each.
+  std::vector<std::uint64_t> range_slots_;
+  std::vector<int> range_keys_;
+  std::size_t ranges_ = 0;
+  int RangeKey(std::uint64_t range, int* keys);
   // Per node key.
   std::vector<std::uint32_t> expanded_;
   std::vector<char> on_path_;
@@ -151,7 +155,9 @@ void ModernChart::PrepareKeys(const Program& program) {
   const std::size_t links = program.links.size();
   link_key_.assign(links, -1);
   link_hides_below_.assign(links, 0);
-  range_keys_.clear();
+  range_slots_.assign(64, 0);
+  range_keys_.assign(64, 0);
+  ranges_ = 0;
   int keys = units;
   for (std::size_t i = 0; i < links; ++i) {
     const Link& l = program.links[i];
@@ -162,14 +168,40 @@ void ModernChart::PrepareKeys(const Program& program) {
       link_key_[i] = l.to_unit;
       continue;
     }
-    std::uint64_t range = static_cast<std::uint64_t>(l.to_unit) << 32 |
-                          static_cast<std::uint32_t>(l.thru_unit);
-    auto [it, added] = range_keys_.try_emplace(range, keys);
-    if (added) ++keys;
-    link_key_[i] = it->second;
+    link_key_[i] = RangeKey(static_cast<std::uint64_t>(l.to_unit) << 32 |
+                                static_cast<std::uint32_t>(l.thru_unit),
+                            &keys);
   }
   expanded_.assign(static_cast<std::size_t>(keys), kNotExpanded);
   on_path_.assign(static_cast<std::size_t>(keys), 0);
+}
+
+int ModernChart::RangeKey(std::uint64_t range, int* keys) {
+  auto slot_of = [this](std::uint64_t r) {
+    const std::size_t mask = range_slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>((r * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (range_slots_[at] != 0 && range_slots_[at] != r + 1) at = (at + 1) & mask;
+    return at;
+  };
+  std::size_t at = slot_of(range);
+  if (range_slots_[at] != 0) return range_keys_[at];
+  if ((ranges_ + 1) * 2 > range_slots_.size()) {
+    std::vector<std::uint64_t> slots(range_slots_.size() * 2, 0);
+    std::vector<int> keys_of(slots.size(), 0);
+    slots.swap(range_slots_);
+    keys_of.swap(range_keys_);
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      if (slots[k] == 0) continue;
+      const std::size_t to = slot_of(slots[k] - 1);
+      range_slots_[to] = slots[k];
+      range_keys_[to] = keys_of[k];
+    }
+    at = slot_of(range);
+  }
+  range_slots_[at] = range + 1;
+  range_keys_[at] = (*keys)++;
+  ++ranges_;
+  return range_keys_[at];
 }
 
 bool ModernChart::ChartProgram(const Program& program) {

@@ -411,6 +411,36 @@ TEST(ModernChart, ARangeIsExpandedOnceAndItsUnitsApart) {
                             "     └─S1 [see 00006]\n"));
 }
 
+TEST(ModernChart, EachOfManyRangesIsExpandedOnce) {
+  // MAIN performs 150 ranges of two sections, X the same ranges again:
+  // each range is drawn in full under MAIN and referred to under X.
+  constexpr int kRanges = 150;
+  auto name = [](int i) { return "S" + std::to_string(1000 + i).substr(1); };
+  ProgramBuilder b("P");
+  b.Section("MAIN", 1);
+  for (int i = 0; i < kRanges; ++i)
+    b.Perform(name(2 * i), static_cast<std::uint64_t>(2 + i), name(2 * i + 1));
+  b.Section("X", 500);
+  for (int i = 0; i < kRanges; ++i)
+    b.Perform(name(2 * i), static_cast<std::uint64_t>(501 + i), name(2 * i + 1));
+  for (int i = 0; i < 2 * kRanges; ++i) {
+    b.Section(name(i), static_cast<std::uint64_t>(1000 + i));
+    b.Call("'C" + name(i) + "'", static_cast<std::uint64_t>(1000 + i));
+  }
+  Charted got = ChartOf(FileOf({b.Roots({"MAIN", "X"}).Build()}));
+  ASSERT_TRUE(got.ok);
+  // The heading, MAIN, per range its line and two calls, then X and a
+  // line per range.
+  EXPECT_EQ(got.lines, static_cast<std::uint32_t>(2 + 3 * kRanges + 1 + kRanges));
+  for (int i = 0; i < kRanges; ++i) {
+    const std::string range = name(2 * i) + " THRU " + name(2 * i + 1);
+    const std::size_t first = got.chart.find(range + "\n");
+    ASSERT_NE(first, std::string::npos) << range;
+    const std::string see = " [see " + std::to_string(100000 + 3 + 3 * i).substr(1) + "]";
+    EXPECT_NE(got.chart.find(range + see + "\n", first), std::string::npos) << range;
+  }
+}
+
 TEST(ModernChart, LowerRankNamesKeepTheirLineOnly) {
   const struct {
     std::vector<std::string> lower_ranks;

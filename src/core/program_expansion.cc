@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <string_view>
 
 namespace trevica {
@@ -94,6 +95,23 @@ NodeExpander::NodeExpander(const Program& program)
   auto owner = [units](const Link& link) {
     return link.from >= 0 && link.from < units ? link.from : -1;
   };
+  // The readers write a unit's links after those of the units before it:
+  // then a unit's links are a run of the program's, and the run's ends
+  // are all there is to find.
+  const auto& links = program.links;
+  int known = 0;  // first_link_[0, known] are known
+  std::size_t read = 0;
+  for (; read < links.size(); ++read) {
+    const int from = owner(links[read]);
+    if (from < known) break;
+    while (known < from) first_link_[static_cast<std::size_t>(++known)] = static_cast<int>(read);
+  }
+  if (read == links.size()) {
+    while (known < units) first_link_[static_cast<std::size_t>(++known)] = static_cast<int>(read);
+    return;
+  }
+  // Out of order: the links of each unit are gathered.
+  std::fill(first_link_.begin(), first_link_.end(), 0);
   for (const Link& link : program.links)
     if (int u = owner(link); u >= 0) ++first_link_[static_cast<std::size_t>(u) + 1];
   for (std::size_t u = 1; u < first_link_.size(); ++u) first_link_[u] += first_link_[u - 1];
@@ -165,8 +183,14 @@ const std::vector<int>& NodeExpander::LinksOfNode(int from, int thru) {
   links_.clear();
   for (int u : units_) {
     const auto at = static_cast<std::size_t>(u);
-    links_.insert(links_.end(), own_links_.begin() + first_link_[at],
-                  own_links_.begin() + first_link_[at + 1]);
+    if (own_links_.empty()) {
+      const std::size_t size = links_.size();
+      links_.resize(size + static_cast<std::size_t>(first_link_[at + 1] - first_link_[at]));
+      std::iota(links_.begin() + static_cast<std::ptrdiff_t>(size), links_.end(), first_link_[at]);
+    } else {
+      links_.insert(links_.end(), own_links_.begin() + first_link_[at],
+                    own_links_.begin() + first_link_[at + 1]);
+    }
   }
   return links_;
 }

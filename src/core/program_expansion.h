@@ -49,12 +49,27 @@ class NodeExpander {
   // order; valid until the next call. units() are those units.
   const std::vector<int>& LinksOfNode(int from, int thru);
   const std::vector<int>& units() const { return units_; }
+  // Calls |visit| with the index of each link written in |unit|, in
+  // ascending order.
+  template <typename Visit>
+  void ForEachLinkOf(int unit, Visit visit) const {
+    const auto u = static_cast<std::size_t>(unit);
+    for (int k = first_link_[u]; k < first_link_[u + 1]; ++k)
+      visit(own_links_.empty() ? k : own_links_[static_cast<std::size_t>(k)]);
+  }
+  // Whether any link is written in |unit|.
+  bool HasLinks(int unit) const {
+    const auto u = static_cast<std::size_t>(unit);
+    return first_link_[u + 1] > first_link_[u];
+  }
 
  private:
   const Program& program_;
   const bool by_place_;  // names told apart by where they lie
   // The links written in unit u, ascending: own_links_[first_link_[u]]
-  // up to own_links_[first_link_[u + 1]].
+  // up to own_links_[first_link_[u + 1]]; when own_links_ is empty (the
+  // links stand in the order of their units), the links first_link_[u]
+  // up to first_link_[u + 1] themselves.
   std::vector<int> first_link_;
   std::vector<int> own_links_;
   std::vector<int> units_;

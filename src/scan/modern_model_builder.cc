@@ -317,14 +317,16 @@ void ProgramBuilder::AddStatement(const StatementKey& key, std::string_view to,
   ++statement_count_;
   if (!recent_all_) HashLinks();
   // The spelling of a name no unit has: as first written.
-  for (auto [id, text] : {std::pair{key.to, to}, std::pair{key.thru, thru}}) {
-    if (id < 0) continue;
+  auto written = [this](int id, std::string_view text) {
+    if (id < 0) return;
     Name& n = names_[static_cast<std::size_t>(id)];
     if (!n.written) {
       n.written = true;
       n.spelling = texts_->Keep(text);
     }
-  }
+  };
+  written(key.to, to);
+  written(key.thru, thru);
 }
 
 std::string_view ProgramBuilder::Spelling(int id) const {
@@ -488,10 +490,22 @@ void ProgramBuilder::FindRoots(Program* program) const {
       add(owner + 1, thru);
     }
   };
+  // Each unit's node, at hand for every link.
+  std::vector<int> owners(n);
+  for (std::size_t u = 0; u < n; ++u) owners[u] = OwnerNode(*program, static_cast<int>(u));
+  auto owner_of = [&](int u) {
+    return u >= 0 && static_cast<std::size_t>(u) < n ? owners[static_cast<std::size_t>(u)] : u;
+  };
   for (const Link& link : program->links) {
     if (CallsProgram(link.verb) || link.to_unit < 0) continue;
     const int from = link.to_unit, thru = link.thru_unit;
-    const int owner = OwnerNode(*program, link.from);
+    const int owner = owner_of(link.from);
+    if (thru < 0 && static_cast<std::size_t>(from) < n) {
+      // One unit: its node is what runs.
+      const int u = owners[static_cast<std::size_t>(from)];
+      if (u != owner) performed[static_cast<std::size_t>(u)] = 1;
+      continue;
+    }
     const NodeShape shape = ShapeOfNode(*program, from, thru);
     if (shape == NodeShape::kSections) {
       mark(&section_ranges, from, thru, owner);
@@ -539,6 +553,7 @@ void ProgramBuilder::FindRoots(Program* program) const {
     return true;
   };
   std::deque<std::pair<int, int>> queue;
+  std::vector<int> node_units;
   auto reach = [&](int from, int thru) {
     if (!first_time(from, thru)) return;
     queue.push_back({from, thru});
@@ -546,29 +561,32 @@ void ProgramBuilder::FindRoots(Program* program) const {
       auto [f, t] = queue.front();
       queue.pop_front();
       // Every unit of the node, paragraphs of a section included: a
-      // section is covered once all of its code is. What the node's
-      // links reach, in whatever order: only whether is asked here.
-      for (int i : expander.LinksOfNode(f, t)) {
-        const Link& link = program->links[static_cast<std::size_t>(i)];
-        if (CallsProgram(link.verb) || link.to_unit < 0) continue;
-        if (first_time(link.to_unit, link.thru_unit))
-          queue.push_back({link.to_unit, link.thru_unit});
+      // section is covered once all of its code is. What the units'
+      // links reach, in whatever order: only whether is asked here, so
+      // the links of a unit reached before are not read again.
+      UnitsOfNode(*program, f, t, &node_units);
+      for (int u : node_units) {
+        char& was = reached[static_cast<std::size_t>(u)];
+        if (was) continue;
+        was = 1;
+        expander.ForEachLinkOf(u, [&](int i) {
+          const Link& link = program->links[static_cast<std::size_t>(i)];
+          if (CallsProgram(link.verb) || link.to_unit < 0) return;
+          if (first_time(link.to_unit, link.thru_unit))
+            queue.push_back({link.to_unit, link.thru_unit});
+        });
       }
-      for (int u : expander.units()) reached[static_cast<std::size_t>(u)] = 1;
     }
   };
   for (int r : roots) reach(r, -1);
   // A section counts as reached when every one of its units that performs
   // or calls anything was reached, through the section or its paragraphs.
-  std::vector<char> has_links(n, 0);
-  for (const Link& link : program->links)
-    if (link.from >= 0) has_links[static_cast<std::size_t>(link.from)] = 1;
   auto covered = [&](std::size_t section) {
     UnitsOfNode(*program, static_cast<int>(section), -1, &units);
     bool any = false;
     for (int v : units) {
       auto k = static_cast<std::size_t>(v);
-      if (has_links[k] && !reached[k]) return false;
+      if (expander.HasLinks(v) && !reached[k]) return false;
       any = any || reached[k];
     }
     return any;
