@@ -48,6 +48,7 @@ class ModernChart {
   };
 
   void PrepareNames(const Program& program);
+  // No node of |program| expanded yet; the keys of its units only.
   void PrepareKeys(const Program& program);
   bool HidesLowerRanks(std::string_view name) const;
   bool ChartRoot(const Program& program, int root, NodeExpander* expander);
@@ -83,16 +84,17 @@ class ModernChart {
   std::vector<std::string_view> unit_names_, link_to_, link_thru_;
   std::string_view program_name_;
 
-  // Per link of the current program: its node key (-1 for a leaf) and
-  // whether its name is one of the lower-rank names.
-  std::vector<int> link_key_;
-  std::vector<char> link_hides_below_;
+  // The node key of a link: its unit, or a key of its own for a THRU
+  // range, given when the range is first met; -1 for a leaf.
+  int KeyOf(const Link& link);
+  int RangeKey(std::uint64_t range);
+  int units_ = 0;
+  int keys_ = 0;
   // The THRU ranges met, open addressing: the range (from << 32 | thru)
   // plus one, or 0 for a free slot; with the node key of each.
   std::vector<std::uint64_t> range_slots_;
   std::vector<int> range_keys_;
   std::size_t ranges_ = 0;
-  int RangeKey(std::uint64_t range, int* keys);
   // Per node key.
   std::vector<std::uint32_t> expanded_;
   std::vector<char> on_path_;
@@ -151,32 +153,24 @@ bool ModernChart::HidesLowerRanks(std::string_view name) const {
 }
 
 void ModernChart::PrepareKeys(const Program& program) {
-  const int units = static_cast<int>(program.units.size());
-  const std::size_t links = program.links.size();
-  link_key_.assign(links, -1);
-  link_hides_below_.assign(links, 0);
+  units_ = static_cast<int>(program.units.size());
+  keys_ = units_;
   range_slots_.assign(64, 0);
   range_keys_.assign(64, 0);
   ranges_ = 0;
-  int keys = units;
-  for (std::size_t i = 0; i < links; ++i) {
-    const Link& l = program.links[i];
-    link_hides_below_[i] = HidesLowerRanks(l.to) ? 1 : 0;
-    // A CALL or CICS link reaches another program: always a leaf.
-    if (CallsProgram(l.verb) || l.to_unit < 0 || l.to_unit >= units) continue;
-    if (l.thru_unit < 0 || l.thru_unit == l.to_unit || l.thru_unit >= units) {
-      link_key_[i] = l.to_unit;
-      continue;
-    }
-    link_key_[i] = RangeKey(static_cast<std::uint64_t>(l.to_unit) << 32 |
-                                static_cast<std::uint32_t>(l.thru_unit),
-                            &keys);
-  }
-  expanded_.assign(static_cast<std::size_t>(keys), kNotExpanded);
-  on_path_.assign(static_cast<std::size_t>(keys), 0);
+  expanded_.assign(static_cast<std::size_t>(keys_), kNotExpanded);
+  on_path_.assign(static_cast<std::size_t>(keys_), 0);
 }
 
-int ModernChart::RangeKey(std::uint64_t range, int* keys) {
+int ModernChart::KeyOf(const Link& l) {
+  // A CALL or CICS link reaches another program: always a leaf.
+  if (CallsProgram(l.verb) || l.to_unit < 0 || l.to_unit >= units_) return -1;
+  if (l.thru_unit < 0 || l.thru_unit == l.to_unit || l.thru_unit >= units_) return l.to_unit;
+  return RangeKey(static_cast<std::uint64_t>(l.to_unit) << 32 |
+                  static_cast<std::uint32_t>(l.thru_unit));
+}
+
+int ModernChart::RangeKey(std::uint64_t range) {
   auto slot_of = [this](std::uint64_t r) {
     const std::size_t mask = range_slots_.size() - 1;
     std::size_t at = static_cast<std::size_t>((r * 0x9E3779B97F4A7C15ull) >> 32) & mask;
@@ -199,8 +193,10 @@ int ModernChart::RangeKey(std::uint64_t range, int* keys) {
     at = slot_of(range);
   }
   range_slots_[at] = range + 1;
-  range_keys_[at] = (*keys)++;
+  range_keys_[at] = keys_++;
   ++ranges_;
+  expanded_.push_back(kNotExpanded);
+  on_path_.push_back(0);
   return range_keys_[at];
 }
 
@@ -265,7 +261,7 @@ bool ModernChart::ChartRoot(const Program& program, int root,
     const bool last = f.next == f.children.size();
     const std::size_t i = static_cast<std::size_t>(child.link - program.links.data());
     const Link& link = *child.link;
-    const int key = link_key_[i];
+    const int key = KeyOf(link);
 
     StartLine(key >= 0 ? program.units[static_cast<std::size_t>(link.to_unit)].line
                        : link.line);
@@ -279,7 +275,7 @@ bool ModernChart::ChartRoot(const Program& program, int root,
     }
     if (child.count > 1) line_.append(MakeRepeatSuffix(child.count - 1).view());
 
-    if (key < 0 || link_hides_below_[i]) {
+    if (key < 0 || HidesLowerRanks(link.to)) {
       if (!Emit()) return false;
       continue;
     }

@@ -208,7 +208,7 @@ void NodeExpander::Expand(int from, int thru, std::vector<Child>* children) {
       const Link& link = program_.links[static_cast<std::size_t>(i)];
       bool merged = false;
       for (Child& c : *children) {
-        if (SameChild(*c.link, link)) {
+        if (by_place_ ? SamePlace(*c.link, link) : SameChild(*c.link, link)) {
           c.count += link.count;
           merged = true;
           break;
@@ -218,22 +218,50 @@ void NodeExpander::Expand(int from, int thru, std::vector<Child>* children) {
     }
     return;
   }
-  std::size_t size = 64;
-  while (size < links_.size() * 2) size *= 2;
-  slots_.assign(size, 0);
-  const std::size_t mask = size - 1;
+  // A node's links mostly merge into far fewer children: the table grows
+  // with the children.
+  slots_.assign(64, Slot());
+  std::size_t mask = slots_.size() - 1;
   for (int i : links_) {
-    const Link& link = program_.links[static_cast<std::size_t>(i)];
-    std::size_t at = ChildHash(link, by_place_) & mask;
-    for (; slots_[at] != 0; at = (at + 1) & mask) {
-      Child& c = (*children)[static_cast<std::size_t>(slots_[at] - 1)];
-      if (by_place_ ? SamePlace(*c.link, link) : SameChild(*c.link, link)) break;
+    if ((children->size() + 1) * 2 > slots_.size()) {
+      std::vector<Slot> old(slots_.size() * 2);
+      old.swap(slots_);
+      mask = slots_.size() - 1;
+      for (const Slot& o : old) {
+        if (o.child == 0) continue;
+        std::size_t to = o.hash & mask;
+        while (slots_[to].child != 0) to = (to + 1) & mask;
+        slots_[to] = o;
+      }
     }
-    if (slots_[at] != 0) {
-      (*children)[static_cast<std::size_t>(slots_[at] - 1)].count += link.count;
+    const Link& link = program_.links[static_cast<std::size_t>(i)];
+    const std::size_t hash = ChildHash(link, by_place_);
+    std::size_t at = hash & mask;
+    // The slot tells children apart without reading their links, by
+    // where their names lie when names are kept once.
+    for (; slots_[at].child != 0; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.hash != hash) continue;
+      if (by_place_) {
+        if (slot.verb == link.verb && slot.to == link.to.data() &&
+            slot.to_size == link.to.size() && slot.thru == link.thru.data() &&
+            slot.thru_size == link.thru.size())
+          break;
+        continue;
+      }
+      if (SameChild(*(*children)[static_cast<std::size_t>(slot.child - 1)].link, link)) break;
+    }
+    if (slots_[at].child != 0) {
+      (*children)[static_cast<std::size_t>(slots_[at].child - 1)].count += link.count;
     } else {
       children->push_back({&link, link.count});
-      slots_[at] = static_cast<int>(children->size());
+      slots_[at] = {hash,
+                    link.to.data(),
+                    link.thru.data(),
+                    link.to.size(),
+                    link.thru.size(),
+                    static_cast<int>(children->size()),
+                    link.verb};
     }
   }
 }

@@ -75,8 +75,18 @@ class NodeExpander {
   std::vector<int> units_;
   std::vector<int> links_;
   // While a node has many links: its children by verb, target and THRU
-  // end, open addressing, child index + 1 or 0.
-  std::vector<int> slots_;
+  // end, open addressing, with the hash of each.
+  struct Slot {
+    std::size_t hash = 0;
+    // The child's verb and names.
+    const char* to = nullptr;
+    const char* thru = nullptr;
+    std::size_t to_size = 0;
+    std::size_t thru_size = 0;
+    int child = 0;  // child index + 1, or 0 for a free slot
+    LinkVerb verb = LinkVerb::kPerform;
+  };
+  std::vector<Slot> slots_;
 };
 
 // True when |a| and |b| are the same name: ASCII letters compared without
