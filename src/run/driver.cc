@@ -435,9 +435,14 @@ void Run::ShowRunViews() {
 }  // namespace
 
 ExitStatus RunTrevica(int argc, const char* const* argv, FileSystem* fs,
-                      Console* console) {
+                      Console* console, RunEnd end) {
   auto run = std::make_unique<Run>(fs, console);
-  return run->Go(argc, argv);
+  const ExitStatus status = run->Go(argc, argv);
+  if (end == RunEnd::kKeepUntilExit) {
+    static std::unique_ptr<Run> kept;
+    kept = std::move(run);
+  }
+  return status;
 }
 
 }  // namespace trevica

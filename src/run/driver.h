@@ -12,11 +12,18 @@ namespace trevica {
 class Console;
 class FileSystem;
 
+// What becomes of a run's worker threads and memory once it is over:
+// torn down before RunTrevica returns, or kept until the process ends,
+// for a process that then ends without its static destructors and so
+// leaves them to the system (joining threads and freeing a large model
+// piece by piece take a tenth of a small run).
+enum class RunEnd { kTearDown, kKeepUntilExit };
+
 // Runs the program once with the process arguments; returns its exit
 // status. Every file is reached through |fs| and every line through
 // |console|.
 ExitStatus RunTrevica(int argc, const char* const* argv, FileSystem* fs,
-                      Console* console);
+                      Console* console, RunEnd end = RunEnd::kTearDown);
 
 }  // namespace trevica
 

@@ -2,6 +2,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "run/driver.h"
 #include "textio/real_file_system.h"
 #include "textio/stdout_console.h"
@@ -14,7 +16,10 @@ int main(int argc, char** argv) {
   trevica::RealFileSystem fs;
   trevica::StdoutConsole console(STDOUT_FILENO, STDERR_FILENO,
                                  trevica::ConsoleModeFor(STDOUT_FILENO));
-  trevica::ExitStatus status = trevica::RunTrevica(argc, argv, &fs, &console);
+  trevica::ExitStatus status = trevica::RunTrevica(
+      argc, argv, &fs, &console, trevica::RunEnd::kKeepUntilExit);
   console.Flush();
-  return status;
+  std::fflush(nullptr);
+  // The run's worker threads and memory end with the process.
+  _exit(status);
 }
