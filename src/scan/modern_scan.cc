@@ -6,6 +6,7 @@
 
 #include "scan/modern_pass.h"
 #include "scan/modern_piece.h"
+#include "scan/piece_at_offset.h"
 #include "scan/piece_reader.h"
 #include "textio/aligned_buffer.h"
 #include "util/processors.h"
@@ -77,11 +78,8 @@ bool Utf8Check::Feed(const unsigned char* p, std::size_t size) {
 struct ModernScanner::Slot {
   AlignedBuffer buffer;
   Piece piece;
-  // How the piece was filled: whole lines with more to come, the last
-  // lines of the file, no piece (kInOrder: the line across its end, or a
-  // read error, is for the reading in order to meet where it stands), or
-  // nothing after the end of the file.
-  enum class Fill : std::uint8_t { kPiece, kLast, kInOrder, kNothing };
+  // How the piece was filled.
+  using Fill = PieceAtOffset::Fill;
   Fill fill = Fill::kPiece;
   PieceTokens tokens;
   PieceEvents events;
@@ -173,64 +171,14 @@ bool ModernScanner::StartWorkers() {
 }
 
 void ModernScanner::ReadPieceAt(std::uint64_t item, Slot* slot) {
-  // Piece j (from 1 on: piece 0 is the calling thread's) holds the lines
-  // that start in [S, S + stride_), S = base_ + (j - 1) * stride_. From
-  // the byte before S on (to see whether a line starts at S), the buffer
-  // holds a piece's worth and an overhang in which the line that crosses
-  // the piece's end ends.
-  const std::uint64_t j = item - first_item_;
-  const std::uint64_t region = base_ + (j - 1) * stride_;
-  const std::uint64_t from = j == 1 ? region : region - 1;
-  char* const buf = slot->buffer.get();
-  std::size_t got = 0;
-  bool eof = false;
-  bool failed = false;
-  while (got < piece_bytes_) {
-    int err = 0;
-    long n = fs_->ReadAt(handle_, from + got, buf + got, piece_bytes_ - got, &err);
-    if (n < 0) {
-      failed = true;
-      break;
-    }
-    if (n == 0) {
-      eof = true;
-      break;
-    }
-    got += static_cast<std::size_t>(n);
-  }
-  auto finish = [&](Slot::Fill fill, std::size_t begin, std::size_t end) {
-    slot->fill = fill;
-    slot->piece.data = buf + begin;
-    slot->piece.size = end - begin;
-    slot->begin = from + begin;
-    slot->end = from + end;
-    if (fill != Slot::Fill::kPiece) fill_ended_.store(true);
-  };
-  // A read error is met by the reading in order, which may stop before it
-  // at a 0x1A.
-  if (failed) return finish(Slot::Fill::kInOrder, 0, 0);
-  // The first line that starts at or after S.
-  std::size_t begin = 0;
-  if (j > 1) {
-    const std::size_t look = got < stride_ ? got : stride_;
-    const void* lf = std::memchr(buf, '\n', look);
-    if (lf == nullptr) {
-      // No line starts in the region: past the end, or a line longer
-      // than the overhang goes through it.
-      return finish(eof ? Slot::Fill::kNothing : Slot::Fill::kInOrder, 0, 0);
-    }
-    begin = static_cast<std::size_t>(static_cast<const char*>(lf) - buf) + 1;
-  }
-  if (begin >= got) return finish(Slot::Fill::kNothing, 0, 0);
-  // The first line that starts at or after the region's end.
-  const std::size_t last = (j == 1 ? stride_ - 1 : stride_);
-  if (last < got) {
-    if (const void* lf = std::memchr(buf + last, '\n', got - last)) {
-      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - buf) + 1;
-      return finish(eof && end == got ? Slot::Fill::kLast : Slot::Fill::kPiece, begin, end);
-    }
-  }
-  finish(eof ? Slot::Fill::kLast : Slot::Fill::kInOrder, begin, got);
+  const PieceAtOffset p =
+      ReadPieceAtOffset(fs_, handle_, layout_, item - first_item_, slot->buffer.get());
+  slot->fill = p.fill;
+  slot->piece.data = p.data;
+  slot->piece.size = p.size;
+  slot->begin = p.begin;
+  slot->end = p.end;
+  if (p.fill != Slot::Fill::kPiece) fill_ended_.store(true);
 }
 
 void ModernScanner::RunPartsOnWorkers(std::size_t parts,
@@ -342,13 +290,11 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
   guess_free_.store(cp932_->tokenizer().free_format_next());
   fs_ = fs;
   handle_ = handle;
-  base_ = slot->piece.size;
-  // A piece and the overhang in which the line across its end must end.
-  stride_ = piece_bytes_ - piece_bytes_ / 8 - 1;
+  layout_ = PieceLayout::For(slot->piece.size, piece_bytes_);
   // The first piece is read; the workers read the others.
   slot->fill = Slot::Fill::kPiece;
   slot->begin = 0;
-  slot->end = base_;
+  slot->end = layout_.base;
   first_item_ = submitted;
   fill_ended_.store(false);
   std::uint64_t taken = submitted;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/program_model.h"
+#include "scan/piece_at_offset.h"
 #include "textio/file_system.h"
 
 namespace trevica {
@@ -129,14 +130,14 @@ class ModernScanner {
   std::vector<std::unique_ptr<ModernTokenizer>> worker_tokenizers_;
   std::vector<std::unique_ptr<ModernPass>> worker_passes_;
   // The reading of pieces by the workers, each at its own offset: the
-  // file, the first item (whose piece, from the file's start to base_, the
-  // calling thread reads), the bytes a piece's lines start in, and whether
-  // a read found the end of the file or a line longer than the overhang.
+  // file, the first item (whose piece, from the file's start to
+  // layout_.base, the calling thread reads), where the pieces lie, and
+  // whether a read found the end of the file or a line longer than the
+  // overhang.
   FileSystem* fs_ = nullptr;
   int handle_ = -1;
   std::uint64_t first_item_ = 0;
-  std::uint64_t base_ = 0;
-  std::size_t stride_ = 0;
+  PieceLayout layout_;
   std::atomic<bool> fill_ended_{false};
   // The format a piece not yet tokenised is assumed to start in.
   std::atomic<bool> guess_free_{false};

@@ -8,6 +8,12 @@ void SourceReader::Start(FileSystem* fs, int handle) {
   read_failed_ = false;
 }
 
+void SourceReader::StartAt(FileSystem* fs, int handle, std::uint64_t offset) {
+  reader_.StartAt(fs, handle, offset);
+  end_of_source_ = false;
+  read_failed_ = false;
+}
+
 void SourceReader::StartSpan(const char* data, std::size_t size,
                              RecordReader::SpanEnd end, int error,
                              FileSystem* fs, int handle) {

@@ -13,6 +13,8 @@ namespace trevica {
 class SourceReader {
  public:
   void Start(FileSystem* fs, int handle);
+  // From byte |offset| of the file on (see RecordReader).
+  void StartAt(FileSystem* fs, int handle, std::uint64_t offset);
   // Reads a span of bytes as a file of its own (see RecordReader).
   void StartSpan(const char* data, std::size_t size, RecordReader::SpanEnd end,
                  int error = 0, FileSystem* fs = nullptr, int handle = -1);

@@ -25,6 +25,7 @@ RecordReader::RecordReader()
 void RecordReader::Start(FileSystem* fs, int handle) {
   fs_ = fs;
   handle_ = handle;
+  reads_at_ = false;
   data_ = block_.get();
   span_end_ = SpanEnd::kFile;
   pos_ = end_ = 0;
@@ -32,6 +33,12 @@ void RecordReader::Start(FileSystem* fs, int handle) {
   error_ = 0;
   next_line_ = 1;
   line_number_ = 0;
+}
+
+void RecordReader::StartAt(FileSystem* fs, int handle, std::uint64_t offset) {
+  Start(fs, handle);
+  reads_at_ = true;
+  read_at_ = offset;
 }
 
 void RecordReader::StartSpan(const char* data, std::size_t size, SpanEnd end,
@@ -67,7 +74,9 @@ bool RecordReader::Refill() {
   constexpr std::size_t kCapacity = kBlockSize + kReadAlignment;
   std::size_t room = kCapacity - start < kBlockSize ? kCapacity - start : kBlockSize;
   int err = 0;
-  long n = fs_->Read(handle_, block_.get() + end_, room, &err);
+  long n = reads_at_ ? fs_->ReadAt(handle_, read_at_, block_.get() + end_, room, &err)
+                    : fs_->Read(handle_, block_.get() + end_, room, &err);
+  if (reads_at_ && n > 0) read_at_ += static_cast<std::uint64_t>(n);
   if (n < 0) {
     error_ = err != 0 ? err : -1;
     return false;

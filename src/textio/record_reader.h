@@ -32,6 +32,8 @@ class RecordReader {
 
   // Starts reading the open file |handle|; the first record is numbered 1.
   void Start(FileSystem* fs, int handle);
+  // The same from byte |offset| of the file on, read with ReadAt calls.
+  void StartAt(FileSystem* fs, int handle, std::uint64_t offset);
 
   // What comes after the bytes of a span.
   enum class SpanEnd {
@@ -84,6 +86,8 @@ class RecordReader {
 
   FileSystem* fs_ = nullptr;
   int handle_ = -1;
+  bool reads_at_ = false;       // with ReadAt, from read_at_ on
+  std::uint64_t read_at_ = 0;
   AlignedBuffer block_;
   // The bytes pos_ and end_ count in: the block, or a span being read.
   const char* data_ = nullptr;
