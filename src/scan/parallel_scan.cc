@@ -12,9 +12,11 @@
 #endif
 
 #include "scan/line_rules.h"
+#include "scan/piece_at_offset.h"
 #include "scan/piece_reader.h"
 #include "scan/piece_scan.h"
 #include "scan/word_finder.h"
+#include "textio/file_system.h"
 #include "textio/aligned_buffer.h"
 #include "util/processors.h"
 #include "util/worker_pool.h"
@@ -28,19 +30,29 @@ struct ParallelScan::Slot {
   Piece piece;
   PieceResult result;
   bool last = false;
+  // Read at its offset: how, and where the piece lies in the file.
+  PieceAtOffset::Fill fill = PieceAtOffset::Fill::kPiece;
+  std::uint64_t begin = 0, end = 0;
 };
 
 ParallelScan::ParallelScan() {
-  // A worker for each processor, up to four: the calling thread reads far
-  // faster than a worker scans, and when it has no room to read into it
-  // scans a piece itself instead of waiting; more workers only share the
-  // memory bandwidth.
-  SetThreads(ScanWorkers(kMostWorkers));
+  // A worker for each processor, up to four; more only share the memory
+  // bandwidth. Four workers read their pieces at the same time faster
+  // than one thread reads them in order, in small pieces: less fresh
+  // memory to fault in. With fewer, the calling thread reads far faster
+  // than a worker scans, and when it has no room to read into it scans a
+  // piece itself instead of waiting.
+  const int workers = ScanWorkers(kMostWorkers);
+  if (workers >= static_cast<int>(kMostWorkers))
+    SetThreads(workers, kPieceBytes, Reading::kAtOffsets);
+  else
+    SetThreads(workers, kInOrderPieceBytes, Reading::kInOrder);
 }
 
 ParallelScan::~ParallelScan() = default;
 
-void ParallelScan::SetThreads(int workers, std::size_t piece_bytes) {
+void ParallelScan::SetThreads(int workers, std::size_t piece_bytes, Reading reading) {
+  reading_ = reading;
   pool_.reset();
   worker_readers_.clear();
   slots_.clear();
@@ -53,6 +65,7 @@ void ParallelScan::SetThreads(int workers, std::size_t piece_bytes) {
 ParallelScan::Outcome ParallelScan::Scan(FileSystem* fs, int handle,
                                          LineRules* rules) {
   rules_ = rules;
+  pieces_at_offsets_ = 0;
   return workers_ > 0 ? ScanInPieces(fs, handle) : ScanInOrder(fs, handle);
 }
 
@@ -97,17 +110,20 @@ bool ParallelScan::StartWorkers() {
   const std::size_t capacity = std::max<std::size_t>(16, piece_bytes_ / 64);
   // The buffers of all slots but the first, which comes with the first
   // piece in it, in one block, and the room for all results in another:
-  // one allocation each to fault in and to give back. The block is aligned
-  // for huge pages, so that where the system grants them its pages are
-  // faulted in and freed a few at a time instead of page by page.
+  // one allocation each to fault in and to give back. A block of half a
+  // huge page or more is aligned for them, so that where the system grants
+  // them its pages are faulted in and freed a few at a time instead of
+  // page by page; a smaller one is not, as a huge page is zeroed whole.
   constexpr std::size_t kHugePage = 2 * 1024 * 1024;
   const std::size_t shared = (slots - 1) * piece_bytes_;
-  const std::size_t rounded = (shared + kHugePage - 1) / kHugePage * kHugePage;
-  void* block = std::aligned_alloc(kHugePage, rounded);
+  const bool huge = shared >= kHugePage / 2;
+  const std::size_t align = huge ? kHugePage : PieceReader::kReadAlignment;
+  const std::size_t rounded = (shared + align - 1) / align * align;
+  void* block = std::aligned_alloc(align, rounded);
   if (block == nullptr) throw std::bad_alloc();
   shared_buffers_ = AlignedBuffer(static_cast<char*>(block));
 #if defined(MADV_HUGEPAGE)
-  madvise(block, rounded, MADV_HUGEPAGE);  // a hint; nothing changes without
+  if (huge) madvise(block, rounded, MADV_HUGEPAGE);  // a hint; nothing changes without
 #endif
   candidates_ = std::make_unique_for_overwrite<Candidate[]>(capacity * slots);
   for (std::size_t i = 0; i < slots; ++i) {
@@ -125,7 +141,7 @@ bool ParallelScan::StartWorkers() {
     pool_ = std::make_unique<WorkerPool>(
         workers_, [this](int thread, std::uint64_t item) { ScanAndTake(thread, item); });
   } catch (const std::system_error&) {
-    SetThreads(0, piece_bytes_);
+    SetThreads(0, piece_bytes_, reading_);
     return false;
   }
   return true;
@@ -133,11 +149,28 @@ bool ParallelScan::StartWorkers() {
 
 void ParallelScan::ScanAndTake(int thread, std::uint64_t item) {
   const std::size_t index = static_cast<std::size_t>(item % slots_.size());
-  ScanPiece(slots_[index].piece, *rules_,
-            worker_readers_[static_cast<std::size_t>(thread)].get(),
-            &slots_[index].result);
+  Slot& slot = slots_[index];
+  // At offsets, every worker reads its own piece, at the same time as the
+  // others; the first is the calling thread's.
+  if (reads_at_ && item != first_item_) ReadPieceAt(item, &slot);
+  if (slot.fill == PieceAtOffset::Fill::kPiece || slot.fill == PieceAtOffset::Fill::kLast)
+    ScanPiece(slot.piece, *rules_, worker_readers_[static_cast<std::size_t>(thread)].get(),
+              &slot.result);
   scanned_[index].store(true);
   TakeInOrder();
+}
+
+void ParallelScan::ReadPieceAt(std::uint64_t item, Slot* slot) {
+  const PieceAtOffset p = ReadPieceAtOffset(fs_, handle_, layout_, item - first_item_, slot->data);
+  slot->fill = p.fill;
+  slot->piece.data = p.data;
+  slot->piece.size = p.size;
+  slot->piece.end = RecordReader::SpanEnd::kEnd;
+  slot->piece.error = 0;
+  slot->last = p.fill == PieceAtOffset::Fill::kLast;
+  slot->begin = p.begin;
+  slot->end = p.end;
+  if (p.fill != PieceAtOffset::Fill::kPiece) fill_ended_.store(true);
 }
 
 void ParallelScan::TakeInOrder() {
@@ -145,22 +178,37 @@ void ParallelScan::TakeInOrder() {
   for (;;) {
     bool idle = false;
     if (!taking_.compare_exchange_strong(idle, true)) return;
-    while (!ended_.load()) {
+    while (!ended_.load() && !rest_in_order_.load()) {
       const std::uint64_t next = taken_.load();
       const std::size_t index = static_cast<std::size_t>(next % count);
       if (!scanned_[index].load()) break;
+      Slot& slot = slots_[index];
+      if (reads_at_ && (slot.fill == PieceAtOffset::Fill::kNothing ||
+                        slot.fill == PieceAtOffset::Fill::kInOrder ||
+                        slot.begin != next_offset_)) {
+        // The rest, from the end of the last piece taken, is read in
+        // order by the calling thread; this piece stays where it is.
+        rest_in_order_.store(true);
+        changes_.fetch_add(1);
+        changes_.notify_one();
+        break;
+      }
       scanned_[index].store(false);
-      if (std::optional<Outcome> end = TakePiece(&slots_[index], &base_)) {
+      if (std::optional<Outcome> end = TakePiece(&slot, &base_)) {
         end_outcome_ = *end;
         ended_.store(true);
       }
+      next_offset_ = slot.end;
+      if (reads_at_ && next != first_item_) ++pieces_at_offsets_;
       taken_.store(next + 1);
-      taken_.notify_one();
+      changes_.fetch_add(1);
+      changes_.notify_one();
     }
     taking_.store(false);
     // A piece scanned while this thread was taking, by a worker that found
     // taking_ set, is taken by going round again.
-    if (ended_.load() || !scanned_[taken_.load() % count].load()) return;
+    if (ended_.load() || rest_in_order_.load() || !scanned_[taken_.load() % count].load())
+      return;
   }
 }
 
@@ -239,8 +287,21 @@ ParallelScan::Outcome ParallelScan::ScanInPieces(FileSystem* fs,
   for (std::size_t i = 0; i < count; ++i) scanned_[i].store(false);
   taken_.store(submitted);
   ended_.store(false);
+  rest_in_order_.store(false);
   base_ = 0;
   slots_[first].last = false;
+  slots_[first].fill = PieceAtOffset::Fill::kPiece;
+  slots_[first].begin = 0;
+  slots_[first].end = slots_[first].piece.size;
+  next_offset_ = 0;
+  first_item_ = submitted;
+  // The rest of the file is read by the workers at offsets, each its own
+  // piece; a file that cannot be read so (a pipe) is read on here.
+  int err = 0;
+  char probe = 0;
+  reads_at_ = reading_ == Reading::kAtOffsets &&
+              fs->ReadAt(handle, slots_[first].end, &probe, 0, &err) >= 0;
+  if (reads_at_) return ScanAtOffsets(fs, handle, submitted);
   pool_->Submit();
   ++submitted;
   // Filling stops after the last piece, or before a piece without a line
@@ -251,6 +312,7 @@ ParallelScan::Outcome ParallelScan::ScanInPieces(FileSystem* fs,
     // Wait for a free slot, or for every piece to be taken.
     bool go_on = true;
     for (;;) {
+      const std::uint32_t seen = changes_.load();
       if (ended_.load()) {
         go_on = false;
         break;
@@ -262,7 +324,7 @@ ParallelScan::Outcome ParallelScan::ScanInPieces(FileSystem* fs,
       }
       // No room to read into: scan a piece here rather than wait.
       if (pool_->RunOne(workers_)) continue;
-      taken_.wait(taken);
+      changes_.wait(seen);
     }
     if (!go_on) break;
     Slot& slot = slots_[static_cast<std::size_t>(submitted % count)];
@@ -273,6 +335,7 @@ ParallelScan::Outcome ParallelScan::ScanInPieces(FileSystem* fs,
       continue;
     }
     slot.last = all_read;
+    slot.fill = PieceAtOffset::Fill::kPiece;
     pool_->Submit();
     ++submitted;
   }
@@ -285,6 +348,42 @@ ParallelScan::Outcome ParallelScan::ScanInPieces(FileSystem* fs,
   if (long_line == nullptr) return Outcome::kComplete;
   const Piece& rest = long_line->piece;
   reader_.StartSpan(rest.data, rest.size, rest.end, 0, fs, handle);
+  return ScanRest(base_);
+}
+
+ParallelScan::Outcome ParallelScan::ScanAtOffsets(FileSystem* fs, int handle,
+                                                  std::uint64_t submitted) {
+  fs_ = fs;
+  handle_ = handle;
+  layout_ = PieceLayout::For(slots_[static_cast<std::size_t>(submitted % slots_.size())].piece.size,
+                             piece_bytes_);
+  fill_ended_.store(false);
+  const std::size_t count = slots_.size();
+  // Free slots are handed over a few at a time, with one wake-up call.
+  const std::uint64_t batch = count / 4 > 0 ? count / 4 : 1;
+  for (;;) {
+    const std::uint32_t seen = changes_.load();
+    if (ended_.load() || rest_in_order_.load()) break;
+    const std::uint64_t taken = taken_.load();
+    if (fill_ended_.load() && taken == submitted) break;
+    const std::uint64_t free = count - (submitted - taken);
+    if (!fill_ended_.load() && (free >= batch || submitted == taken)) {
+      pool_->Submit(free);
+      submitted += free;
+      continue;
+    }
+    // Nothing to hand over: scan a piece here rather than wait.
+    if (pool_->RunOne(workers_)) continue;
+    changes_.wait(seen);
+  }
+  // Workers may still be on pieces after the end; their buffers serve
+  // the next file.
+  pool_->WaitIdle();
+  if (ended_.load()) return end_outcome_;
+  // A line longer than the overhang, a read error, or the end of the file
+  // just after a piece: the rest is read in order from where the pieces
+  // taken end.
+  reader_.StartAt(fs, handle, next_offset_);
   return ScanRest(base_);
 }
 

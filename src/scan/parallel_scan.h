@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "scan/piece_at_offset.h"
 #include "scan/piece_scan.h"
 #include "scan/source_reader.h"
 #include "textio/aligned_buffer.h"
@@ -29,9 +30,17 @@ class ParallelScan {
   // kStopped: the rules ended the scan.
   enum class Outcome { kComplete, kStopped, kReadError };
 
-  static constexpr std::size_t kPieceBytes = 256 * 1024;
+  // Pieces read by the workers at their offsets, and by the calling
+  // thread in order.
+  static constexpr std::size_t kPieceBytes = 64 * 1024;
+  static constexpr std::size_t kInOrderPieceBytes = 256 * 1024;
   // Workers besides the calling thread, at most.
   static constexpr unsigned kMostWorkers = 4;
+
+  // How the pieces after a file's first are read: each by its worker at
+  // its offset, where the file allows it (not a pipe), or in order by the
+  // calling thread.
+  enum class Reading { kAtOffsets, kInOrder };
 
   // A worker for each processor this process may run on, up to four.
   ParallelScan();
@@ -43,10 +52,15 @@ class ParallelScan {
 
   // A file larger than one piece of |piece_bytes| (a multiple of 64, at
   // least 128) is scanned by |workers| threads besides the calling one, a
-  // piece each; with 0 workers the calling thread reads the whole file
-  // itself. The rules see the same lines either way. Not to be changed
-  // during a Scan.
-  void SetThreads(int workers, std::size_t piece_bytes = kPieceBytes);
+  // piece each, read as |reading| says; with 0 workers the calling thread
+  // reads the whole file itself. The rules see the same lines either way.
+  // Not to be changed during a Scan.
+  void SetThreads(int workers, std::size_t piece_bytes = kPieceBytes,
+                  Reading reading = Reading::kAtOffsets);
+
+  // Of the last file: the pieces after the first that the workers read at
+  // their offsets and whose lines went to the rules.
+  std::uint64_t pieces_at_offsets() const { return pieces_at_offsets_; }
 
  private:
   struct Slot;
@@ -55,6 +69,11 @@ class ParallelScan {
   Outcome ScanInOrder(FileSystem* fs, int handle);
   // Pieces of the file by the workers, their results taken in file order.
   Outcome ScanInPieces(FileSystem* fs, int handle);
+  // The pieces after the first, item |submitted| on, read by the workers
+  // at their offsets.
+  Outcome ScanAtOffsets(FileSystem* fs, int handle, std::uint64_t submitted);
+  // A worker's reading of piece |item| at its offset into |slot|.
+  void ReadPieceAt(std::uint64_t item, Slot* slot);
   // Scans what reader_ was started on, its lines counted on from |base|.
   Outcome ScanRest(std::uint64_t base);
   // Gives the lines of reader_ to the rules; false when they end the scan.
@@ -74,6 +93,7 @@ class ParallelScan {
 
   int workers_ = 0;
   std::size_t piece_bytes_ = kPieceBytes;
+  Reading reading_ = Reading::kAtOffsets;
   std::unique_ptr<PieceReader> pieces_;
   std::vector<Slot> slots_;
   AlignedBuffer shared_buffers_;  // of the slots after the first
@@ -88,6 +108,23 @@ class ParallelScan {
   std::atomic<bool> taking_{false};
   std::atomic<std::uint64_t> taken_{0};  // the next piece to take
   std::atomic<bool> ended_{false};       // end_outcome_ is set
+  // The pieces stop being taken where the last one taken ends
+  // (next_offset_): the rest is for the calling thread to read in order.
+  std::atomic<bool> rest_in_order_{false};
+  // Counts every change of the above, for the calling thread to wait on.
+  std::atomic<std::uint32_t> changes_{0};
+  // Reading at offsets: the file, the first item (the piece the calling
+  // thread read), where the pieces lie, where the next piece to take must
+  // begin, and whether a piece met the end of the file, a line longer
+  // than the overhang or a read error.
+  bool reads_at_ = false;
+  FileSystem* fs_ = nullptr;
+  int handle_ = -1;
+  std::uint64_t first_item_ = 0;
+  PieceLayout layout_;
+  std::uint64_t next_offset_ = 0;
+  std::atomic<bool> fill_ended_{false};
+  std::uint64_t pieces_at_offsets_ = 0;
   Outcome end_outcome_ = Outcome::kComplete;
   std::uint64_t base_ = 0;  // line ends before the next piece to take
   // Last, so that its threads are joined before what they use goes away.

@@ -104,11 +104,13 @@ std::string Generate(std::mt19937& rng, const Shape& shape) {
 class PieceScanTest : public testing::Test {
  protected:
   // Scans |text| with |scanner|; |fail_at| makes reading fail there.
+  // From a pipe, the file cannot be read at offsets.
   ScanResult Scan(StatementScanner* scanner, const std::string& text,
-                  std::size_t read_chunk, std::size_t fail_at) {
+                  std::size_t read_chunk, std::size_t fail_at, bool pipe = false) {
     MemoryFileSystem fs;
     fs.AddFile("P.CBL", text);
     fs.set_read_chunk(read_chunk);
+    fs.set_pipes(pipe);
     if (fail_at != kNoFailure) fs.FailRead("P.CBL", fail_at, EIO);
     table_->Clear();
     console_.lines.clear();
@@ -130,13 +132,22 @@ class PieceScanTest : public testing::Test {
                std::size_t read_chunk = kWhole, std::size_t fail_at = kNoFailure) {
     ScanResult want = Scan(&in_order_, text, read_chunk, fail_at);
     outcomes_seen_.push_back(want.outcome);
-    for (std::unique_ptr<StatementScanner>& pieces : in_pieces_) {
-      ScanResult got = Scan(pieces.get(), text, read_chunk, fail_at);
-      ASSERT_EQ(got.outcome, want.outcome) << label;
-      ASSERT_EQ(got.console, want.console) << label;
-      ASSERT_EQ(got.entries.size(), want.entries.size()) << label;
-      for (std::size_t i = 0; i < want.entries.size(); ++i)
-        ASSERT_EQ(got.entries[i], want.entries[i]) << label << ", entry " << i + 1;
+    // Pieces read at their offsets by the workers, and read in order by
+    // the calling thread from a pipe.
+    for (bool pipe : {false, true}) {
+      for (std::unique_ptr<StatementScanner>& pieces : in_pieces_) {
+        ScanResult got = Scan(pieces.get(), text, read_chunk, fail_at, pipe);
+        const std::string where = label + (pipe ? ", a pipe" : "");
+        if (pipe) {
+          ASSERT_EQ(pieces->pieces_at_offsets(), 0u) << where;
+        }
+        pieces_at_offsets_ += pieces->pieces_at_offsets();
+        ASSERT_EQ(got.outcome, want.outcome) << where;
+        ASSERT_EQ(got.console, want.console) << where;
+        ASSERT_EQ(got.entries.size(), want.entries.size()) << where;
+        for (std::size_t i = 0; i < want.entries.size(); ++i)
+          ASSERT_EQ(got.entries[i], want.entries[i]) << where << ", entry " << i + 1;
+      }
     }
   }
 
@@ -145,11 +156,20 @@ class PieceScanTest : public testing::Test {
     // (workers, piece bytes): pieces of a few lines up to many, one worker
     // and several. The scanners live through all files of a test, as in a
     // run, so that every file also follows earlier ones.
-    const std::pair<int, std::size_t> settings[] = {
-        {1, 1024}, {3, 128}, {3, 4096}, {4, 65536}};
-    for (auto [workers, bytes] : settings) {
+    // Read at offsets, and one scanner that reads the pieces in order.
+    using Reading = ParallelScan::Reading;
+    const struct {
+      int workers;
+      std::size_t bytes;
+      Reading reading;
+    } settings[] = {{1, 1024, Reading::kAtOffsets},
+                    {3, 128, Reading::kAtOffsets},
+                    {3, 4096, Reading::kAtOffsets},
+                    {4, 65536, Reading::kAtOffsets},
+                    {2, 2048, Reading::kInOrder}};
+    for (auto [workers, bytes, reading] : settings) {
       in_pieces_.push_back(std::make_unique<StatementScanner>(hide_, table_.get(), &console_));
-      in_pieces_.back()->SetThreads(workers, bytes);
+      in_pieces_.back()->SetThreads(workers, bytes, reading);
     }
   }
 
@@ -161,6 +181,7 @@ class PieceScanTest : public testing::Test {
   StatementScanner in_order_{hide_, table_.get(), &console_};
   std::vector<std::unique_ptr<StatementScanner>> in_pieces_;
   std::vector<StatementScanner::Outcome> outcomes_seen_;
+  std::uint64_t pieces_at_offsets_ = 0;
 };
 
 TEST_F(PieceScanTest, SameLinksAndMessagesAsTheScanInOrder) {
@@ -185,6 +206,8 @@ TEST_F(PieceScanTest, SameLinksAndMessagesAsTheScanInOrder) {
     Compare(label + ", read error at " + std::to_string(fail_at), text, kWhole,
             fail_at);
   }
+  // Most pieces were read by the workers at their offsets.
+  EXPECT_GT(pieces_at_offsets_, 2000u);
   // The files met every way a scan ends.
   for (auto outcome : {StatementScanner::Outcome::kComplete,
                        StatementScanner::Outcome::kTableFull,
