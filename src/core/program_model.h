@@ -52,20 +52,17 @@ struct Unit {
 };
 
 struct Link {
-  int from = -1;          // the unit the statement is written in
-  LinkVerb verb = LinkVerb::kPerform;
   // The target as first written in the program (a literal keeps its
   // quotes); every link to one name spells it the same way. The names
   // are kept in the program's |names| (or are literals).
   NameView to;
   NameView thru;          // the end of a THRU range, spelt as |to|; empty when none
-  // Set across the programs of a run: the program a CALL or CICS link
-  // reaches (its PROGRAM-ID or its file's base name); empty when none.
-  NameView program;
   std::uint64_t line = 0;   // the file line that holds the target name
+  int from = -1;          // the unit the statement is written in
   std::uint32_t count = 1;  // statements merged into this link
   int to_unit = -1;       // the unit |to| names in this program; -1 when none
   int thru_unit = -1;     // the unit |thru| names; -1 when none
+  LinkVerb verb = LinkVerb::kPerform;
 };
 
 struct Program {
@@ -74,6 +71,10 @@ struct Program {
   std::vector<Unit> units;  // in source order
   std::vector<Link> links;  // in the order of their first statement
   std::vector<int> roots;   // unit indices, in chart order
+  // Set across the programs of a run, one per link: the program a CALL or
+  // CICS link reaches (its PROGRAM-ID or its file's base name), empty when
+  // none. Empty until then.
+  std::vector<NameView> link_programs;
   // The bytes of the links' names; shared by the copies of the program.
   std::shared_ptr<NameStore> names = std::make_shared<NameStore>();
   // Every name the links spell is kept once: links whose |to| (or |thru|)

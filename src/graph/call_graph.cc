@@ -78,7 +78,10 @@ CallGraph BuildCallGraph(const RunModel& run) {
       const int base = first_node[f][p];
       const int cluster = cluster_of[f][p];
       std::map<std::string, int> callee_nodes;
-      for (const Link& link : program.links) {
+      for (std::size_t i = 0; i < program.links.size(); ++i) {
+        const Link& link = program.links[i];
+        const NameView reached =
+            i < program.link_programs.size() ? program.link_programs[i] : NameView();
         if (link.from < 0 || link.from >= static_cast<int>(program.units.size())) continue;
         GraphEdge edge;
         edge.from = base + link.from;
@@ -87,7 +90,7 @@ CallGraph BuildCallGraph(const RunModel& run) {
         edge.label = EdgeLabel(link.thru.empty() ? "" : text.Name(link.thru, file.encoding),
                                link.count);
         const ProgramRef* target =
-            link.program.empty() ? nullptr : index.FindProgram(link.program);
+            reached.empty() ? nullptr : index.FindProgram(reached);
         if (target && target->entry >= 0) {
           edge.to = first_node[static_cast<std::size_t>(target->file)]
                               [static_cast<std::size_t>(target->program)] +

@@ -90,9 +90,9 @@ class Writer {
       AppendNumber(link.line, &out_);
       out_ += ", \"count\": ";
       AppendNumber(link.count, &out_);
-      if (!link.program.empty()) {
+      if (l < program.link_programs.size() && !program.link_programs[l].empty()) {
         out_ += ", \"program\": ";
-        Name(link.program);
+        Name(program.link_programs[l]);
       }
       out_ += "}";
     }

@@ -64,8 +64,8 @@ TEST(RunJson, ModernRunWithEveryKindVerbStatusAndEscape) {
                   {"P-100", UnitKind::kParagraph, 11, 1},
                   {"P-100-EXIT", UnitKind::kParagraph, 20, 1},
                   {"受注\xFF", UnitKind::kParagraph, 30, 1}};
-  auto link = [](int from, std::string to, std::string thru, LinkVerb verb,
-                 std::uint64_t line, std::uint32_t count, std::string program = "") {
+  auto link = [&orders](int from, std::string to, std::string thru, LinkVerb verb,
+                        std::uint64_t line, std::uint32_t count, std::string program = "") {
     Link l;
     l.from = from;
     l.to = KeptName(to);
@@ -73,7 +73,7 @@ TEST(RunJson, ModernRunWithEveryKindVerbStatusAndEscape) {
     l.verb = verb;
     l.line = line;
     l.count = count;
-    l.program = KeptName(program);
+    orders.link_programs.push_back(KeptName(program));
     return l;
   };
   orders.links = {

@@ -93,11 +93,12 @@ void LinkProgramsOfRun(RunModel* run) {
   const ProgramIndex index(*run);
   for (FileModel& file : run->files) {
     for (Program& program : file.programs) {
-      for (Link& link : program.links) {
-        link.program = NameView();
+      program.link_programs.assign(program.links.size(), NameView());
+      for (std::size_t i = 0; i < program.links.size(); ++i) {
+        const Link& link = program.links[i];
         if (!CallsProgram(link.verb)) continue;
         if (const ProgramRef* ref = index.FindCallee(link.to, file.encoding))
-          link.program = program.names->Keep(ref->name);
+          program.link_programs[i] = program.names->Keep(ref->name);
       }
     }
   }

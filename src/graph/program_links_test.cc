@@ -62,11 +62,12 @@ TEST(LinkProgramsOfRun, WhichCalleesNameAProgram) {
     link.from = 0;
     link.to = c.callee;
     link.verb = c.verb;
-    link.program = "stale";
     caller.programs[0].links.push_back(link);
+    caller.programs[0].link_programs = {"stale", "stale"};
     run.files.push_back(caller);
     LinkProgramsOfRun(&run);
-    EXPECT_EQ(run.files[1].programs[0].links[0].program, c.program);
+    ASSERT_EQ(run.files[1].programs[0].link_programs.size(), 1u);
+    EXPECT_EQ(run.files[1].programs[0].link_programs[0], c.program);
   }
 }
 
@@ -86,9 +87,9 @@ TEST(LinkProgramsOfRun, EdgesGoToTheEntryOrTheFirstRoot) {
   EXPECT_EQ(across, 2);
 
   RunModel legacy = GraphFixtureRun("mutual");
-  EXPECT_EQ(legacy.files[0].programs[0].links[2].program, "PROGB");
-  EXPECT_EQ(legacy.files[1].programs[0].links[0].program, "PROGA");
-  EXPECT_EQ(legacy.files[0].programs[0].links[1].program, "");  // 'NOSUCH'
+  EXPECT_EQ(legacy.files[0].programs[0].link_programs[2], "PROGB");
+  EXPECT_EQ(legacy.files[1].programs[0].link_programs[0], "PROGA");
+  EXPECT_EQ(legacy.files[0].programs[0].link_programs[1], "");  // 'NOSUCH'
   g = BuildCallGraph(legacy);
   across = 0;
   for (const GraphEdge& e : g.edges) {
