@@ -245,6 +245,12 @@ std::optional<ParallelScan::Outcome> ParallelScan::TakePiece(
 
 ParallelScan::Outcome ParallelScan::ScanInPieces(FileSystem* fs,
                                                          int handle) {
+  // A file of a few pieces to be read at offsets is read by the calling
+  // thread alone: waking the workers for them costs more than it saves.
+  std::uint64_t size = 0;
+  if (reading_ == Reading::kAtOffsets && fs->SizeOf(handle, &size) &&
+      size <= kFewPieces * piece_bytes_)
+    return ScanInOrder(fs, handle);
   if (!pieces_) pieces_ = std::make_unique<PieceReader>();
   if (slots_.empty()) {
     // Before the first large file only one buffer is needed, and no thread.

@@ -36,6 +36,9 @@ class ParallelScan {
   static constexpr std::size_t kInOrderPieceBytes = 256 * 1024;
   // Workers besides the calling thread, at most.
   static constexpr unsigned kMostWorkers = 4;
+  // A file of no more pieces read at offsets than this is read by the
+  // calling thread alone.
+  static constexpr std::size_t kFewPieces = 4;
 
   // How the pieces after a file's first are read: each by its worker at
   // its offset, where the file allows it (not a pipe), or in order by the

@@ -75,6 +75,12 @@ long MemoryFileSystem::ReadAt(int handle, std::uint64_t offset, char* buf,
   return ReadFrom(handles_.at(handle), offset, buf, size, err);
 }
 
+bool MemoryFileSystem::SizeOf(int handle, std::uint64_t* size) {
+  if (pipes_) return false;
+  *size = files_.at(handles_.at(handle).path).size();
+  return true;
+}
+
 long MemoryFileSystem::ReadFrom(const Handle& h, std::uint64_t offset,
                                 char* buf, std::size_t size, int* err) const {
   const std::string& content = files_.at(h.path);

@@ -49,6 +49,8 @@ class MemoryFileSystem : public FileSystem {
   long Read(int handle, char* buf, std::size_t size, int* err) override;
   long ReadAt(int handle, std::uint64_t offset, char* buf, std::size_t size,
               int* err) override;
+  // Not of a pipe.
+  bool SizeOf(int handle, std::uint64_t* size) override;
   int Create(const std::string& path, int* err) override;
   bool Write(int handle, const char* data, std::size_t size,
              int* err) override;

@@ -52,6 +52,14 @@ class FileSystem {
     return -1;
   }
 
+  // The size of the regular file open under |handle|; false when it has
+  // none to tell (a pipe) or it cannot be had.
+  virtual bool SizeOf(int handle, std::uint64_t* size) {
+    (void)handle;
+    (void)size;
+    return false;
+  }
+
   // Creates |path| anew for writing, replacing an existing file: once the
   // handle is closed, the file holds exactly what was written. Returns a
   // handle >= 0, or -1 with |*err| set.

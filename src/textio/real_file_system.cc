@@ -56,6 +56,13 @@ long RealFileSystem::Read(int handle, char* buf, std::size_t size, int* err) {
   }
 }
 
+bool RealFileSystem::SizeOf(int handle, std::uint64_t* size) {
+  struct stat st;
+  if (fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
 long RealFileSystem::ReadAt(int handle, std::uint64_t offset, char* buf,
                             std::size_t size, int* err) {
   for (;;) {

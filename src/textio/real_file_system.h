@@ -17,6 +17,7 @@ class RealFileSystem : public FileSystem {
   bool IsFile(const std::string& path) override;
   int OpenRead(const std::string& path, int* err) override;
   long Read(int handle, char* buf, std::size_t size, int* err) override;
+  bool SizeOf(int handle, std::uint64_t* size) override;
   long ReadAt(int handle, std::uint64_t offset, char* buf, std::size_t size,
               int* err) override;
   int Create(const std::string& path, int* err) override;
