@@ -36,14 +36,14 @@ struct ParallelScan::Slot {
 };
 
 ParallelScan::ParallelScan() {
-  // A worker for each processor, up to four; more only share the memory
-  // bandwidth. Four workers read their pieces at the same time faster
-  // than one thread reads them in order, in small pieces: less fresh
-  // memory to fault in. With fewer, the calling thread reads far faster
-  // than a worker scans, and when it has no room to read into it scans a
-  // piece itself instead of waiting.
+  // A worker for each processor, up to eight; more only share the memory
+  // bandwidth. Four workers or more read their pieces at the same time
+  // faster than one thread reads them in order, in small pieces: less
+  // fresh memory to fault in. With fewer, the calling thread reads far
+  // faster than a worker scans, and when it has no room to read into it
+  // scans a piece itself instead of waiting.
   const int workers = ScanWorkers(kMostWorkers);
-  if (workers >= static_cast<int>(kMostWorkers))
+  if (workers >= static_cast<int>(kOffsetWorkers))
     SetThreads(workers, kPieceBytes, Reading::kAtOffsets);
   else
     SetThreads(workers, kInOrderPieceBytes, Reading::kInOrder);

@@ -34,8 +34,10 @@ class ParallelScan {
   // thread in order.
   static constexpr std::size_t kPieceBytes = 64 * 1024;
   static constexpr std::size_t kInOrderPieceBytes = 256 * 1024;
-  // Workers besides the calling thread, at most.
-  static constexpr unsigned kMostWorkers = 4;
+  // Workers besides the calling thread, at most; from kOffsetWorkers on
+  // they read their pieces at offsets.
+  static constexpr unsigned kMostWorkers = 8;
+  static constexpr unsigned kOffsetWorkers = 4;
   // A file of no more pieces read at offsets than this is read by the
   // calling thread alone.
   static constexpr std::size_t kFewPieces = 4;
@@ -45,7 +47,7 @@ class ParallelScan {
   // calling thread.
   enum class Reading { kAtOffsets, kInOrder };
 
-  // A worker for each processor this process may run on, up to four.
+  // A worker for each processor this process may run on, up to eight.
   ParallelScan();
   ~ParallelScan();
 
