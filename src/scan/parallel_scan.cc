@@ -16,8 +16,8 @@
 #include "scan/piece_reader.h"
 #include "scan/piece_scan.h"
 #include "scan/word_finder.h"
-#include "textio/file_system.h"
 #include "textio/aligned_buffer.h"
+#include "textio/file_system.h"
 #include "util/processors.h"
 #include "util/worker_pool.h"
 
