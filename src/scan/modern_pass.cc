@@ -1,7 +1,7 @@
 #include "scan/modern_pass.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
