@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <numeric>
 #include <string_view>
 
 namespace trevica {
@@ -178,21 +177,10 @@ std::size_t ChildHash(const Link& link, bool by_place) {
 
 }  // namespace
 
-const std::vector<int>& NodeExpander::LinksOfNode(int from, int thru) {
+void NodeExpander::LinksOfNode(int from, int thru) {
   UnitsOfNode(program_, from, thru, &units_);
   links_.clear();
-  for (int u : units_) {
-    const auto at = static_cast<std::size_t>(u);
-    if (own_links_.empty()) {
-      const std::size_t size = links_.size();
-      links_.resize(size + static_cast<std::size_t>(first_link_[at + 1] - first_link_[at]));
-      std::iota(links_.begin() + static_cast<std::ptrdiff_t>(size), links_.end(), first_link_[at]);
-    } else {
-      links_.insert(links_.end(), own_links_.begin() + first_link_[at],
-                    own_links_.begin() + first_link_[at + 1]);
-    }
-  }
-  return links_;
+  for (int u : units_) ForEachLinkOf(u, [this](int i) { links_.push_back(i); });
 }
 
 void NodeExpander::Expand(int from, int thru, std::vector<Child>* children) {

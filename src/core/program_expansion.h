@@ -45,10 +45,6 @@ class NodeExpander {
   // end, in the order of their first statement, counts added up.
   void Expand(int from, int thru, std::vector<Child>* children);
 
-  // The indices of the links written in UnitsOfNode, in no particular
-  // order; valid until the next call. units() are those units.
-  const std::vector<int>& LinksOfNode(int from, int thru);
-  const std::vector<int>& units() const { return units_; }
   // Calls |visit| with the index of each link written in |unit|, in
   // ascending order.
   template <typename Visit>
@@ -65,6 +61,10 @@ class NodeExpander {
 
  private:
   const Program& program_;
+  // Gathers into links_ the links written in UnitsOfNode (into units_),
+  // unit by unit.
+  void LinksOfNode(int from, int thru);
+
   const bool by_place_;  // names told apart by where they lie
   // The links written in unit u, ascending: own_links_[first_link_[u]]
   // up to own_links_[first_link_[u + 1]]; when own_links_ is empty (the

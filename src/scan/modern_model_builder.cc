@@ -177,12 +177,9 @@ int ProgramBuilder::NameId(std::string_view name, const std::uint32_t* known_has
   const int id = static_cast<int>(names_.size());
   name_table_[at] = {hash, id + 1};
   if (known_hash != nullptr) {
-    // An ASCII name: its key is its letters in upper case.
-    key_.resize(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      const char c = name[i];
-      key_[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    // Not made above.
+    key_.clear();
+    AppendNameKey(name, encoding_, &key_);
   }
   RoomForOneMore(&names_);
   Name& n = names_.emplace_back();

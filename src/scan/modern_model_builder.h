@@ -5,8 +5,8 @@
 #define TREVICA_SCAN_MODERN_MODEL_BUILDER_H_
 
 #include <cstdint>
-#include <string>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
