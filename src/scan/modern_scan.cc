@@ -136,13 +136,15 @@ bool ModernScanner::FeedBytes(const char* p, std::size_t size) {
   return ended;
 }
 
-bool ModernScanner::ReadInOrder(FileSystem* fs, int handle) {
-  for (;;) {
+bool ModernScanner::ReadInOrder(FileSystem* fs, int handle, const std::uint64_t* offset) {
+  for (std::uint64_t at = offset != nullptr ? *offset : 0;;) {
     int err = 0;
-    long n = fs->Read(handle, block_.get(), kBlockBytes, &err);
+    long n = offset != nullptr ? fs->ReadAt(handle, at, block_.get(), kBlockBytes, &err)
+                               : fs->Read(handle, block_.get(), kBlockBytes, &err);
     if (n < 0) return false;
     if (n == 0) return true;
     if (FeedBytes(block_.get(), static_cast<std::size_t>(n))) return true;
+    at += static_cast<std::uint64_t>(n);
   }
 }
 
@@ -279,9 +281,7 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
   }
   // The rest of the file is read by the workers at offsets; a file that
   // cannot be read so (a pipe) is read on in order.
-  int err = 0;
-  char probe = 0;
-  if (fs->ReadAt(handle, slot->piece.size, &probe, 0, &err) < 0) {
+  if (!CanReadAtOffsets(fs, handle, slot->piece.size)) {
     read_on_in_order_ = true;
     return read_on(slot->piece);
   }
@@ -341,22 +341,11 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
   if (ended) return true;
   if (in_order) {
     read_on_in_order_ = true;
-    return ReadInOrderAt(fs, handle, next_offset);
+    return ReadInOrder(fs, handle, &next_offset);
   }
   // The workers' pieces reached the end of the file; a read error in one
   // of them sent the rest to the reading in order.
   return true;
-}
-
-bool ModernScanner::ReadInOrderAt(FileSystem* fs, int handle, std::uint64_t offset) {
-  for (;;) {
-    int err = 0;
-    long n = fs->ReadAt(handle, offset, block_.get(), kBlockBytes, &err);
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (FeedBytes(block_.get(), static_cast<std::size_t>(n))) return true;
-    offset += static_cast<std::uint64_t>(n);
-  }
 }
 
 ModernScanEnd ModernScanner::Scan(FileSystem* fs, int handle,

@@ -95,8 +95,9 @@ class ModernScanner {
  private:
   struct Slot;
 
-  // Reads the rest of the file in blocks, in order. False on a read error.
-  bool ReadInOrder(FileSystem* fs, int handle);
+  // Reads the rest of the file in blocks, in order: on from where Read
+  // stands, or with ReadAt from byte |*offset| on. False on a read error.
+  bool ReadInOrder(FileSystem* fs, int handle, const std::uint64_t* offset = nullptr);
   // The next |size| bytes of the file, in order; true when a 0x1A ends
   // the data in them.
   bool FeedBytes(const char* p, std::size_t size);
@@ -110,9 +111,6 @@ class ModernScanner {
   void RunPartsOnWorkers(std::size_t parts, const std::function<void(std::size_t)>& part);
   // Reads the piece of |item| (after the first) into |slot| at its offset.
   void ReadPieceAt(std::uint64_t item, Slot* slot);
-  // Reads the file in order from |offset| to its end; false on a read
-  // error.
-  bool ReadInOrderAt(FileSystem* fs, int handle, std::uint64_t offset);
   bool StartWorkers();
 
   std::unique_ptr<char[]> block_;

@@ -303,10 +303,7 @@ ParallelScan::Outcome ParallelScan::ScanInPieces(FileSystem* fs,
   first_item_ = submitted;
   // The rest of the file is read by the workers at offsets, each its own
   // piece; a file that cannot be read so (a pipe) is read on here.
-  int err = 0;
-  char probe = 0;
-  reads_at_ = reading_ == Reading::kAtOffsets &&
-              fs->ReadAt(handle, slots_[first].end, &probe, 0, &err) >= 0;
+  reads_at_ = reading_ == Reading::kAtOffsets && CanReadAtOffsets(fs, handle, slots_[first].end);
   if (reads_at_) return ScanAtOffsets(fs, handle, submitted);
   pool_->Submit();
   ++submitted;

@@ -6,6 +6,12 @@
 
 namespace trevica {
 
+bool CanReadAtOffsets(FileSystem* fs, int handle, std::uint64_t offset) {
+  int err = 0;
+  char probe = 0;
+  return fs->ReadAt(handle, offset, &probe, 0, &err) >= 0;
+}
+
 PieceAtOffset ReadPieceAtOffset(FileSystem* fs, int handle, const PieceLayout& layout,
                                 std::uint64_t j, char* buffer) {
   const std::uint64_t region = layout.base + (j - 1) * layout.stride;

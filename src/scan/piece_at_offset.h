@@ -39,6 +39,10 @@ struct PieceAtOffset {
   std::uint64_t end = 0;
 };
 
+// Whether the open file |handle| can be read at offsets (not a pipe):
+// asked with a read of no bytes at |offset|.
+bool CanReadAtOffsets(FileSystem* fs, int handle, std::uint64_t offset);
+
 // Reads piece |j| >= 1 of |layout| from the open file |handle| into
 // |buffer| (layout.capacity bytes) with ReadAt.
 PieceAtOffset ReadPieceAtOffset(FileSystem* fs, int handle, const PieceLayout& layout,
