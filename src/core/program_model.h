@@ -75,6 +75,10 @@ struct Program {
   // CICS link reaches (its PROGRAM-ID or its file's base name), empty when
   // none. Empty until then.
   std::vector<NameView> link_programs;
+  // What link_programs holds for link |i|; empty before it is set.
+  NameView link_program(std::size_t i) const {
+    return i < link_programs.size() ? link_programs[i] : NameView();
+  }
   // The bytes of the links' names; shared by the copies of the program.
   std::shared_ptr<NameStore> names = std::make_shared<NameStore>();
   // Every name the links spell is kept once: links whose |to| (or |thru|)

@@ -80,8 +80,7 @@ CallGraph BuildCallGraph(const RunModel& run) {
       std::map<std::string, int> callee_nodes;
       for (std::size_t i = 0; i < program.links.size(); ++i) {
         const Link& link = program.links[i];
-        const NameView reached =
-            i < program.link_programs.size() ? program.link_programs[i] : NameView();
+        const NameView reached = program.link_program(i);
         if (link.from < 0 || link.from >= static_cast<int>(program.units.size())) continue;
         GraphEdge edge;
         edge.from = base + link.from;

@@ -90,9 +90,9 @@ class Writer {
       AppendNumber(link.line, &out_);
       out_ += ", \"count\": ";
       AppendNumber(link.count, &out_);
-      if (l < program.link_programs.size() && !program.link_programs[l].empty()) {
+      if (const NameView reached = program.link_program(l); !reached.empty()) {
         out_ += ", \"program\": ";
-        Name(program.link_programs[l]);
+        Name(reached);
       }
       out_ += "}";
     }
