@@ -105,6 +105,41 @@ TEST(BadInputTest, EndsWithItsUsualMessageInLittleMemory) {
   }
 }
 
+TEST(BadInputTest, ManySmallProgramsInOneFileInLittleMemory) {
+  // 10,000 programs one after another, each ended by END PROGRAM: what a
+  // program keeps once it is read is its model, a few kilobytes at most.
+  constexpr int kPrograms = 10'000;
+  std::string source;
+  for (int p = 0; p < kPrograms; ++p) {
+    const std::string name = "P" + std::to_string(p);
+    source += "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. " + name +
+              ".\n       PROCEDURE DIVISION.\n";
+    for (int u = 0; u < 5; ++u)
+      source += "       U" + std::to_string(u) + ".\n           PERFORM U" +
+                std::to_string((u + 1) % 5) + ".\n           CALL 'X" + std::to_string(u) +
+                "'.\n";
+    source += "       END PROGRAM " + name + ".\n";
+  }
+  TempDir dir;
+  dir.Write("MANY.CBL", source);
+  ProcessSetup setup;
+  setup.args = {"--modern", "MANY.CBL"};
+  setup.cwd = dir.path();
+  RunResult r = RunTrevicaProcess(setup);
+  EXPECT_EQ(r.exit_status, 0);
+  const std::string chart = dir.Read("MANY.HRC");
+  std::size_t headings = 0;
+  for (std::size_t at = chart.find(" links\n"); at != std::string::npos;
+       at = chart.find(" links\n", at + 1))
+    ++headings;
+  EXPECT_EQ(headings, static_cast<std::size_t>(kPrograms));
+  EXPECT_NE(chart.find("MANY.CBL ====== P9999 10 links\n"), std::string::npos);
+  if (kMeasureMemory) {
+    EXPECT_GT(r.max_rss_kb, 0);
+    EXPECT_LT(r.max_rss_kb, 64 * 1024);
+  }
+}
+
 TEST(BadInputTest, NulAndInvalidShiftJisBytesAreCharted) {
   // Names are bytes: a NUL and a lead byte without a valid trail byte pass
   // into the chart unchanged, and the UTF-8 console shows U+FFFD for the

@@ -36,8 +36,13 @@ class NameStore {
   NameView Keep(std::string_view name);
 
  private:
+  // The first block is small and each next one twice the last, up to the
+  // largest: a program of a few names (a file may hold thousands of
+  // programs) costs a few hundred bytes, a large one a block in 64 KiB.
+  static constexpr std::size_t kFirstBlockBytes = 256;
   static constexpr std::size_t kBlockBytes = 64 * 1024;
   std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t next_block_bytes_ = kFirstBlockBytes;
   char* next_ = nullptr;
   std::size_t left_ = 0;
 };

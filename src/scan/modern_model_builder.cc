@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -69,12 +70,14 @@ void RootsOfNode(const Program& program, int from, int thru,
 }
 
 // Makes room for one more element of |v|, eight times as much when it is
-// full: a large program's lists are then copied less often (a copy costs
-// the fresh pages it writes), and the room not yet used costs no memory
-// until it is written.
+// full (but never more than |most|): a large program's lists are then
+// copied less often (a copy costs the fresh pages it writes), and a small
+// program, of which a file may hold thousands, keeps small lists.
 template <typename T>
-void RoomForOneMore(std::vector<T>* v) {
-  if (v->size() == v->capacity()) v->reserve(std::max<std::size_t>(64, v->capacity() * 8));
+void RoomForOneMore(std::vector<T>* v,
+                    std::size_t most = std::numeric_limits<std::size_t>::max()) {
+  if (v->size() == v->capacity())
+    v->reserve(std::min(most, std::max<std::size_t>(8, v->capacity() * 8)));
 }
 
 }  // namespace
@@ -156,7 +159,7 @@ int ProgramBuilder::NameId(std::string_view name, const std::uint32_t* known_has
     }
   }
   if ((names_.size() + 1) * 2 > name_table_.size()) {
-    std::vector<NameSlot> table(std::max<std::size_t>(64, name_table_.size() * 2));
+    std::vector<NameSlot> table(std::max<std::size_t>(16, name_table_.size() * 2));
     const std::size_t mask = table.size() - 1;
     for (std::size_t id = 0; id < names_.size(); ++id) {
       std::size_t at = names_[id].hash & mask;
@@ -223,7 +226,7 @@ std::size_t ProgramBuilder::Hash(const StatementKey& k) {
 void ProgramBuilder::HashLinks() {
   const std::size_t links = statement_count_;
   if (merged_.empty() || (links + 1) * 2 > merged_.size()) {
-    std::size_t size = std::max<std::size_t>(64, merged_.size());
+    std::size_t size = std::max<std::size_t>(16, merged_.size());
     while ((links + 1) * 2 > size) size *= 2;
     merged_.assign(size, 0);
     hashed_ = 0;
@@ -307,9 +310,12 @@ void ProgramBuilder::AddStatement(const StatementKey& key, std::string_view to,
   st.line = line;
   st.count = count;
   if ((statement_count_ & (kBlock - 1)) == 0) {
+    // The first block grows as the program's statements come; a program
+    // that fills it will fill the next ones too.
     blocks_.emplace_back();
-    blocks_.back().reserve(kBlock);
+    if (blocks_.size() > 1) blocks_.back().reserve(kBlock);
   }
+  RoomForOneMore(&blocks_.back(), kBlock);
   blocks_.back().push_back(st);
   ++statement_count_;
   if (!recent_all_) HashLinks();

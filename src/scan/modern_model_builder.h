@@ -57,6 +57,9 @@ class ProgramBuilder {
   void AddLink(int from, LinkVerb verb, const int (&ids)[4], std::string_view to,
                std::string_view thru, std::uint64_t line, std::uint32_t count);
 
+  // More statements than are worth finishing on one thread.
+  bool IsLarge() const { return statement_count_ > kBlock; }
+
   // Resolves and spells the targets, leaves out what |hidden| names and
   // finds the roots; moves the program to |out|. The links are made in
   // parts that |runner| may run at the same time.

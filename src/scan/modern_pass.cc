@@ -33,7 +33,9 @@ std::string_view Unquoted(std::string_view s) {
 }  // namespace
 
 void ModernPass::Reset(std::string_view base_name, bool free_format,
-                       ColumnRule rule, TextEncoding encoding) {
+                       ColumnRule rule, TextEncoding encoding,
+                       const std::vector<std::string>& hidden) {
+  hidden_ = &hidden;
   tokenizer_.Reset(free_format, rule);
   std::size_t dot = base_name.rfind('.');
   base_name_.assign(dot == std::string_view::npos || dot == 0
@@ -42,6 +44,8 @@ void ModernPass::Reset(std::string_view base_name, bool free_format,
   encoding_ = encoding;
   saw_procedure_ = false;
   programs_.clear();
+  finished_.clear();
+  is_finished_.clear();
   frames_.clear();
   state_ = State::kNone;
   prev_ = Kw::kNone;
@@ -688,13 +692,26 @@ void ModernPass::Statement() {
 void ModernPass::StartProgram(std::string_view name) {
   programs_.emplace_back();
   programs_.back().Reset(name, encoding_);
+  finished_.emplace_back();
+  is_finished_.push_back(0);
   Frame f;
   f.program = static_cast<int>(programs_.size()) - 1;
   frames_.push_back(f);
 }
 
 void ModernPass::EndProgram() {
-  if (!frames_.empty()) frames_.pop_back();
+  if (frames_.empty()) return;
+  const auto program = static_cast<std::size_t>(frames_.back().program);
+  frames_.pop_back();
+  // Nothing more is written in the program that ends here. A scratch
+  // pass (recording a piece's events) has no programs to finish.
+  if (record_ != nullptr) return;
+  ProgramBuilder& builder = programs_[program];
+  if (!builder.IsLarge()) {
+    builder.Finish(*hidden_, &finished_[program]);
+    builder = ProgramBuilder();
+    is_finished_[program] = 1;
+  }
 }
 
 void ModernPass::EnterProcedure() {
@@ -708,8 +725,7 @@ void ModernPass::EnterProcedure() {
   sentence_start_ = true;
 }
 
-void ModernPass::Finish(const std::vector<std::string>& hidden, FileModel* file,
-                        const PartRunner& runner) {
+void ModernPass::Finish(FileModel* file, const PartRunner& runner) {
   tokenizer_.Finish(this);
   switch (state_) {
     case State::kAfterTarget:
@@ -734,8 +750,12 @@ void ModernPass::Finish(const std::vector<std::string>& hidden, FileModel* file,
   }
   file->status = FileStatus::kCharted;
   file->programs.resize(programs_.size());
-  for (std::size_t i = 0; i < programs_.size(); ++i)
-    programs_[i].Finish(hidden, &file->programs[i], runner);
+  for (std::size_t i = 0; i < programs_.size(); ++i) {
+    if (is_finished_[i]) file->programs[i] = std::move(finished_[i]);
+    else programs_[i].Finish(*hidden_, &file->programs[i], runner);
+  }
+  finished_.clear();
+  is_finished_.clear();
 }
 
 }  // namespace trevica

@@ -68,9 +68,10 @@ struct PieceEvents {
 
 class ModernPass final : public TokenSink {
  public:
-  // Ready for a new file whose bare name is |base_name|.
+  // Ready for a new file whose bare name is |base_name|; |hidden| is the
+  // hide list, which must outlive the reading.
   void Reset(std::string_view base_name, bool free_format, ColumnRule rule,
-             TextEncoding encoding);
+             TextEncoding encoding, const std::vector<std::string>& hidden);
   // From now on the bytes are read under |rule| and names compared in
   // |encoding|.
   void SetRule(ColumnRule rule, TextEncoding encoding);
@@ -78,8 +79,7 @@ class ModernPass final : public TokenSink {
   void Feed(const char* data, std::size_t size) { tokenizer_.Feed(data, size, this); }
   // The end of the data: fills |file|'s status and programs.
   // |runner| may make the links of a program on several threads.
-  void Finish(const std::vector<std::string>& hidden, FileModel* file,
-              const PartRunner& runner = {});
+  void Finish(FileModel* file, const PartRunner& runner = {});
 
   void OnToken(const Token& token) override { OnKeyword(token, Classify(token)); }
 
@@ -195,7 +195,14 @@ class ModernPass final : public TokenSink {
   std::string base_name_;
   TextEncoding encoding_ = TextEncoding::kCp932;
   bool saw_procedure_ = false;
+  const std::vector<std::string>* hidden_ = nullptr;
+  // The programs of the file, in the order they start. A program of a
+  // few statements is finished at its END PROGRAM, and its builder let
+  // go: a file may hold thousands of them. A larger one is finished at
+  // the end of the file, where its links are made on several threads.
   std::vector<ProgramBuilder> programs_;
+  std::vector<Program> finished_;    // per program; set once it is finished
+  std::vector<char> is_finished_;   // per program
   std::vector<Frame> frames_;
 
   State state_ = State::kNone;

@@ -353,7 +353,7 @@ ModernScanEnd ModernScanner::Scan(FileSystem* fs, int handle,
                                   const ModernOptions& options,
                                   FileModel* file) {
   cp932_->Reset(base_name, options.free_format, ColumnRule::kCp932,
-                TextEncoding::kCp932);
+                TextEncoding::kCp932, options.hidden);
   forked_ = false;
   utf8_alive_ = false;
   pieces_replayed_ = pieces_reread_ = pieces_recognised_ = 0;
@@ -367,7 +367,7 @@ ModernScanEnd ModernScanner::Scan(FileSystem* fs, int handle,
   }
   bool utf8 = forked_ && utf8_alive_ && check_.Complete();
   (utf8 ? utf8_ : cp932_)->Finish(
-      options.hidden, file,
+      file,
       [this](std::size_t parts, const std::function<void(std::size_t)>& part) {
         RunPartsOnWorkers(parts, part);
       });

@@ -379,6 +379,68 @@ TEST(ModernScanTest, ProgramsNestedAndOneAfterAnother) {
   for (const Program& p : f.programs) EXPECT_TRUE(p.has_name);
 }
 
+TEST(ModernScanTest, EachProgramOfAFileReadsAsItDoesAlone) {
+  // Programs ended by END PROGRAM (one nested), one with more statements
+  // than a program is finished with on the spot, one with UTF-8 names
+  // after them (the file turns out UTF-8 only there) and a last one that
+  // runs to the end of the file. Each program's model is the one of a
+  // file that holds that program alone and no END PROGRAM, every other
+  // line a comment: there it is finished at the end of the file.
+  struct Part {
+    int program;  // whose lines these are
+    std::vector<std::string> lines;
+  };
+  auto small = [](const std::string& name, const std::string& tail) {
+    return std::vector<std::string>{
+        " IDENTIFICATION DIVISION.", " PROGRAM-ID. " + name + ".",
+        " PROCEDURE DIVISION.",      "     PERFORM B-" + name,
+        "     CALL 'SUB'.",          " HID.",
+        "     PERFORM A-" + name + ".",  " A-" + name + ".",
+        "     PERFORM HID THRU B-" + name + ".", " B-" + name + ".",
+        "     PERFORM A-" + name + " CALL 'X" + name + "'" + tail};
+  };
+  std::vector<std::string> large = {" IDENTIFICATION DIVISION.", " PROGRAM-ID. LARGE.",
+                                    " PROCEDURE DIVISION.", " MAIN SECTION."};
+  for (int i = 0; i < 5000; ++i) large.push_back("     CALL 'P" + std::to_string(i) + "'");
+  large.push_back("     PERFORM MAIN.");
+  large.push_back(" END PROGRAM LARGE.");
+  const std::vector<Part> parts = {
+      {0, small("ONE", ".")},
+      {0, {" END PROGRAM ONE."}},
+      {1, small("OUTER", " CALL 'INNER'.")},
+      {2, small("INNER", ".")},
+      {2, {" END PROGRAM INNER."}},
+      {1, {" END PROGRAM OUTER."}},
+      {3, large},
+      {4, small("処理", ". *> 日本語")},
+      {4, {" END PROGRAM 処理."}},
+      {5, small("LAST", ".")},
+  };
+  ModernOptions options;
+  options.hidden = {"hid", "'sub'"};
+  std::string whole;
+  for (const Part& part : parts) whole += Fixed(part.lines);
+  const FileModel file = ScanText(whole, options);
+  ASSERT_EQ(file.programs.size(), 6u);
+  EXPECT_EQ(file.encoding, TextEncoding::kUtf8);
+  for (int program = 0; program < 6; ++program) {
+    SCOPED_TRACE(program);
+    std::string alone;
+    for (const Part& part : parts) {
+      for (const std::string& line : part.lines) {
+        const bool keep = part.program == program && line.find("END PROGRAM") == std::string::npos;
+        alone += keep ? Fixed({line}) : "      *\n";
+      }
+    }
+    const std::string model = DescribeProgram(file.programs[static_cast<std::size_t>(program)]);
+    EXPECT_EQ(Only(ScanText(alone, options)), model);
+    // What was hidden is gone in either reading.
+    EXPECT_EQ(model.find("HID"), std::string::npos) << model;
+    EXPECT_EQ(model.find("'SUB'"), std::string::npos) << model;
+  }
+  EXPECT_EQ(file.programs[3].links.size(), 5001u);
+}
+
 TEST(ModernScanTest, ProgramWithoutProgramIdIsNamedAfterTheFile) {
   FileModel f = ScanText(Fixed({" PROCEDURE DIVISION.", "     DISPLAY 'A'.",
                                 "     STOP RUN."}),
