@@ -2,7 +2,7 @@
 // charts, in the shapes the benchmark rows need.
 //
 //   gen_workloads OUTDIR [ROW...]   ROW: tiny W1 W1/10 W2 W2/10 W3 W4 W5 W5/10
-//                                   (default all)
+//                                   W6 W6/10 (default all)
 //
 // Layout under OUTDIR (each row in a directory of its own, so that the
 // full-size and one-tenth rows have the same file names, chart headings and
@@ -17,6 +17,9 @@
 //                  2 to 200 KB in nested directories
 //   w5/W5.CBL      W1 with paragraph headers instead of section headers
 //   w5_10/W5.CBL   the same with a tenth of the lines
+//   w6/W6.CBL      W5 of full size with the paragraphs of W5/10: longer
+//                  paragraphs, the same units
+//   w6_10/W6.CBL   the same as W5/10 (named W6.CBL)
 //
 // For every row one manifest line goes to stdout, "key=value" separated by
 // spaces, with what the row holds and what its chart must come to; the
@@ -645,11 +648,20 @@ constexpr std::uint32_t kW1LinksPerSection = 4;
 
 // W5 is W1 with a paragraph header where W1 has a section header: one
 // program of paragraphs only, the same size, the same PERFORMs and CALLs.
+// W6 is W5 whose sections hold as many paragraphs as in a program of
+// |paragraph_plan_lines| lines: of its full size, it has the paragraphs
+// of its tenth, each ten times as long, so that the --modern model (whose
+// units are the paragraphs) is of the same size in both, and only the
+// lines between them grow.
+enum class W1Kind { kSections, kParagraphs };
+constexpr std::uint64_t kW1Lines = 2'000'000, kW1TenthLines = 200'000;
 Manifest WriteW1(const std::filesystem::path& dir, std::string_view row,
                  std::uint64_t total_lines, std::uint64_t seed,
-                 bool paragraphs_only = false) {
+                 W1Kind kind = W1Kind::kSections, const char* file_name = "W1.CBL",
+                 std::uint64_t paragraph_plan_lines = 0) {
   std::filesystem::create_directories(dir);
-  const std::string file_name = paragraphs_only ? "W5.CBL" : "W1.CBL";
+  const bool paragraphs_only = kind == W1Kind::kParagraphs;
+  if (paragraph_plan_lines == 0) paragraph_plan_lines = total_lines;
   const std::filesystem::path file = dir / file_name;
   Rng rng(seed);
   const Style style{4, 2};
@@ -667,15 +679,19 @@ Manifest WriteW1(const std::filesystem::path& dir, std::string_view row,
   }
   // Lines left for the section bodies (each section also has its header).
   const std::uint64_t fixed = w.lines() + kW1Sections;
-  if (total_lines < fixed + kW1Sections * 40) Die("W1 line count too small");
+  if (std::min(total_lines, paragraph_plan_lines) < fixed + kW1Sections * 40)
+    Die("W1 line count too small");
   const std::uint64_t body_total = total_lines - fixed;
+  const std::uint64_t paragraph_plan_body = paragraph_plan_lines - fixed;
   std::uint64_t links = 0;
   std::set<std::pair<std::string, std::string>> distinct;
   for (std::uint32_t k = 0; k < kW1Sections; ++k) {
     SectionPlan& p = plans[k];
     p.body_lines = static_cast<std::uint32_t>(
         body_total / kW1Sections + (k < body_total % kW1Sections ? 1 : 0));
-    p.paragraphs = std::max<std::uint32_t>(2, p.body_lines / 45);
+    const auto plan_body = static_cast<std::uint32_t>(
+        paragraph_plan_body / kW1Sections + (k < paragraph_plan_body % kW1Sections ? 1 : 0));
+    p.paragraphs = std::max<std::uint32_t>(2, plan_body / 45);
     for (std::uint32_t c = 4 * k + 1; c <= 4 * k + 4 && c < kW1Sections; ++c) {
       p.links.push_back({Link::kSection, plans[c].name, plans[c].prefix + "-EXIT"});
     }
@@ -1087,7 +1103,7 @@ int main(int argc, char** argv) {
       std::strcmp(argv[1], "--help") == 0) {
     std::fprintf(stderr,
                  "usage: gen_workloads OUTDIR [tiny] [W1] [W1/10] [W2] [W2/10] "
-                 "[W3] [W4] [W5] [W5/10]\n"
+                 "[W3] [W4] [W5] [W5/10] [W6] [W6/10]\n"
                  "writes the benchmark inputs under OUTDIR (all rows when none "
                  "is named)\nand one manifest line per row to stdout\n");
     return 2;
@@ -1096,14 +1112,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> rows;
   for (int i = 2; i < argc; ++i) rows.emplace_back(argv[i]);
   if (rows.empty())
-    rows = {"tiny", "W1", "W1/10", "W2", "W2/10", "W3", "W4", "W5", "W5/10"};
+    rows = {"tiny", "W1", "W1/10", "W2", "W2/10", "W3", "W4", "W5", "W5/10", "W6", "W6/10"};
   for (const std::string& row : rows) {
     if (row == "tiny") {
       WriteTiny(out / "tiny", row).Print();
     } else if (row == "W1") {
-      WriteW1(out / "w1", row, 2'000'000, 0x7E1CA001).Print();
+      WriteW1(out / "w1", row, kW1Lines, 0x7E1CA001).Print();
     } else if (row == "W1/10") {
-      WriteW1(out / "w1_10", row, 200'000, 0x7E1CA001).Print();
+      WriteW1(out / "w1_10", row, kW1TenthLines, 0x7E1CA001).Print();
     } else if (row == "W2") {
       WriteW2(out / "w2", row, kW2Widths, 0x7E1CA002).Print();
     } else if (row == "W2/10") {
@@ -1113,9 +1129,17 @@ int main(int argc, char** argv) {
     } else if (row == "W4") {
       WriteW4(out / "w4", row, 0x7E1CA004).Print();
     } else if (row == "W5") {
-      WriteW1(out / "w5", row, 2'000'000, 0x7E1CA001, true).Print();
+      WriteW1(out / "w5", row, kW1Lines, 0x7E1CA001, W1Kind::kParagraphs, "W5.CBL").Print();
     } else if (row == "W5/10") {
-      WriteW1(out / "w5_10", row, 200'000, 0x7E1CA001, true).Print();
+      WriteW1(out / "w5_10", row, kW1TenthLines, 0x7E1CA001, W1Kind::kParagraphs, "W5.CBL")
+          .Print();
+    } else if (row == "W6") {
+      WriteW1(out / "w6", row, kW1Lines, 0x7E1CA001, W1Kind::kParagraphs, "W6.CBL",
+              kW1TenthLines)
+          .Print();
+    } else if (row == "W6/10") {
+      WriteW1(out / "w6_10", row, kW1TenthLines, 0x7E1CA001, W1Kind::kParagraphs, "W6.CBL")
+          .Print();
     } else {
       Die("unknown row " + row);
     }

@@ -8,7 +8,8 @@
 #               bench/gen_workloads and bench/timed_run)
 #   -n RUNS     measured runs of each command per row (default 5, at least 1)
 #   -r ROWS     rows to run, comma separated, from tiny,W1,W1/10,W2,W2/10,
-#               W3,W4,W1m,W1m/10,W5,W5/10,W5m,W5m/10 (default all)
+#               W3,W4,W1m,W1m/10,W5,W5/10,W5m,W5m/10,W6m,W6m/10,W3m,W4m
+#               (default all)
 #   -t TREVICA  the program to measure instead of BUILD_DIR/src/trevica
 #   -k          keep the temporary directory with the inputs and charts
 #
@@ -29,8 +30,11 @@
 #   W5, W5/10   trevica W5.CBL            floor: wc -l W5.CBL
 #   W1m, W5m    trevica --modern W1.CBL or W5.CBL   floor: wc -l
 #   (and /10)
+#   W6m, W6m/10 trevica --modern W6.CBL  floor: wc -l
+#   W3m, W4m    W3 and W4 with trevica --modern
 # W5 is W1 with paragraph headers instead of section headers; its rows
-# check only that the runs succeed.
+# check only that the runs succeed. W6 is W5 of full size with the
+# paragraphs of W5/10 (W6/10 is W5/10): the same --modern model in both.
 # Standard output of every command goes to /dev/null, except for the W2
 # floor (its new file) and the tiny row, whose two commands write to files
 # in a UTF-8 locale (LC_ALL=C.UTF-8) so that the console is converted. The exit status is 1 when a chart does not have the
@@ -43,7 +47,7 @@ usage() {
 }
 
 runs=5
-rows_arg="tiny,W1,W1/10,W2,W2/10,W3,W4,W1m,W1m/10,W5,W5/10,W5m,W5m/10"
+rows_arg="tiny,W1,W1/10,W2,W2/10,W3,W4,W1m,W1m/10,W5,W5/10,W5m,W5m/10,W6m,W6m/10,W3m,W4m"
 trevica=""
 keep=0
 while getopts ":n:r:t:kh" opt; do
@@ -73,7 +77,7 @@ done
 
 IFS=',' read -r -a rows <<< "$rows_arg"
 for row in "${rows[@]}"; do
-  case $row in tiny|W1|W1/10|W2|W2/10|W3|W4|W1m|W1m/10|W5|W5/10|W5m|W5m/10) ;; *) echo "run_bench: unknown row $row" >&2; exit 2 ;; esac
+  case $row in tiny|W1|W1/10|W2|W2/10|W3|W4|W1m|W1m/10|W5|W5/10|W5m|W5m/10|W6m|W6m/10|W3m|W4m) ;; *) echo "run_bench: unknown row $row" >&2; exit 2 ;; esac
 done
 # The inputs to generate: a modern row reads the input of its plain row.
 gen_rows=()
@@ -129,7 +133,7 @@ mkdir -p "$floor_dir"
 # Whether trevica charts every file named on its command line or only the
 # first: W4's chart count can be checked only in the first case.
 charts_all=0
-if [[ " ${rows[*]} " == *" W4 "* ]]; then
+if [[ " ${rows[*]} " == *" W4 "* || " ${rows[*]} " == *" W4m "* ]]; then
   probe=$work/probe
   mkdir -p "$probe"
   printf '       PROCEDURE DIVISION.\n       A SECTION.\n           PERFORM B.\n' > "$probe/A.cbl"
@@ -169,22 +173,24 @@ for row in "${rows[@]}"; do
       floor_cmd=(wc -l W5.CBL)
       floor_name[$row]="wc -l"
       ;;
-    W1m|W1m/10|W5m|W5m/10)
+    W1m|W1m/10|W5m|W5m/10|W6m|W6m/10)
       dir=$work/$(dirname "$path")
       input=$(basename "$path")
       trev_cmd=("$trevica" --modern "$input")
       floor_cmd=(wc -l "$input")
       floor_name[$row]="wc -l"
       ;;
-    W3)
+    W3|W3m)
       dir=$work/$path
       trev_cmd=("$trevica" '*.CBL')
+      [[ $row == W3m ]] && trev_cmd=("$trevica" --modern '*.CBL')
       floor_cmd=()  # filled in below, inside the directory
       floor_name[$row]="cat *.CBL"
       ;;
-    W4)
+    W4|W4m)
       dir=$work/$path
       trev_cmd=(find . -type f -name '*.cbl' -exec "$trevica" {} +)
+      [[ $row == W4m ]] && trev_cmd=(find . -type f -name '*.cbl' -exec "$trevica" --modern {} +)
       floor_cmd=(find . -type f -name '*.cbl' -exec cat {} +)
       floor_name[$row]="find -exec cat {} +"
       # A trevica that charts only its first argument says so on every run.
@@ -192,7 +198,7 @@ for row in "${rows[@]}"; do
       ;;
   esac
   cd "$dir"
-  if [[ $row == W3 ]]; then
+  if [[ $row == W3 || $row == W3m ]]; then
     files=(*.CBL)
     floor_cmd=(cat "${files[@]}")
   fi
@@ -221,6 +227,9 @@ for row in "${rows[@]}"; do
     tiny)
       check "$row chart lines" "$(line_count TINY.HRC)" "$(manifest "$row" chart_lines)"
       units[$row]=1
+      ;;
+    W3m|W4m)
+      units[$row]=$(manifest "${row/m/}" files)
       ;;
     W4)
       n_charts=$(find . -type f -name '*.HRC' | wc -l)
@@ -288,29 +297,30 @@ for row in "${rows[@]}"; do
            (f > 0 ? sprintf("%.2f", t / f) : "n/a"), tg, k / 1024, fl }'
 done
 
-growth() {  # growth FULL TENTH SCALE UNIT_NAME
+growth() {  # growth FULL TENTH SCALE UNIT_NAME MEMORY_TARGET
   local full=$1 tenth=$2
   [[ -n ${t_med[$full]:-} && -n ${t_med[$tenth]:-} ]] || return 0
   awk -v a="${t_med[$full]}" -v ua="${units[$full]}" -v b="${t_med[$tenth]}" -v ub="${units[$tenth]}" \
-      -v s="$3" -v u="$4" -v fa="$full" -v fb="$tenth" \
+      -v s="$3" -v u="$4" -v mt="$5" -v fa="$full" -v fb="$tenth" \
       -v ka="${rss_max[$full]}" -v kb="${rss_max[$tenth]}" 'BEGIN {
     if (ua <= 0 || ub <= 0 || b <= 0) { printf "%s vs %s: no units to compare\n", fa, fb; exit }
     pa = a / ua * s; pb = b / ub * s
     printf "growth %-5s vs %-5s: %.3f vs %.3f %s -> %.2f (target <= 1.1)\n", fa, fb, pa, pb, u, pa / pb
-    printf "memory %-5s vs %-5s: %.1f vs %.1f MiB, difference %.1f MiB (target <= 1.0, each <= 8)\n",
-           fa, fb, ka / 1024, kb / 1024, (ka - kb) / 1024 }'
+    printf "memory %-5s vs %-5s: %.1f vs %.1f MiB, difference %.1f MiB (%s)\n",
+           fa, fb, ka / 1024, kb / 1024, (ka - kb) / 1024, mt }'
 }
 echo
-growth W1 W1/10 1e9 "ns per input byte"
-growth W2 W2/10 1e9 "ns per chart line"
-for row in W3 W4; do
+growth W1 W1/10 1e9 "ns per input byte" "target <= 1.0, each <= 8"
+growth W2 W2/10 1e9 "ns per chart line" "target <= 1.0, each <= 8"
+for row in W3 W4 W3m W4m; do
   if [[ -n ${t_med[$row]:-} ]]; then
     awk -v r="$row" -v t="${t_med[$row]}" -v n="${units[$row]}" 'BEGIN { printf "%s: %.1f us per file\n", r, t / n * 1e6 }'
   fi
 done
-growth W1m W1m/10 1e9 "ns per input byte"
-growth W5 W5/10 1e9 "ns per input byte"
-growth W5m W5m/10 1e9 "ns per input byte"
+growth W1m W1m/10 1e9 "ns per input byte" "its model has ten times the units and links"
+growth W5 W5/10 1e9 "ns per input byte" "target <= 1.0, each <= 8"
+growth W5m W5m/10 1e9 "ns per input byte" "its model has ten times the units and links"
+growth W6m W6m/10 1e9 "ns per input byte" "target <= 1.0: the same units, a tenth of the lines"
 if [[ -n ${t_med[W4]:-} ]] && ((!charts_all)); then
   echo "(W4: this trevica charts only the first file of its command line, so W4 measures far less work than planned)"
 fi
