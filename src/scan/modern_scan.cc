@@ -226,22 +226,49 @@ void ModernScanner::TokenizeJob(int thread, std::uint64_t item) {
 }
 
 bool ModernScanner::TakePiece(const Slot& slot) {
-  const PieceTokens& t = slot.tokens;
-  bool replay = !t.in_order && cp932_->tokenizer().AtPlainLineStart(t.free_format) &&
-                (!forked_ || !utf8_alive_ ||
-                 utf8_->tokenizer().AtPlainLineStart(t.free_format));
   bool ended = false;
+  switch (TakeTokens(slot.piece, slot.tokens, &slot.events, &ended)) {
+    case Taken::kRecognised:
+      ++pieces_recognised_;
+      [[fallthrough]];
+    case Taken::kReplayed:
+      ++pieces_replayed_;
+      break;
+    case Taken::kReread:
+      ++pieces_reread_;
+      break;
+  }
+  return ended;
+}
+
+bool ModernScanner::FeedPiece(const Piece& piece) {
+  if (!piece_tokenizer_) {
+    piece_tokenizer_ = std::make_unique<ModernTokenizer>();
+    piece_tokens_ = std::make_unique<PieceTokens>();
+  }
+  TokenizePiece(piece.data, piece.size, cp932_->tokenizer().free_format_next(),
+                piece_tokenizer_.get(), piece_tokens_.get());
+  bool ended = false;
+  TakeTokens(piece, *piece_tokens_, nullptr, &ended);
+  return ended;
+}
+
+auto ModernScanner::TakeTokens(const Piece& piece, const PieceTokens& t,
+                               const PieceEvents* events, bool* ended) -> Taken {
+  const bool replay = !t.in_order && cp932_->tokenizer().AtPlainLineStart(t.free_format) &&
+                      (!forked_ || !utf8_alive_ ||
+                       utf8_->tokenizer().AtPlainLineStart(t.free_format));
+  Taken taken = Taken::kReread;
   if (replay) {
     // Plain ASCII: the same tokens under either rule, and valid UTF-8.
-    if (cp932_->Replay(t, &slot.events)) ++pieces_recognised_;
-    if (forked_ && utf8_alive_) utf8_->Replay(t, &slot.events);
-    ++pieces_replayed_;
+    taken = cp932_->Replay(t, events) ? Taken::kRecognised : Taken::kReplayed;
+    if (forked_ && utf8_alive_) utf8_->Replay(t, events);
+    *ended = false;
   } else {
-    ended = FeedBytes(slot.piece.data, slot.piece.size);
-    ++pieces_reread_;
+    *ended = FeedBytes(piece.data, piece.size);
   }
   guess_free_.store(cp932_->tokenizer().free_format_next());
-  return ended;
+  return taken;
 }
 
 bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
@@ -260,7 +287,9 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
       pieces_->Fill(slot->buffer.get(), piece_bytes_, &slot->piece);
   if (filled != PieceReader::Filled::kPiece) {
     // A file of one piece, or a line longer than a piece: no threads.
-    if (FeedBytes(slot->piece.data, slot->piece.size)) return true;
+    if (filled == PieceReader::Filled::kLast ? FeedPiece(slot->piece)
+                                             : FeedBytes(slot->piece.data, slot->piece.size))
+      return true;
     if (filled == PieceReader::Filled::kLast) return slot->piece.error == 0;
     return ReadInOrder(fs, handle);
   }
@@ -316,7 +345,7 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
     Slot& next = *slots_[static_cast<std::size_t>(taken % count)];
     if (taken == first_item_) {
       // The first piece, read here (no worker had it).
-      ended = FeedBytes(next.piece.data, next.piece.size);
+      ended = FeedPiece(next.piece);
       guess_free_.store(cp932_->tokenizer().free_format_next());
       next_offset = next.end;
       ++taken;

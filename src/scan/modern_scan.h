@@ -24,6 +24,8 @@ class ModernPass;
 class ModernTokenizer;
 class PieceReader;
 class WorkerPool;
+struct Piece;
+struct PieceEvents;
 struct PieceTokens;
 
 struct ModernOptions {
@@ -104,6 +106,16 @@ class ModernScanner {
   // The pieces' tokens, or their bytes, in file order; true when the data
   // ended in |slot|'s piece.
   bool TakePiece(const Slot& slot);
+  // How a piece's tokens were taken: replayed (the events recorded of it
+  // taken in too), or its bytes read again.
+  enum class Taken { kReplayed, kRecognised, kReread };
+  // The tokens of |piece| (whole lines) and the events recorded of it, if
+  // any; |*ended| is true when the data ended in it.
+  Taken TakeTokens(const Piece& piece, const PieceTokens& tokens, const PieceEvents* events,
+                   bool* ended);
+  // A piece of whole lines that the calling thread read: tokenised as a
+  // worker does (most lines are only counted), or read as bytes.
+  bool FeedPiece(const Piece& piece);
   // The whole file, in pieces; false on a read error.
   bool ReadInPieces(FileSystem* fs, int handle);
   void TokenizeJob(int thread, std::uint64_t item);
@@ -126,6 +138,9 @@ class ModernScanner {
   std::unique_ptr<PieceReader> pieces_;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<std::unique_ptr<ModernTokenizer>> worker_tokenizers_;
+  // The calling thread's own, for FeedPiece.
+  std::unique_ptr<ModernTokenizer> piece_tokenizer_;
+  std::unique_ptr<PieceTokens> piece_tokens_;
   std::vector<std::unique_ptr<ModernPass>> worker_passes_;
   // The reading of pieces by the workers, each at its own offset: the
   // file, the first item (whose piece, from the file's start to
