@@ -271,6 +271,26 @@ auto ModernScanner::TakeTokens(const Piece& piece, const PieceTokens& t,
   return taken;
 }
 
+bool ModernScanner::ReadHere(FileSystem* fs, int handle, char* buffer,
+                             PieceReader::Filled filled, Piece piece) {
+  if (!spare_) spare_ = MakeAlignedBuffer(piece_bytes_);
+  // The bytes a piece carries over are in the buffer filled before.
+  char* const buffers[2] = {buffer, spare_.get()};
+  for (std::size_t next = 1;; ++next) {
+    switch (filled) {
+      case PieceReader::Filled::kPiece:
+        if (FeedPiece(piece)) return true;
+        break;
+      case PieceReader::Filled::kLast:
+        return FeedPiece(piece) || piece.error == 0;
+      case PieceReader::Filled::kNoLineEnd:
+        if (FeedBytes(piece.data, piece.size)) return true;
+        return ReadInOrder(fs, handle);
+    }
+    filled = pieces_->Fill(buffers[next % 2], piece_bytes_, &piece);
+  }
+}
+
 bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
   if (!pieces_) pieces_ = std::make_unique<PieceReader>();
   if (slots_.empty()) {
@@ -285,14 +305,12 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
   Slot* slot = slots_[static_cast<std::size_t>(submitted % slots_.size())].get();
   PieceReader::Filled filled =
       pieces_->Fill(slot->buffer.get(), piece_bytes_, &slot->piece);
-  if (filled != PieceReader::Filled::kPiece) {
-    // A file of one piece, or a line longer than a piece: no threads.
-    if (filled == PieceReader::Filled::kLast ? FeedPiece(slot->piece)
-                                             : FeedBytes(slot->piece.data, slot->piece.size))
-      return true;
-    if (filled == PieceReader::Filled::kLast) return slot->piece.error == 0;
-    return ReadInOrder(fs, handle);
-  }
+  // A file of one piece or a few, or a line longer than a piece: no
+  // threads (waking them would cost more than they save).
+  std::uint64_t size = 0;
+  if (filled != PieceReader::Filled::kPiece ||
+      (fs->SizeOf(handle, &size) && size <= kFewPieces * piece_bytes_))
+    return ReadHere(fs, handle, slot->buffer.get(), filled, slot->piece);
   // The first piece and the bytes read after its cut, then the rest of
   // the file, all in order.
   auto read_on = [&](const Piece& first) {

@@ -16,13 +16,14 @@
 
 #include "core/program_model.h"
 #include "scan/piece_at_offset.h"
+#include "scan/piece_reader.h"
+#include "textio/aligned_buffer.h"
 #include "textio/file_system.h"
 
 namespace trevica {
 
 class ModernPass;
 class ModernTokenizer;
-class PieceReader;
 class WorkerPool;
 struct Piece;
 struct PieceEvents;
@@ -65,6 +66,9 @@ class ModernScanner {
  public:
   static constexpr std::size_t kBlockBytes = 128 * 1024;
   static constexpr std::size_t kPieceBytes = 128 * 1024;
+  // A file of at most this many pieces is read by the calling thread
+  // alone.
+  static constexpr std::size_t kFewPieces = 2;
   // Workers besides the calling thread, at most.
   static constexpr unsigned kMostWorkers = 16;
 
@@ -118,6 +122,11 @@ class ModernScanner {
   bool FeedPiece(const Piece& piece);
   // The whole file, in pieces; false on a read error.
   bool ReadInPieces(FileSystem* fs, int handle);
+  // The file from its first piece on (|piece| in |buffer|, as Fill
+  // described it), read here alone, piece after piece; false on a read
+  // error.
+  bool ReadHere(FileSystem* fs, int handle, char* buffer, PieceReader::Filled filled,
+                Piece piece);
   void TokenizeJob(int thread, std::uint64_t item);
   // Runs part(0) .. part(parts - 1) on the workers and the calling thread.
   void RunPartsOnWorkers(std::size_t parts, const std::function<void(std::size_t)>& part);
@@ -136,6 +145,7 @@ class ModernScanner {
   int workers_ = 0;
   std::size_t piece_bytes_ = kPieceBytes;
   std::unique_ptr<PieceReader> pieces_;
+  AlignedBuffer spare_;  // the second buffer of ReadHere
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<std::unique_ptr<ModernTokenizer>> worker_tokenizers_;
   // The calling thread's own, for FeedPiece.
