@@ -216,5 +216,48 @@ TEST(ModernRun, FilesWithoutAChart) {
   }
 }
 
+
+TEST(ModernRun, EachFileIsReadAsItIsAtItsTurn) {
+  // --modern reads the files of a run ahead of their turn, but not with
+  // fewer than 256 descriptors allowed: either way a file comes out as it
+  // is at its turn. A.HRC, A.CBL's chart, is a hard link of B.CBL: A's
+  // chart is written into B before B's turn, and B is then read as that
+  // chart (no PROCEDURE DIVISION, so no chart of its own).
+  auto fill = [](const TempDir& dir) {
+    dir.Write("A.CBL", Fixture("CICSPGM.cbl"));
+    dir.Write("B.CBL", Fixture("JPSEC.cbl"));
+    dir.Write("C.cob", Fixture("freepgm.cob"));
+    dir.Write("D.CBL", Fixture("COPYBOOK.cpy"));
+    for (int i = 0; i < 30; ++i)
+      dir.Write("P" + std::to_string(10 + i) + ".CBL",
+                Fixture(i % 2 ? "CICSPGM.cbl" : "JPSEC.cbl"));
+    EXPECT_EQ(link((dir / "B.CBL").c_str(), (dir / "A.HRC").c_str()), 0);
+  };
+  const std::vector<std::string> runs[] = {
+      {"--modern", "*.CBL"},
+      {"--modern", "/T", "A.CBL", "B.CBL", "A.HRC", "*.cob", "P1*.CBL"},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    SCOPED_TRACE(args[1]);
+    TempDir ahead, at_turn;
+    fill(ahead);
+    fill(at_turn);
+    const RunResult a = RunOn(ahead, args);
+    ProcessSetup setup;
+    setup.args = args;
+    setup.cwd = at_turn.path();
+    setup.shell_prefix = "ulimit -n 200;";
+    const RunResult t = RunTrevicaProcess(setup);
+    EXPECT_EQ(a.exit_status, t.exit_status);
+    EXPECT_EQ(a.out, t.out);
+    EXPECT_EQ(a.err, t.err);
+    ASSERT_EQ(ahead.List(), at_turn.List());
+    for (const std::string& name : at_turn.List())
+      EXPECT_EQ(ahead.Read(name), at_turn.Read(name)) << name;
+    EXPECT_FALSE(ahead.Exists("B.HRC"));
+    EXPECT_EQ(ahead.Read("B.CBL"), ahead.Read("A.HRC"));
+  }
+}
+
 }  // namespace
 }  // namespace trevica

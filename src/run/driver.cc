@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "chart/chart_pass.h"
@@ -24,6 +26,7 @@
 #include "run/usage.h"
 #include "scan/legacy_model.h"
 #include "scan/link_table.h"
+#include "scan/modern_read_ahead.h"
 #include "scan/modern_scan.h"
 #include "scan/statement_scanner.h"
 #include "textio/console.h"
@@ -79,14 +82,23 @@ class Run {
  private:
   enum class FileResult { kCharted, kNotCharted, kFatal };
 
-  // Charts every file |target| matches; false after the fatal chart-file
-  // error.
-  bool ChartTarget(const std::string& target);
-  FileResult Analyse(const std::string& prefix, const std::string& found);
+  // Charts every file that target |t|, matching |match|, names; false
+  // after the fatal chart-file error.
+  bool ChartTarget(std::size_t t, const TargetMatch& match);
+  // |ahead|, when not null, is what reading the file ahead came to.
+  FileResult Analyse(const std::string& prefix, const std::string& found,
+                     ModernReadAhead::Read* ahead = nullptr);
   FileResult ChartLegacy(const Source& source);
   FileResult ChartModern(const Source& source);
+  FileResult ChartModernFile(const Source& source, ModernScanEnd scanned, FileModel file);
   FileResult ModelLegacy(const Source& source);
   FileResult ModelModern(const Source& source);
+  FileResult ModelModernFile(const Source& source, ModernScanEnd scanned, FileModel file);
+  // With --modern, starts reading the files of the run ahead of their
+  // turn, as far as they can be known before: the files the first target
+  // matches (|first|), the file a later target names, the files a later
+  // pattern matches now.
+  void PlanReadingAhead(const TargetMatch& first);
   // Closes the chart file; false, with the fatal error shown, when it
   // failed. Says so when it replaced a chart written earlier in the run.
   bool CloseChart(const Source& source, bool ok);
@@ -113,6 +125,11 @@ class Run {
   std::unique_ptr<StatementScanner> scanner_;
   std::unique_ptr<ChartPass> chart_pass_;
   std::unique_ptr<ModernScanner> modern_scanner_;
+  // Reading ahead: per target, the files it was expected to match and
+  // where they begin among the files read ahead.
+  std::unique_ptr<ModernReadAhead> read_ahead_;
+  std::vector<std::vector<std::string>> ahead_names_;
+  std::vector<std::size_t> ahead_first_;
   SilentConsole silent_;
   std::unique_ptr<ChartPass> quiet_pass_;  // for a run without charts
   RunModel run_model_;
@@ -181,8 +198,13 @@ ExitStatus Run::Go(int argc, const char* const* argv) {
 
   // Options but no target: as for a target that matches nothing.
   if (options_.targets.empty()) TargetNotFound();
-  for (const std::string& target : options_.targets)
-    if (!ChartTarget(target)) return kExitChartFailed;
+  for (std::size_t t = 0; t < options_.targets.size(); ++t) {
+    // Listed when its turn comes: a later pattern sees the charts that
+    // earlier targets wrote.
+    const TargetMatch match = MatchTarget(fs_, options_.targets[t]);
+    if (t == 0) PlanReadingAhead(match);
+    if (!ChartTarget(t, match)) return kExitChartFailed;
+  }
   if (exporting()) ShowRunViews();
 
   if (some_file_not_charted_ || view_failed_) return kExitNotCharted;
@@ -190,10 +212,15 @@ ExitStatus Run::Go(int argc, const char* const* argv) {
   return kExitNormal;
 }
 
-bool Run::ChartTarget(const std::string& target) {
-  // Listed when its turn comes: a later pattern sees the charts that
-  // earlier targets wrote.
-  TargetMatch match = MatchTarget(fs_, target);
+bool Run::ChartTarget(std::size_t t, const TargetMatch& match) {
+  const std::string& target = options_.targets[t];
+  // What was read ahead serves when the target matches the files it was
+  // expected to; otherwise it is let go.
+  const bool ahead = read_ahead_ && match.status == TargetMatch::Status::kFound &&
+                     match.names == ahead_names_[t];
+  if (read_ahead_ && !ahead)
+    for (std::size_t i = 0; i < ahead_names_[t].size(); ++i)
+      read_ahead_->Take(ahead_first_[t] + i);
   switch (match.status) {
     case TargetMatch::Status::kFound:
       break;
@@ -206,8 +233,10 @@ bool Run::ChartTarget(const std::string& target) {
       return true;
   }
   const std::string prefix = DirectoryPrefix(target);
-  for (const std::string& found : match.names) {
-    switch (Analyse(prefix, found)) {
+  for (std::size_t i = 0; i < match.names.size(); ++i) {
+    ModernReadAhead::Read read;
+    if (ahead) read = read_ahead_->Take(ahead_first_[t] + i);
+    switch (Analyse(prefix, match.names[i], ahead ? &read : nullptr)) {
       case FileResult::kCharted:
         break;
       case FileResult::kNotCharted:
@@ -218,6 +247,45 @@ bool Run::ChartTarget(const std::string& target) {
     }
   }
   return true;
+}
+
+void Run::PlanReadingAhead(const TargetMatch& first) {
+  if (!options_.modern) return;
+  std::vector<ModernReadAhead::File> files;
+  ahead_names_.assign(options_.targets.size(), {});
+  ahead_first_.assign(options_.targets.size(), 0);
+  for (std::size_t t = 0; t < options_.targets.size(); ++t) {
+    const std::string& target = options_.targets[t];
+    const std::string prefix = DirectoryPrefix(target);
+    const std::string pattern = target.substr(prefix.size());
+    std::vector<std::string>& names = ahead_names_[t];
+    if (t == 0) {
+      if (first.status == TargetMatch::Status::kFound) names = first.names;
+    } else if (pattern.find_first_of("*?") != std::string::npos) {
+      TargetMatch now = MatchTarget(fs_, target);
+      if (now.status == TargetMatch::Status::kFound) names = std::move(now.names);
+    } else if (!pattern.empty()) {
+      names.push_back(pattern);
+    }
+    ahead_first_[t] = files.size();
+    for (const std::string& found : names) {
+      ModernReadAhead::File& file = files.emplace_back();
+      file.path = FileSystemPath(prefix, found);
+      file.base_name = found;
+      const std::string chart_name = ChartFileName(prefix, found);
+      // A run that writes charts does not read a source that is its own.
+      if (!exporting() && chart_name != SourcePath(prefix, found))
+        file.chart_path = FileSystemPath(prefix, chart_name.substr(prefix.size()));
+    }
+  }
+  const int threads = files.size() < 2 ? 0 : ModernReadAhead::Threads();
+  if (threads == 0) return;
+  try {
+    read_ahead_ = std::make_unique<ModernReadAhead>(fs_, modern_, threads);
+  } catch (const std::system_error&) {
+    return;  // no threads to be had: every file is read at its turn
+  }
+  read_ahead_->Start(std::move(files));
 }
 
 void Run::TargetNotFound() {
@@ -233,7 +301,8 @@ void Run::FatalChartError(int err) {
 }
 
 Run::FileResult Run::Analyse(const std::string& prefix,
-                             const std::string& found) {
+                             const std::string& found,
+                             ModernReadAhead::Read* ahead) {
   Source source;
   source.found = found;
   source.path = SourcePath(prefix, found);
@@ -241,6 +310,22 @@ Run::FileResult Run::Analyse(const std::string& prefix,
   source.chart_name = ChartFileName(prefix, found);
   source.chart_path =
       FileSystemPath(prefix, source.chart_name.substr(prefix.size()));
+  using Outcome = ModernReadAhead::Read::Outcome;
+  if (ahead != nullptr && !exporting() &&
+      (ahead->outcome == Outcome::kOwnChart ||
+       (ahead->outcome == Outcome::kScanned && source.chart_name == source.path))) {
+    console_->Line(" >>> Chart File would overwrite Target File (" +
+                   source.path + ")-");
+    return FileResult::kCharted;
+  }
+  // What was read ahead stands for the file at its turn unless this run
+  // has written a chart into it since the run began; a file not read
+  // ahead (or not opened there) is opened here.
+  if (ahead != nullptr && ahead->outcome == Outcome::kScanned && ahead->has_id &&
+      charts_.count(ahead->id) == 0) {
+    return exporting() ? ModelModernFile(source, ahead->end, std::move(ahead->model))
+                       : ChartModernFile(source, ahead->end, std::move(ahead->model));
+  }
   int err = 0;
   source.handle = fs_->OpenRead(source.fs_path, &err);
   if (source.handle < 0) {
@@ -291,6 +376,11 @@ Run::FileResult Run::ChartModern(const Source& source) {
   FileModel file;
   ModernScanEnd scanned =
       modern_scanner_->Scan(fs_, source.handle, source.found, modern_, &file);
+  return ChartModernFile(source, scanned, std::move(file));
+}
+
+Run::FileResult Run::ChartModernFile(const Source& source, ModernScanEnd scanned,
+                                     FileModel file) {
   if (scanned == ModernScanEnd::kReadError) {
     console_->Line(" >>> Target File read error (30)-");
     return FileResult::kNotCharted;
@@ -361,9 +451,15 @@ Run::FileResult Run::ModelLegacy(const Source& source) {
 }
 
 Run::FileResult Run::ModelModern(const Source& source) {
-  FileModel& file = run_model_.files.emplace_back();
+  FileModel file;
   ModernScanEnd scanned =
       modern_scanner_->Scan(fs_, source.handle, source.found, modern_, &file);
+  return ModelModernFile(source, scanned, std::move(file));
+}
+
+Run::FileResult Run::ModelModernFile(const Source& source, ModernScanEnd scanned,
+                                     FileModel model) {
+  FileModel& file = run_model_.files.emplace_back(std::move(model));
   file.source = source.path;
   if (scanned == ModernScanEnd::kReadError) {
     console_->Line(" >>> Target File read error (30)-");

@@ -1,12 +1,14 @@
 #include "run/driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,12 +39,19 @@ class WatchedFileSystem : public MemoryFileSystem {
     return ok;
   }
   int OpenRead(const std::string& path, int* err) override {
-    opened.push_back(path);
+    {
+      // (--modern reads files ahead on threads of their own.)
+      std::lock_guard<std::mutex> lock(opened_lock_);
+      opened.push_back(path);
+    }
     return MemoryFileSystem::OpenRead(path, err);
   }
 
   int listings = 0;
   Names opened;
+
+ private:
+  std::mutex opened_lock_;
 };
 
 // A source file: each line is put after the sequence area and a blank
@@ -588,6 +597,75 @@ TEST_F(DriverTest, ModernNamesTypedInUtf8NameShiftJisNames) {
             kExitNormal);
   EXPECT_EQ(Shown(), "JP.CBL JP ====== callers of " + kInit + "\n" + kInit +
                          "\n" + kLast + kMain + "\n");
+}
+
+
+// A --modern program of paragraphs; |n| varies its shape.
+std::string ModernProgram(int n) {
+  std::string name = "M" + std::to_string(n);
+  std::string text = Source({"IDENTIFICATION DIVISION.", "PROGRAM-ID. " + name + ".",
+                             "PROCEDURE DIVISION."});
+  for (int p = 0; p < 2 + n % 5; ++p) {
+    text += Source({"P" + std::to_string(p) + ".",
+                    "    IF A PERFORM P" + std::to_string((p + n) % 4) + " END-IF",
+                    "    CALL 'SUB" + std::to_string(p % 3) + "'."});
+  }
+  if (n % 7 == 0) text += Source({"END PROGRAM " + name + "."});
+  return text;
+}
+
+TEST_F(DriverTest, ModernFilesReadAheadChartAsAtTheirTurn) {
+  // --modern reads the files of a run ahead of their turn on threads of
+  // their own (unless few descriptors may be open, as under a limit of
+  // 200): whatever the files, the run comes out the same either way.
+  auto files = [](MemoryFileSystem* fs) {
+    for (int i = 0; i < 60; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%02d.CBL", i);
+      fs->AddFile(name, ModernProgram(i));
+    }
+    fs->AddFile("COPY.CBL", "       01 A PIC X.\n");               // invalid
+    fs->AddFile("JP.CBL", Source({"PROCEDURE DIVISION.", "\x8E\xE5 SECTION.",
+                                  "    CALL 'SUB'."}));             // Shift-JIS
+    fs->AddFile("F03.HRC", ModernProgram(3));  // replaced by F03's chart first
+    std::string big = ModernProgram(100);      // larger than is read ahead
+    while (big.size() <= (1u << 20)) big += Source({"    MOVE A TO B."});
+    fs->AddFile("BIG.CBL", big + Source({"Q.", "    CALL 'LAST'."}));
+    fs->AddFile("F05.HRC.CBL", ModernProgram(5));
+    fs->FailRead("F10.CBL", 40, EIO);
+    fs->FailOpen("F11.CBL", EACCES);
+    fs->FailOpen("F12.CBL", EMFILE);
+  };
+  const Names runs[] = {
+      {"--modern", "*"},
+      {"--modern", "/T", "F01.CBL", "F0*", "NOSUCH.CBL", "F03.HRC", "F01.CBL", "/H:P1"},
+      {"--modern", "--graph=json", "*.CBL", "*.HRC"},
+      {"--modern", "--callers=SUB1", "F*"},
+  };
+  auto run = [this](FileSystem* fs, const Names& args) {
+    console_ = RecordingConsole();
+    ExitStatus status = RunOn(fs, args);
+    return std::to_string(status) + "\n" + Shown() + console_.document;
+  };
+  for (const Names& args : runs) {
+    SCOPED_TRACE(args[1]);
+    MemoryFileSystem ahead, at_turn;
+    files(&ahead);
+    files(&at_turn);
+    const std::string read_ahead = run(&ahead, args);
+    struct rlimit limit;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    struct rlimit few = limit;
+    few.rlim_cur = std::min<rlim_t>(200, limit.rlim_cur);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    const std::string one_by_one = run(&at_turn, args);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    EXPECT_EQ(read_ahead, one_by_one);
+    EXPECT_EQ(ahead.created(), at_turn.created());
+    for (const std::string& chart : at_turn.created())
+      EXPECT_EQ(ahead.Content(chart), at_turn.Content(chart)) << chart;
+    EXPECT_EQ(ahead.open_handles(), 0);
+  }
 }
 
 }  // namespace

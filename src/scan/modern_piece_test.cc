@@ -224,11 +224,13 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
     int workers;
     std::size_t piece_bytes;
   };
-  const Setup setups[] = {{1, 128}, {2, 192}, {3, 1024}, {4, 4096}};
+  // (No workers: the calling thread reads the pieces alone.)
+  const Setup setups[] = {{1, 128}, {2, 192}, {3, 1024}, {4, 4096}, {0, 320}};
   std::vector<std::unique_ptr<ModernScanner>> pieces;
   for (const Setup& s : setups) {
     pieces.push_back(std::make_unique<ModernScanner>());
-    pieces.back()->SetThreads(s.workers, s.piece_bytes);
+    if (s.workers == 0) pieces.back()->ReadAlone(s.piece_bytes);
+    else pieces.back()->SetThreads(s.workers, s.piece_bytes);
   }
   Rng rng(20261223);
   std::uint64_t replayed = 0, reread = 0, recognised = 0, read_on = 0, whole = 0;

@@ -107,6 +107,12 @@ void ModernScanner::SetThreads(int workers, std::size_t piece_bytes) {
   slots_.clear();
   workers_ = workers;
   piece_bytes_ = piece_bytes;
+  alone_ = false;
+}
+
+void ModernScanner::ReadAlone(std::size_t piece_bytes) {
+  SetThreads(0, piece_bytes);
+  alone_ = true;
 }
 
 bool ModernScanner::FeedBytes(const char* p, std::size_t size) {
@@ -308,7 +314,7 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
   // A file of one piece or a few, or a line longer than a piece: no
   // threads (waking them would cost more than they save).
   std::uint64_t size = 0;
-  if (filled != PieceReader::Filled::kPiece ||
+  if (alone_ || filled != PieceReader::Filled::kPiece ||
       (fs->SizeOf(handle, &size) && size <= kFewPieces * piece_bytes_))
     return ReadHere(fs, handle, slot->buffer.get(), filled, slot->piece);
   // The first piece and the bytes read after its cut, then the rest of
@@ -406,7 +412,7 @@ ModernScanEnd ModernScanner::Scan(FileSystem* fs, int handle,
   pieces_replayed_ = pieces_reread_ = pieces_recognised_ = 0;
   read_on_in_order_ = false;
   check_.Reset();
-  bool read = workers_ > 0 ? ReadInPieces(fs, handle) : ReadInOrder(fs, handle);
+  bool read = workers_ > 0 || alone_ ? ReadInPieces(fs, handle) : ReadInOrder(fs, handle);
   if (!read) {
     file->programs.clear();
     file->status = FileStatus::kReadError;

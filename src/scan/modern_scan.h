@@ -86,6 +86,10 @@ class ModernScanner {
   // at least 128); with 0 the calling thread reads every file in order.
   // Not to be changed during a Scan.
   void SetThreads(int workers, std::size_t piece_bytes = kPieceBytes);
+  // No workers, and the calling thread reads every file in pieces,
+  // tokenised as a worker tokenises them: for a thread that reads small
+  // files of its own beside others.
+  void ReadAlone(std::size_t piece_bytes = kPieceBytes);
 
   // Of the last file: pieces whose workers' tokens were taken, those of
   // them whose middle the workers' recognition stood for, and pieces a
@@ -143,6 +147,7 @@ class ModernScanner {
   bool read_on_in_order_ = false;
 
   int workers_ = 0;
+  bool alone_ = false;  // see ReadAlone
   std::size_t piece_bytes_ = kPieceBytes;
   std::unique_ptr<PieceReader> pieces_;
   AlignedBuffer spare_;  // the second buffer of ReadHere

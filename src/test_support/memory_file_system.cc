@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace trevica {
 
@@ -25,6 +26,7 @@ void MemoryFileSystem::AddDirectory(const std::string& path) {
 bool MemoryFileSystem::ListFiles(const std::string& dir,
                                  const NameFilter& wanted,
                                  std::vector<std::string>* names) {
+  std::lock_guard<std::mutex> lock(lock_);
   std::string d = Normal(dir);
   while (d.size() > 1 && d.back() == '/') d.pop_back();
   if (!dirs_.count(d)) return false;
@@ -39,10 +41,12 @@ bool MemoryFileSystem::ListFiles(const std::string& dir,
 }
 
 bool MemoryFileSystem::IsFile(const std::string& path) {
+  std::lock_guard<std::mutex> lock(lock_);
   return files_.count(Normal(path)) > 0;
 }
 
 int MemoryFileSystem::OpenRead(const std::string& path, int* err) {
+  std::lock_guard<std::mutex> lock(lock_);
   std::string p = Normal(path);
   if (auto it = open_errors_.find(p); it != open_errors_.end()) {
     *err = it->second;
@@ -59,6 +63,7 @@ int MemoryFileSystem::OpenRead(const std::string& path, int* err) {
 
 long MemoryFileSystem::Read(int handle, char* buf, std::size_t size,
                             int* err) {
+  std::lock_guard<std::mutex> lock(lock_);
   Handle& h = handles_.at(handle);
   long n = ReadFrom(h, h.pos, buf, size, err);
   if (n > 0) h.pos += static_cast<std::size_t>(n);
@@ -67,6 +72,7 @@ long MemoryFileSystem::Read(int handle, char* buf, std::size_t size,
 
 long MemoryFileSystem::ReadAt(int handle, std::uint64_t offset, char* buf,
                               std::size_t size, int* err) {
+  std::lock_guard<std::mutex> lock(lock_);
   if (pipes_) {
     *err = ESPIPE;
     return -1;
@@ -76,6 +82,7 @@ long MemoryFileSystem::ReadAt(int handle, std::uint64_t offset, char* buf,
 }
 
 bool MemoryFileSystem::SizeOf(int handle, std::uint64_t* size) {
+  std::lock_guard<std::mutex> lock(lock_);
   if (pipes_) return false;
   *size = files_.at(handles_.at(handle).path).size();
   return true;
@@ -102,6 +109,7 @@ long MemoryFileSystem::ReadFrom(const Handle& h, std::uint64_t offset,
 }
 
 int MemoryFileSystem::Create(const std::string& path, int* err) {
+  std::lock_guard<std::mutex> lock(lock_);
   std::string p = Normal(path);
   if (dirs_.count(p)) {
     *err = EISDIR;
@@ -125,6 +133,7 @@ int MemoryFileSystem::Create(const std::string& path, int* err) {
 
 bool MemoryFileSystem::Write(int handle, const char* data, std::size_t size,
                              int* err) {
+  std::lock_guard<std::mutex> lock(lock_);
   Handle& h = handles_.at(handle);
   std::string& content = files_.at(h.path);
   if (content.size() + size > write_limit_) {
@@ -137,6 +146,7 @@ bool MemoryFileSystem::Write(int handle, const char* data, std::size_t size,
 }
 
 bool MemoryFileSystem::Close(int handle, int* err) {
+  std::lock_guard<std::mutex> lock(lock_);
   if (!handles_.erase(handle)) {
     *err = EBADF;
     return false;
@@ -145,11 +155,13 @@ bool MemoryFileSystem::Close(int handle, int* err) {
 }
 
 bool MemoryFileSystem::IsSameFile(int handle, const std::string& path) {
+  std::lock_guard<std::mutex> lock(lock_);
   auto it = handles_.find(handle);
   return it != handles_.end() && it->second.path == Normal(path);
 }
 
 bool MemoryFileSystem::Identify(const std::string& path, FileId* id) {
+  std::lock_guard<std::mutex> lock(lock_);
   auto it = files_.find(Normal(path));
   if (it == files_.end()) return false;
   id->device = 1;

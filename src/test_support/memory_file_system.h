@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ class MemoryFileSystem : public FileSystem {
   long ReadFrom(const Handle& h, std::uint64_t offset, char* buf,
                 std::size_t size, int* err) const;
 
+  // The overrides may be called from several threads at once (files are
+  // read ahead of their turn while charts are written).
+  std::mutex lock_;
   std::map<std::string, std::string> files_;
   std::set<std::string> dirs_{"."};
   std::map<std::string, int> open_errors_;

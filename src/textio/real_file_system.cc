@@ -87,6 +87,7 @@ int RealFileSystem::Create(const std::string& path, int* err) {
     *err = errno;
     return fd;
   }
+  std::lock_guard<std::mutex> lock(created_lock_);
   if (static_cast<std::size_t>(fd) >= created_.size())
     created_.resize(static_cast<std::size_t>(fd) + 1, 0);
   created_[static_cast<std::size_t>(fd)] = 1;
@@ -104,6 +105,7 @@ bool RealFileSystem::Write(int handle, const char* data, std::size_t size,
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+    std::lock_guard<std::mutex> lock(created_lock_);
     if (static_cast<std::size_t>(handle) < created_.size() &&
         created_[static_cast<std::size_t>(handle)] > 0)
       created_[static_cast<std::size_t>(handle)] += n;
@@ -113,12 +115,18 @@ bool RealFileSystem::Write(int handle, const char* data, std::size_t size,
 
 bool RealFileSystem::Close(int handle, int* err) {
   int cut_error = 0;
-  if (handle >= 0 && static_cast<std::size_t>(handle) < created_.size() &&
-      created_[static_cast<std::size_t>(handle)] > 0) {
+  off_t written = -1;  // of a handle Create made
+  {
+    std::lock_guard<std::mutex> lock(created_lock_);
+    if (handle >= 0 && static_cast<std::size_t>(handle) < created_.size() &&
+        created_[static_cast<std::size_t>(handle)] > 0) {
+      written = created_[static_cast<std::size_t>(handle)] - 1;
+      created_[static_cast<std::size_t>(handle)] = 0;
+    }
+  }
+  if (written >= 0) {
     // Cut off what is left of the file's old content. Only a regular file
     // has a length to cut; a link to a device or a FIFO has none.
-    off_t written = created_[static_cast<std::size_t>(handle)] - 1;
-    created_[static_cast<std::size_t>(handle)] = 0;
     struct stat st;
     if (fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > written &&
         ftruncate(handle, written) != 0)

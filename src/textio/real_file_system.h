@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <mutex>
 #include <vector>
 
 #include "textio/file_system.h"
@@ -29,7 +30,9 @@ class RealFileSystem : public FileSystem {
 
  private:
   // For every descriptor made by Create, one more than the bytes written
-  // to it; 0 for every other descriptor.
+  // to it; 0 for every other descriptor. Files are read (and closed) on
+  // other threads while charts are written.
+  std::mutex created_lock_;
   std::vector<off_t> created_;
 };
 
