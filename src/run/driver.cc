@@ -72,6 +72,18 @@ struct Source {
   int handle = -1;
 };
 
+// The names of the file |found| lists under the target's |prefix|, not
+// yet opened.
+Source SourceOf(const std::string& prefix, const std::string& found) {
+  Source source;
+  source.found = found;
+  source.path = SourcePath(prefix, found);
+  source.fs_path = FileSystemPath(prefix, found);
+  source.chart_name = ChartFileName(prefix, found);
+  source.chart_path = FileSystemPath(prefix, source.chart_name.substr(prefix.size()));
+  return source;
+}
+
 // Everything that lives for the whole run, allocated once.
 class Run {
  public:
@@ -269,13 +281,12 @@ void Run::PlanReadingAhead(const TargetMatch& first) {
     }
     ahead_first_[t] = files.size();
     for (const std::string& found : names) {
+      const Source source = SourceOf(prefix, found);
       ModernReadAhead::File& file = files.emplace_back();
-      file.path = FileSystemPath(prefix, found);
+      file.path = source.fs_path;
       file.base_name = found;
-      const std::string chart_name = ChartFileName(prefix, found);
       // A run that writes charts does not read a source that is its own.
-      if (!exporting() && chart_name != SourcePath(prefix, found))
-        file.chart_path = FileSystemPath(prefix, chart_name.substr(prefix.size()));
+      if (!exporting() && source.chart_name != source.path) file.chart_path = source.chart_path;
     }
   }
   const int threads = files.size() < 2 ? 0 : ModernReadAhead::Threads();
@@ -303,13 +314,7 @@ void Run::FatalChartError(int err) {
 Run::FileResult Run::Analyse(const std::string& prefix,
                              const std::string& found,
                              ModernReadAhead::Read* ahead) {
-  Source source;
-  source.found = found;
-  source.path = SourcePath(prefix, found);
-  source.fs_path = FileSystemPath(prefix, found);
-  source.chart_name = ChartFileName(prefix, found);
-  source.chart_path =
-      FileSystemPath(prefix, source.chart_name.substr(prefix.size()));
+  Source source = SourceOf(prefix, found);
   using Outcome = ModernReadAhead::Read::Outcome;
   if (ahead != nullptr && !exporting() &&
       (ahead->outcome == Outcome::kOwnChart ||

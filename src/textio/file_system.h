@@ -1,5 +1,8 @@
 // The program reaches files and directories only through this interface, so
-// the logic can be tested against an in-memory stand-in.
+// the logic can be tested against an in-memory stand-in. Files are read on
+// several threads at once: OpenRead, Read, ReadAt, SizeOf, IsSameFile,
+// Identify and the Close of a handle OpenRead made may be called from any
+// thread, while one thread lists directories and writes charts.
 #ifndef TREVICA_TEXTIO_FILE_SYSTEM_H_
 #define TREVICA_TEXTIO_FILE_SYSTEM_H_
 
