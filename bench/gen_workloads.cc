@@ -17,9 +17,9 @@
 //                  2 to 200 KB in nested directories
 //   w5/W5.CBL      W1 with paragraph headers instead of section headers
 //   w5_10/W5.CBL   the same with a tenth of the lines
-//   w6/W6.CBL      W5 of full size with the paragraphs of W5/10: longer
-//                  paragraphs, the same units
-//   w6_10/W6.CBL   the same as W5/10 (named W6.CBL)
+//   w6/W6.CBL      W5 with the paragraphs of W5/10, each repeating all of
+//                  its section's links: the same units and links as
+//   w6_10/W6.CBL   its tenth
 //
 // For every row one manifest line goes to stdout, "key=value" separated by
 // spaces, with what the row holds and what its chart must come to; the
@@ -360,6 +360,29 @@ std::string LinkStatement(const Link& link, Rng& rng, std::uint32_t pool) {
   }
 }
 
+// The same statement for |link|, the |index|-th of its section, always
+// with or always without its THRU end (by |index|), so that every
+// statement of the link is one link for --modern too.
+std::string SteadyLinkStatement(const Link& link, std::size_t index, Rng& rng,
+                                std::uint32_t pool) {
+  if (link.kind == Link::kCall) return LinkStatement(link, rng, pool);
+  if (index % 2 == 1 && !link.thru.empty())
+    return "PERFORM " + link.callee + " THRU " + link.thru;
+  switch (rng.Below(3)) {
+    case 0:
+      return "PERFORM " + link.callee + " UNTIL " + FlagName(rng, pool) + " = 'Y'";
+    case 1:
+      return "PERFORM " + link.callee + " " + Num(rng.Between(2, 9), 1) + " TIMES";
+    default:
+      return "PERFORM " + link.callee;
+  }
+}
+
+// How a section's links are repeated after their first statements: each
+// time one picked at random, or all of them in turn in every paragraph,
+// each in its steady form (SteadyLinkStatement).
+enum class Repeats { kRandom, kInTurn };
+
 // The plan of one section: its name, its distinct links, and how many lines
 // its body takes after the header.
 struct SectionPlan {
@@ -408,7 +431,10 @@ class BodyWriter {
   BodyWriter(SourceWriter& w, Rng& rng, const Style& style, std::uint32_t pool)
       : w_(w), rng_(rng), style_(style), pool_(pool) {}
 
-  void Write(const SectionPlan& plan, std::uint32_t repeat_every) {
+  void Write(const SectionPlan& plan, std::uint32_t repeat_every,
+             Repeats repeats = Repeats::kRandom) {
+    const bool in_turn = repeats == Repeats::kInTurn;
+    std::size_t next_repeat = 0;  // in turn: the link to repeat next
     const std::uint32_t n = plan.body_lines;
     if (n < 4 + plan.links.size() * 2) Die("section " + plan.name + " too short");
     const std::uint32_t usable = n - 2;  // the exit paragraph takes two lines
@@ -426,6 +452,7 @@ class BodyWriter {
         if (!open_.empty()) Die("block left open before a paragraph header");
         w_.Line(plan.prefix + "-P" + Num(next_para * 10, 3) + ".", Layout::kFull);
         ++next_para;
+        next_repeat = 0;
         continue;
       }
       const std::uint32_t boundary =
@@ -436,14 +463,22 @@ class BodyWriter {
         continue;
       }
       if (first_links < plan.links.size() && i % 2 == 0) {
-        Statement(LinkStatement(plan.links[first_links], rng_, pool_), rem == 1);
+        const Link& l = plan.links[first_links];
+        Statement(in_turn ? SteadyLinkStatement(l, first_links, rng_, pool_)
+                          : LinkStatement(l, rng_, pool_),
+                  rem == 1);
         ++first_links;
         continue;
       }
       if (first_links == plan.links.size() && !plan.links.empty() &&
           i % repeat_every == repeat_every - 1) {
-        const Link& l = plan.links[rng_.Below(plan.links.size())];
-        Statement(LinkStatement(l, rng_, pool_), rem == 1);
+        if (in_turn) {
+          const std::size_t k = next_repeat++ % plan.links.size();
+          Statement(SteadyLinkStatement(plan.links[k], k, rng_, pool_), rem == 1);
+        } else {
+          const Link& l = plan.links[rng_.Below(plan.links.size())];
+          Statement(LinkStatement(l, rng_, pool_), rem == 1);
+        }
         continue;
       }
       Filler(plan, rem);
@@ -648,20 +683,20 @@ constexpr std::uint32_t kW1LinksPerSection = 4;
 
 // W5 is W1 with a paragraph header where W1 has a section header: one
 // program of paragraphs only, the same size, the same PERFORMs and CALLs.
-// W6 is W5 whose sections hold as many paragraphs as in a program of
-// |paragraph_plan_lines| lines: of its full size, it has the paragraphs
-// of its tenth, each ten times as long, so that the --modern model (whose
-// units are the paragraphs) is of the same size in both, and only the
-// lines between them grow.
-enum class W1Kind { kSections, kParagraphs };
+// W6 is W5 with the paragraphs W5/10 has, whatever its size, and every
+// link of a section repeated in turn in each of them, always in the same
+// form: at full size and at a tenth the --modern model (whose units are
+// the paragraphs) is the same, and only the lines between grow.
+enum class W1Kind { kSections, kParagraphs, kSteadyParagraphs };
 constexpr std::uint64_t kW1Lines = 2'000'000, kW1TenthLines = 200'000;
 Manifest WriteW1(const std::filesystem::path& dir, std::string_view row,
                  std::uint64_t total_lines, std::uint64_t seed,
-                 W1Kind kind = W1Kind::kSections, const char* file_name = "W1.CBL",
-                 std::uint64_t paragraph_plan_lines = 0) {
+                 W1Kind kind = W1Kind::kSections, const char* file_name = "W1.CBL") {
   std::filesystem::create_directories(dir);
-  const bool paragraphs_only = kind == W1Kind::kParagraphs;
-  if (paragraph_plan_lines == 0) paragraph_plan_lines = total_lines;
+  const bool paragraphs_only = kind != W1Kind::kSections;
+  const bool steady = kind == W1Kind::kSteadyParagraphs;
+  // The lines of the program whose paragraphs this one has.
+  const std::uint64_t paragraph_plan_lines = steady ? kW1TenthLines : total_lines;
   const std::filesystem::path file = dir / file_name;
   Rng rng(seed);
   const Style style{4, 2};
@@ -712,7 +747,7 @@ Manifest WriteW1(const std::filesystem::path& dir, std::string_view row,
   BodyWriter body(w, rng, style, pool);
   for (const SectionPlan& p : plans) {
     w.Line(p.name + (paragraphs_only ? "." : " SECTION."), Layout::kFull);
-    body.Write(p, 10);
+    body.Write(p, 10, steady ? Repeats::kInTurn : Repeats::kRandom);
     links += 1 + p.links.size();
   }
   w.Close();
@@ -1134,11 +1169,11 @@ int main(int argc, char** argv) {
       WriteW1(out / "w5_10", row, kW1TenthLines, 0x7E1CA001, W1Kind::kParagraphs, "W5.CBL")
           .Print();
     } else if (row == "W6") {
-      WriteW1(out / "w6", row, kW1Lines, 0x7E1CA001, W1Kind::kParagraphs, "W6.CBL",
-              kW1TenthLines)
+      WriteW1(out / "w6", row, kW1Lines, 0x7E1CA001, W1Kind::kSteadyParagraphs, "W6.CBL")
           .Print();
     } else if (row == "W6/10") {
-      WriteW1(out / "w6_10", row, kW1TenthLines, 0x7E1CA001, W1Kind::kParagraphs, "W6.CBL")
+      WriteW1(out / "w6_10", row, kW1TenthLines, 0x7E1CA001, W1Kind::kSteadyParagraphs,
+              "W6.CBL")
           .Print();
     } else {
       Die("unknown row " + row);

@@ -33,8 +33,9 @@
 #   W6m, W6m/10 trevica --modern W6.CBL  floor: wc -l
 #   W3m, W4m    W3 and W4 with trevica --modern
 # W5 is W1 with paragraph headers instead of section headers; its rows
-# check only that the runs succeed. W6 is W5 of full size with the
-# paragraphs of W5/10 (W6/10 is W5/10): the same --modern model in both.
+# check only that the runs succeed. W6 is W5 with the paragraphs of W5/10
+# at both sizes, each repeating all of its section's links: the same
+# --modern model at full size and at a tenth.
 # Standard output of every command goes to /dev/null, except for the W2
 # floor (its new file) and the tiny row, whose two commands write to files
 # in a UTF-8 locale (LC_ALL=C.UTF-8) so that the console is converted. The exit status is 1 when a chart does not have the
@@ -320,7 +321,7 @@ done
 growth W1m W1m/10 1e9 "ns per input byte" "its model has ten times the units and links"
 growth W5 W5/10 1e9 "ns per input byte" "target <= 1.0, each <= 8"
 growth W5m W5m/10 1e9 "ns per input byte" "its model has ten times the units and links"
-growth W6m W6m/10 1e9 "ns per input byte" "target <= 1.0: the same units, a tenth of the lines"
+growth W6m W6m/10 1e9 "ns per input byte" "target <= 1.0: the same model, a tenth of the lines"
 if [[ -n ${t_med[W4]:-} ]] && ((!charts_all)); then
   echo "(W4: this trevica charts only the first file of its command line, so W4 measures far less work than planned)"
 fi
