@@ -4,6 +4,7 @@
 // give no chart (a copybook, a read error).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -222,7 +223,9 @@ TEST(ModernRun, EachFileIsReadAsItIsAtItsTurn) {
   // fewer than 256 descriptors allowed: either way a file comes out as it
   // is at its turn. A.HRC, A.CBL's chart, is a hard link of B.CBL: A's
   // chart is written into B before B's turn, and B is then read as that
-  // chart (no PROCEDURE DIVISION, so no chart of its own).
+  // chart (no PROCEDURE DIVISION, so no chart of its own). Q.CBL is a
+  // FIFO, which is never opened (a target of one is not found): opening
+  // it ahead would wait for a writer for ever.
   auto fill = [](const TempDir& dir) {
     dir.Write("A.CBL", Fixture("CICSPGM.cbl"));
     dir.Write("B.CBL", Fixture("JPSEC.cbl"));
@@ -232,19 +235,22 @@ TEST(ModernRun, EachFileIsReadAsItIsAtItsTurn) {
       dir.Write("P" + std::to_string(10 + i) + ".CBL",
                 Fixture(i % 2 ? "CICSPGM.cbl" : "JPSEC.cbl"));
     EXPECT_EQ(link((dir / "B.CBL").c_str(), (dir / "A.HRC").c_str()), 0);
+    EXPECT_EQ(mkfifo((dir / "Q.CBL").c_str(), 0600), 0);
   };
   const std::vector<std::string> runs[] = {
       {"--modern", "*.CBL"},
-      {"--modern", "/T", "A.CBL", "B.CBL", "A.HRC", "*.cob", "P1*.CBL"},
+      {"--modern", "/T", "A.CBL", "B.CBL", "Q.CBL", "A.HRC", "*.cob", "P1*.CBL"},
   };
   for (const std::vector<std::string>& args : runs) {
     SCOPED_TRACE(args[1]);
     TempDir ahead, at_turn;
     fill(ahead);
     fill(at_turn);
-    const RunResult a = RunOn(ahead, args);
     ProcessSetup setup;
     setup.args = args;
+    setup.cwd = ahead.path();
+    setup.shell_prefix = "timeout 60";  // a run that waits ends, and fails
+    const RunResult a = RunTrevicaProcess(setup);
     setup.cwd = at_turn.path();
     setup.shell_prefix = "ulimit -n 200;";
     const RunResult t = RunTrevicaProcess(setup);
@@ -252,8 +258,11 @@ TEST(ModernRun, EachFileIsReadAsItIsAtItsTurn) {
     EXPECT_EQ(a.out, t.out);
     EXPECT_EQ(a.err, t.err);
     ASSERT_EQ(ahead.List(), at_turn.List());
-    for (const std::string& name : at_turn.List())
-      EXPECT_EQ(ahead.Read(name), at_turn.Read(name)) << name;
+    for (const std::string& name : at_turn.List()) {
+      if (name != "Q.CBL") {
+        EXPECT_EQ(ahead.Read(name), at_turn.Read(name)) << name;
+      }
+    }
     EXPECT_FALSE(ahead.Exists("B.HRC"));
     EXPECT_EQ(ahead.Read("B.CBL"), ahead.Read("A.HRC"));
   }

@@ -83,32 +83,38 @@ ModernReadAhead::Read ModernReadAhead::Take(std::size_t i) {
 void ModernReadAhead::ReadJob(int thread, std::uint64_t item) {
   const auto i = static_cast<std::size_t>(item - first_item_);
   Slot& slot = *slots_[i % slots_.size()];
-  const File& file = files_[i];
-  Read& read = slot.read;
+  ReadFile(*scanners_[static_cast<std::size_t>(thread)], files_[i], &slot.read);
+  slot.done.store(true);
+  slot.done.notify_one();
+}
+
+void ModernReadAhead::ReadFile(ModernScanner& scanner, const File& file, Read* read) {
+  // Only a regular file is opened here: opening a FIFO would wait for a
+  // writer (and a target that is one is not charted at its turn), and a
+  // device may answer only once.
+  if (!fs_->IsFile(file.path)) return;
   int err = 0;
   const int handle = fs_->OpenRead(file.path, &err);
   if (handle < 0) {
     // Out of descriptors is no answer about the file: its turn opens it.
-    read.outcome = err == EMFILE || err == ENFILE ? Read::Outcome::kLeft
-                                                  : Read::Outcome::kNotOpen;
-    read.open_error = err;
-  } else {
-    std::uint64_t size = 0;
-    if (!fs_->SizeOf(handle, &size) || size > kMostBytes) {
-      read.outcome = Read::Outcome::kLeft;
-    } else if (!file.chart_path.empty() && fs_->IsSameFile(handle, file.chart_path)) {
-      read.outcome = Read::Outcome::kOwnChart;
-    } else {
-      read.has_id = fs_->Identify(file.path, &read.id);
-      read.end = scanners_[static_cast<std::size_t>(thread)]->Scan(
-          fs_, handle, file.base_name, options_, &read.model);
-      read.outcome = Read::Outcome::kScanned;
+    if (err != EMFILE && err != ENFILE) {
+      read->outcome = Read::Outcome::kNotOpen;
+      read->open_error = err;
     }
-    int close_err = 0;
-    fs_->Close(handle, &close_err);  // a file read: nothing is lost
+    return;
   }
-  slot.done.store(true);
-  slot.done.notify_one();
+  std::uint64_t size = 0;
+  if (!fs_->SizeOf(handle, &size) || size > kMostBytes) {
+    // Left to its turn.
+  } else if (!file.chart_path.empty() && fs_->IsSameFile(handle, file.chart_path)) {
+    read->outcome = Read::Outcome::kOwnChart;
+  } else {
+    read->has_id = fs_->Identify(file.path, &read->id);
+    read->end = scanner.Scan(fs_, handle, file.base_name, options_, &read->model);
+    read->outcome = Read::Outcome::kScanned;
+  }
+  int close_err = 0;
+  fs_->Close(handle, &close_err);  // a file only read: nothing is lost
 }
 
 }  // namespace trevica

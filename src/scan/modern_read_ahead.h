@@ -77,6 +77,9 @@ class ModernReadAhead {
     std::atomic<bool> done{false};
   };
   void ReadJob(int thread, std::uint64_t item);
+  // Reads |file| with |scanner| into |read|, which is as Read() makes it
+  // (the file left to its turn).
+  void ReadFile(ModernScanner& scanner, const File& file, Read* read);
   void Submit(std::size_t count);
 
   FileSystem* fs_;
