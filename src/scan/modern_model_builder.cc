@@ -80,6 +80,13 @@ void RoomForOneMore(std::vector<T>* v,
     v->reserve(std::min(most, std::max<std::size_t>(8, v->capacity() * 8)));
 }
 
+// Lets go of |v|'s storage (v = {} would assign an empty list and keep
+// the storage).
+template <typename T>
+void LetGo(std::vector<T>* v) {
+  std::vector<T>().swap(*v);
+}
+
 }  // namespace
 
 void AppendNameKey(std::string_view name, TextEncoding encoding,
@@ -362,10 +369,10 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
                             Program* out, const PartRunner& runner) {
   // Every link to one name spells it the same way: as at its header, or
   // else as first written, kept once for all the links to it.
-  merged_ = {};
+  LetGo(&merged_);
   hashed_ = 0;
-  recent_ = {};
-  name_table_ = {};
+  LetGo(&recent_);
+  LetGo(&name_table_);
   std::vector<NameView> kept(names_.size());
   for (std::size_t id = 0; id < names_.size(); ++id)
     if (names_[id].written) kept[id] = program_.names->Keep(Spelling(static_cast<int>(id)));
@@ -409,17 +416,17 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
         if (key.thru >= 0) link.thru_unit = Resolve(key.thru, key.thru_of, section);
       }
     }
-    blocks_[block] = {};
+    LetGo(&blocks_[block]);
   });
-  blocks_ = {};
+  LetGo(&blocks_);
   statement_count_ = 0;
 
   if (!hidden.empty()) LeaveOutHidden(hidden);
   // The names were needed to the last link; the merging tables were let
   // go above.
-  names_ = {};
+  LetGo(&names_);
   texts_ = std::make_shared<NameStore>();
-  next_unit_ = {};
+  LetGo(&next_unit_);
   program_.roots.clear();
   FindRoots(&program_);
   *out = std::move(program_);
