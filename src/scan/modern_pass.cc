@@ -45,7 +45,6 @@ void ModernPass::Reset(std::string_view base_name, bool free_format,
   saw_procedure_ = false;
   programs_.clear();
   finished_.clear();
-  is_finished_.clear();
   frames_.clear();
   state_ = State::kNone;
   prev_ = Kw::kNone;
@@ -693,7 +692,6 @@ void ModernPass::StartProgram(std::string_view name) {
   programs_.emplace_back();
   programs_.back().Reset(name, encoding_);
   finished_.emplace_back();
-  is_finished_.push_back(0);
   Frame f;
   f.program = static_cast<int>(programs_.size()) - 1;
   frames_.push_back(f);
@@ -706,12 +704,9 @@ void ModernPass::EndProgram() {
   // Nothing more is written in the program that ends here. A scratch
   // pass (recording a piece's events) has no programs to finish.
   if (record_ != nullptr) return;
+  // Finish lets go of the builder's lists and tables.
   ProgramBuilder& builder = programs_[program];
-  if (!builder.IsLarge()) {
-    builder.Finish(*hidden_, &finished_[program]);
-    builder = ProgramBuilder();
-    is_finished_[program] = 1;
-  }
+  if (!builder.IsLarge()) builder.Finish(*hidden_, &finished_[program].emplace());
 }
 
 void ModernPass::EnterProcedure() {
@@ -751,11 +746,10 @@ void ModernPass::Finish(FileModel* file, const PartRunner& runner) {
   file->status = FileStatus::kCharted;
   file->programs.resize(programs_.size());
   for (std::size_t i = 0; i < programs_.size(); ++i) {
-    if (is_finished_[i]) file->programs[i] = std::move(finished_[i]);
+    if (finished_[i]) file->programs[i] = std::move(*finished_[i]);
     else programs_[i].Finish(*hidden_, &file->programs[i], runner);
   }
   finished_.clear();
-  is_finished_.clear();
 }
 
 }  // namespace trevica

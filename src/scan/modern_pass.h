@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -201,8 +202,7 @@ class ModernPass final : public TokenSink {
   // go: a file may hold thousands of them. A larger one is finished at
   // the end of the file, where its links are made on several threads.
   std::vector<ProgramBuilder> programs_;
-  std::vector<Program> finished_;    // per program; set once it is finished
-  std::vector<char> is_finished_;   // per program
+  std::vector<std::optional<Program>> finished_;  // per program, once finished
   std::vector<Frame> frames_;
 
   State state_ = State::kNone;

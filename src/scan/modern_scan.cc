@@ -370,7 +370,6 @@ bool ModernScanner::ReadInPieces(FileSystem* fs, int handle) {
     if (taken == first_item_) {
       // The first piece, read here (no worker had it).
       ended = FeedPiece(next.piece);
-      guess_free_.store(cp932_->tokenizer().free_format_next());
       next_offset = next.end;
       ++taken;
       continue;
