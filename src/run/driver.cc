@@ -286,7 +286,7 @@ void Run::PlanReadingAhead(const TargetMatch& first) {
       file.path = source.fs_path;
       file.base_name = found;
       // A run that writes charts does not read a source that is its own.
-      if (!exporting() && source.chart_name != source.path) file.chart_path = source.chart_path;
+      if (!exporting()) file.chart_path = source.chart_path;
     }
   }
   const int threads = files.size() < 2 ? 0 : ModernReadAhead::Threads();
@@ -316,24 +316,16 @@ Run::FileResult Run::Analyse(const std::string& prefix,
                              ModernReadAhead::Read* ahead) {
   Source source = SourceOf(prefix, found);
   using Outcome = ModernReadAhead::Read::Outcome;
-  if (ahead != nullptr && !exporting() &&
-      (ahead->outcome == Outcome::kOwnChart ||
-       (ahead->outcome == Outcome::kScanned && source.chart_name == source.path))) {
-    console_->Line(" >>> Chart File would overwrite Target File (" +
-                   source.path + ")-");
-    return FileResult::kCharted;
-  }
   // What was read ahead stands for the file at its turn unless this run
   // has written a chart into it since the run began; a file not read
   // ahead (or not opened there) is opened here.
-  if (ahead != nullptr && ahead->outcome == Outcome::kScanned && ahead->has_id &&
-      charts_.count(ahead->id) == 0) {
-    return exporting() ? ModelModernFile(source, ahead->end, std::move(ahead->model))
-                       : ChartModernFile(source, ahead->end, std::move(ahead->model));
-  }
+  const bool read_ahead =
+      ahead != nullptr &&
+      (ahead->outcome == Outcome::kOwnChart ||
+       (ahead->outcome == Outcome::kScanned && ahead->has_id && charts_.count(ahead->id) == 0));
   int err = 0;
-  source.handle = fs_->OpenRead(source.fs_path, &err);
-  if (source.handle < 0) {
+  if (!read_ahead) source.handle = fs_->OpenRead(source.fs_path, &err);
+  if (!read_ahead && source.handle < 0) {
     // "Terget" is the legacy console text, misspelling and all.
     std::string line = " >>> Terget File is not OPEN (";
     line += OpenFailureStatus(err);
@@ -349,15 +341,20 @@ Run::FileResult Run::Analyse(const std::string& prefix,
 
   FileResult result;
   if (exporting()) {
-    result = options_.modern ? ModelModern(source) : ModelLegacy(source);
+    result = read_ahead       ? ModelModernFile(source, ahead->end, std::move(ahead->model))
+             : options_.modern ? ModelModern(source)
+                               : ModelLegacy(source);
   } else if (source.chart_name == source.path ||
-             fs_->IsSameFile(source.handle, source.chart_path)) {
+             (read_ahead ? ahead->outcome == Outcome::kOwnChart
+                         : fs_->IsSameFile(source.handle, source.chart_path))) {
     // Never open the source for output.
     console_->Line(" >>> Chart File would overwrite Target File (" +
                    source.path + ")-");
     result = FileResult::kCharted;
   } else {
-    result = options_.modern ? ChartModern(source) : ChartLegacy(source);
+    result = read_ahead       ? ChartModernFile(source, ahead->end, std::move(ahead->model))
+             : options_.modern ? ChartModern(source)
+                               : ChartLegacy(source);
   }
   if (source.handle >= 0) fs_->Close(source.handle, &err);  // not examined
   return result;

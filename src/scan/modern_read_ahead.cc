@@ -93,6 +93,8 @@ void ModernReadAhead::ReadFile(ModernScanner& scanner, const File& file, Read* r
   // writer (and a target that is one is not charted at its turn), and a
   // device may answer only once.
   if (!fs_->IsFile(file.path)) return;
+  // A source named as its chart is told so at its turn, if it opens.
+  if (file.chart_path == file.path) return;
   int err = 0;
   const int handle = fs_->OpenRead(file.path, &err);
   if (handle < 0) {

@@ -30,7 +30,7 @@ class ModernReadAhead {
     std::string path;        // as opened
     std::string base_name;   // the bare name, as ScanModern takes it
     // Whether the source is this file too is asked when not empty; the
-    // source is then not read.
+    // source is then not read (nor opened, when it is this very path).
     std::string chart_path;
   };
   // What reading a file ahead came to.
