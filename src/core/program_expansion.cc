@@ -5,13 +5,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "textio/cp932_table.h"
+
 namespace trevica {
 
 namespace {
-
-bool IsCp932Lead(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 char FoldAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -32,7 +30,7 @@ bool SameName(std::string_view a, std::string_view b, TextEncoding encoding) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(a[i]);
-    if (encoding == TextEncoding::kCp932 && IsCp932Lead(c) && i + 1 < a.size()) {
+    if (encoding == TextEncoding::kCp932 && cp932::IsLead(c) && i + 1 < a.size()) {
       if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
       ++i;
       continue;

@@ -1,12 +1,10 @@
 #include "graph/program_links.h"
 
+#include "textio/cp932_table.h"
+
 namespace trevica {
 
 namespace {
-
-bool IsCp932Lead(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 // |name| with ASCII letters in upper case; in Shift-JIS the second byte of
 // a two-byte character is kept as it is. Two names have the same key
@@ -15,7 +13,7 @@ std::string Key(std::string_view name, TextEncoding encoding) {
   std::string key(name);
   for (std::size_t i = 0; i < key.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(key[i]);
-    if (encoding == TextEncoding::kCp932 && IsCp932Lead(c) && i + 1 < key.size()) {
+    if (encoding == TextEncoding::kCp932 && cp932::IsLead(c) && i + 1 < key.size()) {
       ++i;
       continue;
     }

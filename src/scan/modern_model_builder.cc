@@ -8,14 +8,11 @@
 #include <utility>
 
 #include "core/program_expansion.h"
+#include "textio/cp932_table.h"
 
 namespace trevica {
 
 namespace {
-
-bool IsCp932Lead(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 bool IsHidden(std::string_view name, const std::vector<std::string>& hidden,
               TextEncoding encoding) {
@@ -95,7 +92,7 @@ void AppendNameKey(std::string_view name, TextEncoding encoding,
     char c = name[i];
     key->push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     if (encoding == TextEncoding::kCp932 &&
-        IsCp932Lead(static_cast<unsigned char>(c)) && i + 1 < name.size())
+        cp932::IsLead(static_cast<unsigned char>(c)) && i + 1 < name.size())
       key->push_back(name[++i]);
   }
 }
@@ -158,7 +155,7 @@ int ProgramBuilder::NameId(std::string_view name, const std::uint32_t* known_has
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       key[i] = c;
       hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-      if (cp932 && IsCp932Lead(static_cast<unsigned char>(c)) && i + 1 < name.size()) {
+      if (cp932 && cp932::IsLead(static_cast<unsigned char>(c)) && i + 1 < name.size()) {
         ++i;
         key[i] = name[i];
         hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "textio/cp932_table.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -74,10 +76,6 @@ const char* SkipWordBytes(const char* p, const char* limit) {
 #endif
   while (p < limit && kWordBytes.is[static_cast<unsigned char>(*p)]) ++p;
   return p;
-}
-
-bool IsCp932Lead(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
 // The word of letters, digits and hyphens at |p[*at]|, in upper case and
@@ -296,7 +294,7 @@ int ModernTokenizer::Width(unsigned char c) {
   }
   if (c < 0x80) return 1;
   if (rule_ == ColumnRule::kCp932) {
-    if (IsCp932Lead(c)) {
+    if (cp932::IsLead(c)) {
       trail_ = 1;
       return 2;
     }

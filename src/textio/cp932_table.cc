@@ -8,8 +8,6 @@ namespace trevica::cp932 {
 
 char32_t SingleToUnicode(unsigned char b) { return data::kSingle[b]; }
 
-bool IsLead(unsigned char b) { return data::kLeadRow[b] != 0; }
-
 char32_t PairToUnicode(unsigned char lead, unsigned char trail) {
   const unsigned row = data::kLeadRow[lead];
   if (row == 0 || trail < data::kTrailFirst ||

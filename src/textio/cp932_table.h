@@ -1,6 +1,7 @@
 // Code page 932 (the Windows form of Shift-JIS) character by character, from
 // tables compiled into the program. Bytes below 0x80 are ASCII: 0x5C is a
-// backslash and 0x7E a tilde.
+// backslash and 0x7E a tilde. Every reader that steps over two-byte
+// characters asks IsLead here.
 #ifndef TREVICA_TEXTIO_CP932_TABLE_H_
 #define TREVICA_TEXTIO_CP932_TABLE_H_
 
@@ -10,8 +11,12 @@ namespace trevica::cp932 {
 // lead byte, or unassigned). Byte 0x00 is U+0000, so it gives 0 as well.
 char32_t SingleToUnicode(unsigned char b);
 
-// True when |b| starts a two-byte character.
-bool IsLead(unsigned char b);
+// True when |b| starts a two-byte character: 0x81 to 0x9F and 0xE0 to 0xFC,
+// whatever the byte after it (the tables hold a row for exactly these).
+// Inline, as the tokenizers ask it for every byte above 0x7F.
+constexpr bool IsLead(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // The code point of the two-byte character |lead| |trail|, or 0 when CP932
 // has none.

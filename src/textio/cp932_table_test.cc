@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "textio/cp932_table_data.h"
 #include "textio/cp932_to_utf8.h"
 #include "textio/sjis_text.h"
 #include "textio/utf8_to_cp932.h"
@@ -81,6 +82,20 @@ TEST(Cp932TableTest, WhatCodePage932DoesNotHold) {
 
 // Where several byte pairs stand for one character, the one outside the
 // NEC-selected rows 0xED and 0xEE is written, else the first.
+// IsLead is a range test; the tables, written from the system's converter,
+// must hold a row for exactly the bytes it names, or a reader would step
+// over a byte that the decoder takes alone (or the other way round).
+TEST(Cp932TableTest, LeadBytesAreTheRowsOfTheTables) {
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    EXPECT_EQ(cp932::IsLead(byte), cp932::data::kLeadRow[byte] != 0) << b;
+  }
+  static_assert(cp932::IsLead(0x81) && cp932::IsLead(0x9F) && cp932::IsLead(0xE0) &&
+                cp932::IsLead(0xFC));
+  static_assert(!cp932::IsLead(0x80) && !cp932::IsLead(0xA0) && !cp932::IsLead(0xDF) &&
+                !cp932::IsLead(0xFD) && !cp932::IsLead('A'));
+}
+
 TEST(Cp932TableTest, OneChoiceForCharactersWithSeveralForms) {
   const struct {
     char32_t cp;
