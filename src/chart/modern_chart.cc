@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "chart/chart_lines.h"
+#include "core/names.h"
 #include "core/program_expansion.h"
 #include "textio/console.h"
 #include "textio/sjis_text.h"

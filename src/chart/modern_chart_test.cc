@@ -13,6 +13,7 @@
 
 #include "chart/chart_record.h"
 #include "chart/chart_writer.h"
+#include "core/names.h"
 #include "core/program_expansion.h"
 #include "test_support/box_drawing.h"
 #include "test_support/memory_file_system.h"

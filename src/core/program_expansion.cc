@@ -5,15 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "textio/cp932_table.h"
-
 namespace trevica {
 
 namespace {
-
-char FoldAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Every unit of a section: the section and the paragraphs that follow it.
 void AddSection(const Program& program, int section, std::vector<int>* units) {
@@ -25,20 +19,6 @@ void AddSection(const Program& program, int section, std::vector<int>* units) {
 }
 
 }  // namespace
-
-bool SameName(std::string_view a, std::string_view b, TextEncoding encoding) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(a[i]);
-    if (encoding == TextEncoding::kCp932 && cp932::IsLead(c) && i + 1 < a.size()) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
-      continue;
-    }
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
 
 NodeShape ShapeOfNode(const Program& program, int from, int thru) {
   const auto& all = program.units;

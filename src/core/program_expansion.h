@@ -7,7 +7,6 @@
 #define TREVICA_CORE_PROGRAM_EXPANSION_H_
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "core/program_model.h"
@@ -88,11 +87,6 @@ class NodeExpander {
   };
   std::vector<Slot> slots_;
 };
-
-// True when |a| and |b| are the same name: ASCII letters compared without
-// regard to case, every other byte exactly. In Shift-JIS text the second
-// byte of a two-byte character is never folded.
-bool SameName(std::string_view a, std::string_view b, TextEncoding encoding);
 
 }  // namespace trevica
 

@@ -173,14 +173,5 @@ TEST(NodeExpanderTest, NodesWithManyLinksMergeAsTheRuleSays) {
   }
 }
 
-TEST(SameNameTest, FoldsAsciiLettersOnly) {
-  EXPECT_TRUE(SameName("Main-Para", "MAIN-PARA", TextEncoding::kUtf8));
-  EXPECT_FALSE(SameName("MAIN", "MAIN-", TextEncoding::kUtf8));
-  // 0x83 0x61 and 0x83 0x41 are two different katakana: the trail byte
-  // is not a letter.
-  EXPECT_FALSE(SameName("\x83\x61", "\x83\x41", TextEncoding::kCp932));
-  EXPECT_TRUE(SameName("a\x83\x61", "A\x83\x61", TextEncoding::kCp932));
-}
-
 }  // namespace
 }  // namespace trevica

@@ -5,6 +5,7 @@
 
 #include "chart/chart_lines.h"
 #include "chart/chart_record.h"
+#include "core/names.h"
 #include "core/program_expansion.h"
 #include "textio/console.h"
 #include "textio/sjis_text.h"

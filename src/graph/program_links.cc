@@ -1,38 +1,8 @@
 #include "graph/program_links.h"
 
-#include "textio/cp932_table.h"
+#include "core/names.h"
 
 namespace trevica {
-
-namespace {
-
-// |name| with ASCII letters in upper case; in Shift-JIS the second byte of
-// a two-byte character is kept as it is. Two names have the same key
-// exactly when SameName holds for them.
-std::string Key(std::string_view name, TextEncoding encoding) {
-  std::string key(name);
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(key[i]);
-    if (encoding == TextEncoding::kCp932 && cp932::IsLead(c) && i + 1 < key.size()) {
-      ++i;
-      continue;
-    }
-    if (c >= 'a' && c <= 'z') key[i] = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
-
-// The text between the quotes of the literal |callee|; false when it is
-// no literal.
-bool LiteralText(std::string_view callee, std::string_view* text) {
-  if (callee.size() < 3) return false;
-  char q = callee.front();
-  if ((q != '\'' && q != '"') || callee.back() != q) return false;
-  *text = callee.substr(1, callee.size() - 2);
-  return true;
-}
-
-}  // namespace
 
 std::string_view SourceBaseName(std::string_view path) {
   std::size_t slash = path.find_last_of("/\\");
@@ -61,7 +31,7 @@ ProgramIndex::ProgramIndex(const RunModel& run) {
       programs_.push_back(ref);
       by_name_.emplace(ref.name, index);
       if (modern && program.has_name)
-        by_key_.emplace(Key(program.name, file.encoding), index);
+        by_key_.emplace(NameKey(program.name, file.encoding), index);
     }
   }
   // The base names after every PROGRAM-ID, so that a PROGRAM-ID wins; a
@@ -70,15 +40,16 @@ ProgramIndex::ProgramIndex(const RunModel& run) {
     const ProgramRef& ref = programs_[i];
     if (ref.program != 0) continue;
     const FileModel& file = run.files[static_cast<std::size_t>(ref.file)];
-    by_key_.emplace(Key(SourceBaseName(file.source), file.encoding), static_cast<int>(i));
+    by_key_.emplace(NameKey(SourceBaseName(file.source), file.encoding), static_cast<int>(i));
   }
 }
 
 const ProgramRef* ProgramIndex::FindCallee(std::string_view callee,
                                            TextEncoding encoding) const {
+  // An empty literal names no program, not even one without a name.
   std::string_view text;
-  if (!LiteralText(callee, &text)) return nullptr;
-  auto it = by_key_.find(Key(text, encoding));
+  if (!LiteralText(callee, &text) || text.empty()) return nullptr;
+  auto it = by_key_.find(NameKey(text, encoding));
   return it == by_key_.end() ? nullptr : &programs_[static_cast<std::size_t>(it->second)];
 }
 

@@ -11,7 +11,7 @@
 #include "chart/chart_pass.h"
 #include "chart/chart_writer.h"
 #include "chart/modern_chart.h"
-#include "core/program_expansion.h"
+#include "core/names.h"
 #include "core/program_model.h"
 #include "graph/callers_view.h"
 #include "graph/dot_writer.h"

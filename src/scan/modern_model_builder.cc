@@ -7,8 +7,8 @@
 #include <set>
 #include <utility>
 
+#include "core/names.h"
 #include "core/program_expansion.h"
-#include "textio/cp932_table.h"
 
 namespace trevica {
 
@@ -86,17 +86,6 @@ void LetGo(std::vector<T>* v) {
 
 }  // namespace
 
-void AppendNameKey(std::string_view name, TextEncoding encoding,
-                   std::string* key) {
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    key->push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    if (encoding == TextEncoding::kCp932 &&
-        cp932::IsLead(static_cast<unsigned char>(c)) && i + 1 < name.size())
-      key->push_back(name[++i]);
-  }
-}
-
 void ProgramBuilder::Reset(std::string_view name, TextEncoding encoding) {
   encoding_ = encoding;
   program_ = Program();
@@ -115,25 +104,22 @@ void ProgramBuilder::Reset(std::string_view name, TextEncoding encoding) {
   next_unit_.clear();
 }
 
+// An ASCII name has the same key in either encoding.
 std::uint32_t AsciiNameHash(std::string_view name) {
   std::uint32_t hash = 2166136261u;
-  for (char c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  }
+  for (NameKeyBytes bytes(name, TextEncoding::kUtf8); !bytes.done();)
+    hash = (hash ^ static_cast<unsigned char>(bytes.Next())) * 16777619u;
   return hash;
 }
 
 namespace {
 
-// |key| is the upper-case key of the ASCII |name|.
+// |key| is the key of the ASCII |name|.
 bool IsKeyOf(std::string_view key, std::string_view name) {
   if (key.size() != name.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != key[i]) return false;
-  }
+  NameKeyBytes bytes(name, TextEncoding::kUtf8);
+  for (char k : key)
+    if (k != bytes.Next()) return false;
   return true;
 }
 
@@ -145,21 +131,12 @@ int ProgramBuilder::NameId(std::string_view name, const std::uint32_t* known_has
   if (known_hash != nullptr) {
     hash = *known_hash;
   } else {
-    // The key as AppendNameKey writes it, a byte for each byte of the
-    // name, hashed as it is written.
+    // The key, a byte for each byte of the name, hashed as it is written.
     key_.resize(name.size());
     char* key = key_.data();
-    const bool cp932 = encoding_ == TextEncoding::kCp932;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      char c = name[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      key[i] = c;
-      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-      if (cp932 && cp932::IsLead(static_cast<unsigned char>(c)) && i + 1 < name.size()) {
-        ++i;
-        key[i] = name[i];
-        hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
-      }
+    for (NameKeyBytes bytes(name, encoding_); !bytes.done(); ++key) {
+      *key = bytes.Next();
+      hash = (hash ^ static_cast<unsigned char>(*key)) * 16777619u;
     }
   }
   if ((names_.size() + 1) * 2 > name_table_.size()) {

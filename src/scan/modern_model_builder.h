@@ -148,11 +148,6 @@ class ProgramBuilder {
   std::string key_;
 };
 
-// |name| with its ASCII letters in upper case, but for the second byte of
-// a Shift-JIS character: the key under which SameName names are equal.
-void AppendNameKey(std::string_view name, TextEncoding encoding,
-                   std::string* key);
-
 }  // namespace trevica
 
 #endif  // TREVICA_SCAN_MODERN_MODEL_BUILDER_H_

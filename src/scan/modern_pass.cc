@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/names.h"
 #include "scan/modern_reserved_words.h"
 
 namespace trevica {
@@ -24,10 +25,8 @@ bool AllDigits(std::string_view s) {
 
 // A literal PROGRAM-ID without its quotes.
 std::string_view Unquoted(std::string_view s) {
-  if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"') &&
-      s.back() == s.front())
-    return s.substr(1, s.size() - 2);
-  return s;
+  std::string_view text;
+  return LiteralText(s, &text) ? text : s;
 }
 
 }  // namespace
