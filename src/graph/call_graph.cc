@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "graph/program_links.h"
+#include "core/program_links.h"
 #include "graph/utf8_text.h"
 
 namespace trevica {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "graph/program_links.h"
+#include "core/program_links.h"
 #include "test_support/cobol_source.h"
 #include "test_support/legacy_run.h"
 #include "test_support/kept_name.h"

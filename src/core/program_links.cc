@@ -1,4 +1,4 @@
-#include "graph/program_links.h"
+#include "core/program_links.h"
 
 #include "core/names.h"
 
@@ -46,7 +46,7 @@ ProgramIndex::ProgramIndex(const RunModel& run) {
 
 const ProgramRef* ProgramIndex::FindCallee(std::string_view callee,
                                            TextEncoding encoding) const {
-  // An empty literal names no program, not even one without a name.
+  // An empty literal names no program, not even one whose name is empty.
   std::string_view text;
   if (!LiteralText(callee, &text) || text.empty()) return nullptr;
   auto it = by_key_.find(NameKey(text, encoding));

@@ -1,7 +1,9 @@
 // The programs of one run calling each other: a CALL or CICS LINK/XCTL
-// whose target is a literal naming a program charted in the same run.
-#ifndef TREVICA_GRAPH_PROGRAM_LINKS_H_
-#define TREVICA_GRAPH_PROGRAM_LINKS_H_
+// whose target is a literal naming a program charted in the same run. This
+// is the one rule that fills Program::link_programs; the writers and views
+// read what it filled.
+#ifndef TREVICA_CORE_PROGRAM_LINKS_H_
+#define TREVICA_CORE_PROGRAM_LINKS_H_
 
 #include <string>
 #include <string_view>
@@ -36,7 +38,7 @@ class ProgramIndex {
   const ProgramRef* FindCallee(std::string_view callee,
                                TextEncoding encoding) const;
   // The program whose ProgramRef::name is |name|, as LinkProgramsOfRun
-  // stored it in Link::program.
+  // stored it in Program::link_programs.
   const ProgramRef* FindProgram(std::string_view name) const;
 
  private:
@@ -48,10 +50,11 @@ class ProgramIndex {
 // The base name of |path|: after its last "/" or "\", up to its last ".".
 std::string_view SourceBaseName(std::string_view path);
 
-// Sets Link::program of every CALL, CICS LINK and CICS XCTL of |run| whose
-// callee is a literal naming a program of the run; clears it elsewhere.
+// Sets Program::link_programs of every CALL, CICS LINK and CICS XCTL of
+// |run| whose callee is a literal naming a program of the run to that
+// program's ProgramRef::name; empty for every other link.
 void LinkProgramsOfRun(RunModel* run);
 
 }  // namespace trevica
 
-#endif  // TREVICA_GRAPH_PROGRAM_LINKS_H_
+#endif  // TREVICA_CORE_PROGRAM_LINKS_H_

@@ -1,11 +1,9 @@
-// Which CALL and CICS links name a program of the run, and where their
-// edge goes.
-#include "graph/program_links.h"
+// Which CALL and CICS links name a program of the run, and where a call
+// enters it.
+#include "core/program_links.h"
 
 #include <gtest/gtest.h>
 
-#include "graph/call_graph.h"
-#include "test_support/graph_fixtures.h"
 
 namespace trevica {
 namespace {
@@ -33,7 +31,7 @@ TEST(LinkProgramsOfRun, WhichCalleesNameAProgram) {
     ReadingMode mode;
     LinkVerb verb;
     const char* callee;
-    const char* program;  // Link::program afterwards
+    const char* program;  // link_programs afterwards
   };
   const Case kCases[] = {
       {"legacy base name", ReadingMode::kLegacy, LinkVerb::kCall, "'PAYCALC'", "PayCalc"},
@@ -71,33 +69,38 @@ TEST(LinkProgramsOfRun, WhichCalleesNameAProgram) {
   }
 }
 
-TEST(LinkProgramsOfRun, EdgesGoToTheEntryOrTheFirstRoot) {
-  // Modern: to the entry unit; legacy: to the first root.
-  RunModel modern = GraphFixtureRun("mutual_modern");
-  CallGraph g = BuildCallGraph(modern);
-  ASSERT_EQ(g.clusters.size(), 2u);
-  int across = 0;
-  for (const GraphEdge& e : g.edges) {
-    if (!e.across) continue;
-    ++across;
-    EXPECT_EQ(g.nodes[static_cast<std::size_t>(e.to)].kind, NodeKind::kEntry);
-    EXPECT_NE(g.nodes[static_cast<std::size_t>(e.from)].cluster,
-              g.nodes[static_cast<std::size_t>(e.to)].cluster);
+TEST(ProgramIndex, WhereACallEnters) {
+  // Modern: the program's entry unit; legacy: its first root; -1 when it
+  // has neither.
+  for (ReadingMode mode : {ReadingMode::kModern, ReadingMode::kLegacy}) {
+    const bool modern = mode == ReadingMode::kModern;
+    SCOPED_TRACE(modern ? "modern" : "legacy");
+    RunModel run;
+    run.mode = mode;
+    Program bare = Named("BARE", modern);
+    bare.units.clear();
+    bare.roots.clear();
+    run.files.push_back(File("A.CBL", {Named("APGM", modern)}));
+    run.files.push_back(File("B.CBL", {bare}));
+    const ProgramIndex index(run);
+    const ProgramRef* a = index.FindCallee(modern ? "'APGM'" : "'A'", TextEncoding::kUtf8);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->entry, modern ? 1 : 0);
+    const ProgramRef* b = index.FindCallee(modern ? "'BARE'" : "'B'", TextEncoding::kUtf8);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->entry, -1);
+    EXPECT_EQ(index.FindProgram(a->name), a);
   }
-  EXPECT_EQ(across, 2);
+}
 
-  RunModel legacy = GraphFixtureRun("mutual");
-  EXPECT_EQ(legacy.files[0].programs[0].link_programs[2], "PROGB");
-  EXPECT_EQ(legacy.files[1].programs[0].link_programs[0], "PROGA");
-  EXPECT_EQ(legacy.files[0].programs[0].link_programs[1], "");  // 'NOSUCH'
-  g = BuildCallGraph(legacy);
-  across = 0;
-  for (const GraphEdge& e : g.edges) {
-    if (!e.across) continue;
-    ++across;
-    EXPECT_TRUE(g.nodes[static_cast<std::size_t>(e.to)].root);
-  }
-  EXPECT_EQ(across, 2);  // A-WORK to PROGB (once, count 2), B-MAIN to PROGA
+TEST(ProgramIndex, AnEmptyLiteralNamesNoProgram) {
+  // Not even a program whose PROGRAM-ID was an empty literal.
+  RunModel run;
+  run.mode = ReadingMode::kModern;
+  run.files.push_back(File("A.CBL", {Named("", true)}));
+  const ProgramIndex index(run);
+  EXPECT_EQ(index.FindCallee("''", TextEncoding::kUtf8), nullptr);
+  EXPECT_NE(index.FindCallee("'A'", TextEncoding::kUtf8), nullptr);
 }
 
 }  // namespace
