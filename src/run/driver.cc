@@ -184,9 +184,8 @@ ExitStatus Run::Go(int argc, const char* const* argv) {
       std::string_view name = e.name.UpToSpace();
       if (name.empty()) continue;
       std::vector<std::string>* list = nullptr;
-      if (e.low_rank_flag == ' ') list = &modern_.hidden;
-      if (e.low_rank_flag == 'L' || e.low_rank_flag == 'l')
-        list = &modern_.lower_ranks;
+      if (e.mark == HideMark::kOutright) list = &modern_.hidden;
+      if (e.mark == HideMark::kLowerRanks) list = &modern_.lower_ranks;
       if (!list) continue;
       list->emplace_back(name);
       // A Japanese name typed in UTF-8 names the same name in a Shift-JIS
