@@ -68,7 +68,7 @@ class WorkedExampleTest : public ChartPassTest,
 
 TEST_P(WorkedExampleTest, ChartFileAndConsole) {
   const WorkedCase& c = GetParam();
-  if (c.hides_proc_low_ranks) hide_ = {{"PROC-SEC", 'L'}};
+  if (c.hides_proc_low_ranks) hide_ = {{"PROC-SEC", HideMark::kLowerRanks}};
   EXPECT_EQ(Chart("PROG1.CBL", WorkedExample(), c.tag_jump, "PROG1.HRC"),
             ChartPass::Outcome::kCharted);
 

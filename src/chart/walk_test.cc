@@ -239,14 +239,14 @@ const TreeCase kTreeCases[] = {
       "P SECTION.", "PERFORM Q.", "PERFORM R.", "Q SECTION.", "PERFORM X.",
       "PERFORM Y."},
      false,
-     {{"Q", 'L'}},
+     {{"Q", HideMark::kLowerRanks}},
      {"MAIN", "├─P", "│   ├─Q", "│   └─R", "└─LAST"}},
     {"LowRankLowerCaseSuffix",
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM P.", "PERFORM LAST.",
       "P SECTION.", "PERFORM Q.", "PERFORM R.", "Q SECTION.", "PERFORM X.",
       "PERFORM Y."},
      false,
-     {{"Q", 'l'}},
+     {{"Q", HideMark::kLowerRanks}},
      {"MAIN", "├─P", "│   ├─Q", "│   └─R", "└─LAST"}},
     // B lies below A and is never asked about: were it asked, E (level 2)
     // would come back.
@@ -254,20 +254,20 @@ const TreeCase kTreeCases[] = {
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM A.", "PERFORM D.",
       "A SECTION.", "PERFORM B.", "PERFORM E.", "B SECTION.", "PERFORM C."},
      false,
-     {{"A", 'L'}, {"B", 'L'}},
+     {{"A", HideMark::kLowerRanks}, {"B", HideMark::kLowerRanks}},
      {"MAIN", "├─A", "└─D"}},
     // A root is never asked about, and a called program has nothing below.
     {"LowRankOnRootAndCalledProgram",
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "CALL 'SUB'.", "PERFORM A.",
       "A SECTION.", "PERFORM B.", "B SECTION.", "PERFORM C."},
      false,
-     {{"MAIN", 'L'}, {"'SUB'", 'L'}},
+     {{"MAIN", HideMark::kLowerRanks}, {"'SUB'", HideMark::kLowerRanks}},
      {"MAIN", "├─'SUB'", "└─A", "     └─B", "          └─C"}},
     {"LowRankSuffixOtherThanLHidesNothing",
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM A.", "A SECTION.",
       "PERFORM B."},
      false,
-     {{"A", 'X'}},
+     {{"A", HideMark::kNothing}},
      {"MAIN", "└─A", "     └─B"}},
     // The suppressed lines below A are walked all the same: the loop below
     // them still meets the depth limit, and LATER is not charted.
@@ -275,7 +275,7 @@ const TreeCase kTreeCases[] = {
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM A.", "A SECTION.",
       "PERFORM LOOP.", "LOOP SECTION.", "PERFORM LOOP.", "LATER SECTION."},
      false,
-     {{"A", 'L'}},
+     {{"A", HideMark::kLowerRanks}},
      {"MAIN", "└─A", kDepthLimit},
      ChartPass::Outcome::kDepthLimit},
 };
@@ -472,8 +472,8 @@ TEST(WalkLineReuse, ChartsAsWithEveryLineBuiltInFull) {
       return names[static_cast<std::size_t>(pick(1, sections - 1))];
     };
     HideFilter hide;
-    if (pick(0, 1)) hide.SetEntry(0, some_section(), 'L');
-    if (pick(0, 3) == 0) hide.SetEntry(1, some_section(), ' ');
+    if (pick(0, 1)) hide.SetEntry(0, some_section(), HideMark::kLowerRanks);
+    if (pick(0, 3) == 0) hide.SetEntry(1, some_section(), HideMark::kOutright);
 
     RecordingConsole consoles[2];
     ChartPass plain(hide, tag_jump, &consoles[0]);

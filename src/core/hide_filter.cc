@@ -4,25 +4,21 @@
 
 namespace trevica {
 
-namespace {
-bool IsLowRankFlag(char flag) { return flag == 'L' || flag == 'l'; }
-}  // namespace
-
 HideFilter::HideFilter(std::initializer_list<Hidden> hidden) {
   int i = 0;
   for (const Hidden& h : hidden) {
     if (i == kEntries) break;
-    SetEntry(i++, h.name, h.low_rank_flag);
+    SetEntry(i++, h.name, h.mark);
   }
 }
 
-void HideFilter::SetEntry(int i, std::string_view name, char low_rank_flag) {
+void HideFilter::SetEntry(int i, std::string_view name, HideMark mark) {
   entries_[i].name.Assign(name);
-  entries_[i].low_rank_flag = low_rank_flag;
+  entries_[i].mark = mark;
   any_low_rank_ = any_plain_ = false;
   for (const Entry& e : entries_) {
-    if (IsLowRankFlag(e.low_rank_flag)) any_low_rank_ = true;
-    if (e.low_rank_flag == ' ' && !e.name.IsBlank()) any_plain_ = true;
+    if (e.mark == HideMark::kLowerRanks) any_low_rank_ = true;
+    if (e.mark == HideMark::kOutright && !e.name.IsBlank()) any_plain_ = true;
   }
 }
 
@@ -38,14 +34,14 @@ bool HideFilter::IsHidden(const Name& name) const {
   // Without a named plain entry only a blank name can match.
   if (!any_plain_ && !name.IsBlank()) return false;
   for (const Entry& e : entries_)
-    if (e.low_rank_flag == ' ' && Equal(e.name, name)) return true;
+    if (e.mark == HideMark::kOutright && Equal(e.name, name)) return true;
   return false;
 }
 
 bool HideFilter::HidesLowerRanks(const Name& name) const {
   if (!any_low_rank_) return false;
   for (const Entry& e : entries_)
-    if (IsLowRankFlag(e.low_rank_flag) && Equal(e.name, name)) return true;
+    if (e.mark == HideMark::kLowerRanks && Equal(e.name, name)) return true;
   return false;
 }
 

@@ -13,10 +13,13 @@ TEST(HideFilterTest, EmptyFilterHidesNoName) {
   EXPECT_FALSE(hide.HidesLowerRanks(Name("MAIN-SEC")));
 }
 
-TEST(HideFilterTest, EntriesByTheirFlag) {
+TEST(HideFilterTest, EntriesByTheirMark) {
   const std::string k33(33, 'N');
-  const HideFilter hide = {{"PLAIN"},     {"LOW", 'L'}, {"low", 'l'},
-                           {"ODD", 'X'},  {k33}};
+  const HideFilter hide = {{"PLAIN"},
+                           {"LOW", HideMark::kLowerRanks},
+                           {"low", HideMark::kLowerRanks},
+                           {"ODD", HideMark::kNothing},
+                           {k33}};
   const struct {
     std::string name;
     bool hidden;
@@ -38,9 +41,9 @@ TEST(HideFilterTest, EntriesByTheirFlag) {
 }
 
 TEST(HideFilterTest, SettingAnEntryAgainReplacesIt) {
-  HideFilter hide = {{"A"}, {"B", 'L'}};
-  hide.SetEntry(0, "C", 'L');
-  hide.SetEntry(1, "", ' ');
+  HideFilter hide = {{"A"}, {"B", HideMark::kLowerRanks}};
+  hide.SetEntry(0, "C", HideMark::kLowerRanks);
+  hide.SetEntry(1, "", HideMark::kOutright);
   EXPECT_FALSE(hide.IsHidden(Name("A")));
   EXPECT_TRUE(hide.HidesLowerRanks(Name("C")));
   EXPECT_FALSE(hide.HidesLowerRanks(Name("B")));

@@ -52,8 +52,8 @@ HideFilter HideOf(std::string_view option) {
   if (option.empty()) return HideFilter();
   std::string_view name = option.substr(3);
   std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return HideFilter({{name, ' '}});
-  return HideFilter({{name.substr(0, dot), name[dot + 1]}});
+  if (dot == std::string_view::npos) return HideFilter({{name}});
+  return HideFilter({{name.substr(0, dot), HideMark::kLowerRanks}});
 }
 
 RunModel LegacyRun1(const std::string& path, const std::string& source,

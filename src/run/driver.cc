@@ -4,14 +4,11 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "chart/chart_pass.h"
 #include "chart/chart_writer.h"
-#include "chart/modern_chart.h"
-#include "core/names.h"
+#include "chart/source_reading.h"
 #include "core/program_links.h"
 #include "core/program_model.h"
 #include "graph/callers_view.h"
@@ -24,14 +21,8 @@
 #include "run/file_search.h"
 #include "run/hide_option.h"
 #include "run/usage.h"
-#include "scan/legacy_model.h"
-#include "scan/link_table.h"
-#include "scan/modern_read_ahead.h"
-#include "scan/modern_scan.h"
-#include "scan/statement_scanner.h"
 #include "textio/console.h"
 #include "textio/file_system.h"
-#include "textio/utf8_to_cp932.h"
 
 namespace trevica {
 
@@ -51,31 +42,10 @@ const char* OpenFailureStatus(int err) {
   }
 }
 
-// A console that shows nothing: the chart pass run only for what it finds
-// out (a tree past the depth limit) when no chart is drawn.
-class SilentConsole : public Console {
- public:
-  void Line(std::string_view) override {}
-  void Hint(std::string_view) override {}
-  bool ShowsLines() const override { return false; }
-  void MoveLinesToErrorStream() override {}
-  bool Document(std::string_view) override { return true; }
-};
-
-// One source file of the run, opened.
-struct Source {
-  std::string found;       // the bare name the directory listing gave
-  std::string path;        // as shown: the directory prefix as typed + name
-  std::string fs_path;     // as opened
-  std::string chart_name;  // as shown
-  std::string chart_path;  // as created
-  int handle = -1;
-};
-
 // The names of the file |found| lists under the target's |prefix|, not
 // yet opened.
-Source SourceOf(const std::string& prefix, const std::string& found) {
-  Source source;
+SourceFile SourceOf(const std::string& prefix, const std::string& found) {
+  SourceFile source;
   source.found = found;
   source.path = SourcePath(prefix, found);
   source.fs_path = FileSystemPath(prefix, found);
@@ -99,21 +69,15 @@ class Run {
   bool ChartTarget(std::size_t t, const TargetMatch& match);
   // |ahead|, when not null, is what reading the file ahead came to.
   FileResult Analyse(const std::string& prefix, const std::string& found,
-                     ModernReadAhead::Read* ahead = nullptr);
-  FileResult ChartLegacy(const Source& source);
-  FileResult ChartModern(const Source& source);
-  FileResult ChartModernFile(const Source& source, ModernScanEnd scanned, FileModel file);
-  FileResult ModelLegacy(const Source& source);
-  FileResult ModelModern(const Source& source);
-  FileResult ModelModernFile(const Source& source, ModernScanEnd scanned, FileModel file);
-  // With --modern, starts reading the files of the run ahead of their
-  // turn, as far as they can be known before: the files the first target
-  // matches (|first|), the file a later target names, the files a later
-  // pattern matches now.
+                     AheadRead* ahead = nullptr);
+  // When the reading reads ahead, starts reading the files of the run
+  // ahead of their turn, as far as they can be known before: the files the
+  // first target matches (|first|), the file a later target names, the
+  // files a later pattern matches now.
   void PlanReadingAhead(const TargetMatch& first);
   // Closes the chart file; false, with the fatal error shown, when it
   // failed. Says so when it replaced a chart written earlier in the run.
-  bool CloseChart(const Source& source, bool ok);
+  bool CloseChart(const SourceFile& source, bool ok);
   void FatalChartError(int err);
   void TargetNotFound();
   // The document, the callers of a name: what a run that draws no chart
@@ -129,21 +93,13 @@ class Run {
   FileSystem* fs_;
   Console* console_;
   RunOptions options_;
-  HideFilter hide_;
-  ModernOptions modern_;
-  ModernChartOptions modern_chart_;
-  LinkTable table_;
   ChartWriter chart_;
-  std::unique_ptr<StatementScanner> scanner_;
-  std::unique_ptr<ChartPass> chart_pass_;
-  std::unique_ptr<ModernScanner> modern_scanner_;
-  // Reading ahead: per target, the files it was expected to match and
-  // where they begin among the files read ahead.
-  std::unique_ptr<ModernReadAhead> read_ahead_;
+  std::unique_ptr<SourceReading> reading_;
+  // Reading ahead: whether it began, and per target the files it was
+  // expected to match and where they begin among the files read ahead.
+  bool reading_ahead_ = false;
   std::vector<std::vector<std::string>> ahead_names_;
   std::vector<std::size_t> ahead_first_;
-  SilentConsole silent_;
-  std::unique_ptr<ChartPass> quiet_pass_;  // for a run without charts
   RunModel run_model_;
   // The charts written so far, by file identity, with the identity of the
   // source each holds.
@@ -172,41 +128,17 @@ ExitStatus Run::Go(int argc, const char* const* argv) {
   }
   if (options_.version_only) return kExitNormal;
 
+  ReadingOptions reading;
+  reading.modern = options_.modern;
+  reading.free_format = options_.free_format;
+  reading.tag_jump = options_.tag_jump;
+  reading.brief = options_.brief;
   if (!options_.hide_option.empty() &&
       options_.hide_option.find_first_not_of(' ') != std::string::npos)
-    hide_ = ParseHideOption(options_.hide_option);
+    reading.hide = ParseHideOption(options_.hide_option);
+  reading_ = MakeSourceReading(reading, fs_, console_);
   run_model_.mode =
       options_.modern ? ReadingMode::kModern : ReadingMode::kLegacy;
-  if (options_.modern) {
-    modern_.free_format = options_.free_format;
-    for (int i = 0; i < HideFilter::kEntries; ++i) {
-      const HideFilter::Entry& e = hide_.entry(i);
-      std::string_view name = e.name.UpToSpace();
-      if (name.empty()) continue;
-      std::vector<std::string>* list = nullptr;
-      if (e.low_rank_flag == ' ') list = &modern_.hidden;
-      if (e.low_rank_flag == 'L' || e.low_rank_flag == 'l')
-        list = &modern_.lower_ranks;
-      if (!list) continue;
-      list->emplace_back(name);
-      // A Japanese name typed in UTF-8 names the same name in a Shift-JIS
-      // source too.
-      std::string cp932;
-      Utf8ToCp932(name, &cp932);
-      if (cp932 != name && cp932.find('?') == std::string::npos)
-        list->push_back(std::move(cp932));
-    }
-    modern_chart_.tag_jump = options_.tag_jump;
-    modern_chart_.lower_ranks = modern_.lower_ranks;
-    modern_scanner_ = std::make_unique<ModernScanner>();
-  } else {
-    scanner_ = std::make_unique<StatementScanner>(hide_, &table_, console_);
-    chart_pass_ =
-        std::make_unique<ChartPass>(hide_, options_.tag_jump, console_);
-    chart_pass_->set_brief(options_.brief);
-    if (exporting())
-      quiet_pass_ = std::make_unique<ChartPass>(hide_, false, &silent_);
-  }
 
   // Options but no target: as for a target that matches nothing.
   if (options_.targets.empty()) TargetNotFound();
@@ -228,11 +160,11 @@ bool Run::ChartTarget(std::size_t t, const TargetMatch& match) {
   const std::string& target = options_.targets[t];
   // What was read ahead serves when the target matches the files it was
   // expected to; otherwise it is let go.
-  const bool ahead = read_ahead_ && match.status == TargetMatch::Status::kFound &&
+  const bool ahead = reading_ahead_ && match.status == TargetMatch::Status::kFound &&
                      match.names == ahead_names_[t];
-  if (read_ahead_ && !ahead)
+  if (reading_ahead_ && !ahead)
     for (std::size_t i = 0; i < ahead_names_[t].size(); ++i)
-      read_ahead_->Take(ahead_first_[t] + i);
+      reading_->TakeAhead(ahead_first_[t] + i);
   switch (match.status) {
     case TargetMatch::Status::kFound:
       break;
@@ -246,8 +178,8 @@ bool Run::ChartTarget(std::size_t t, const TargetMatch& match) {
   }
   const std::string prefix = DirectoryPrefix(target);
   for (std::size_t i = 0; i < match.names.size(); ++i) {
-    ModernReadAhead::Read read;
-    if (ahead) read = read_ahead_->Take(ahead_first_[t] + i);
+    AheadRead read;
+    if (ahead) read = reading_->TakeAhead(ahead_first_[t] + i);
     switch (Analyse(prefix, match.names[i], ahead ? &read : nullptr)) {
       case FileResult::kCharted:
         break;
@@ -262,8 +194,8 @@ bool Run::ChartTarget(std::size_t t, const TargetMatch& match) {
 }
 
 void Run::PlanReadingAhead(const TargetMatch& first) {
-  if (!options_.modern) return;
-  std::vector<ModernReadAhead::File> files;
+  if (!reading_->ReadsAhead()) return;
+  std::vector<SourceFile> files;
   ahead_names_.assign(options_.targets.size(), {});
   ahead_first_.assign(options_.targets.size(), 0);
   for (std::size_t t = 0; t < options_.targets.size(); ++t) {
@@ -280,23 +212,10 @@ void Run::PlanReadingAhead(const TargetMatch& first) {
       names.push_back(pattern);
     }
     ahead_first_[t] = files.size();
-    for (const std::string& found : names) {
-      const Source source = SourceOf(prefix, found);
-      ModernReadAhead::File& file = files.emplace_back();
-      file.path = source.fs_path;
-      file.base_name = found;
-      // A run that writes charts does not read a source that is its own.
-      if (!exporting()) file.chart_path = source.chart_path;
-    }
+    for (const std::string& found : names) files.push_back(SourceOf(prefix, found));
   }
-  const int threads = files.size() < 2 ? 0 : ModernReadAhead::Threads();
-  if (threads == 0) return;
-  try {
-    read_ahead_ = std::make_unique<ModernReadAhead>(fs_, modern_, threads);
-  } catch (const std::system_error&) {
-    return;  // no threads to be had: every file is read at its turn
-  }
-  read_ahead_->Start(std::move(files));
+  // A run that writes charts does not read a source that is its own.
+  reading_ahead_ = reading_->StartReadingAhead(std::move(files), !exporting());
 }
 
 void Run::TargetNotFound() {
@@ -313,16 +232,16 @@ void Run::FatalChartError(int err) {
 
 Run::FileResult Run::Analyse(const std::string& prefix,
                              const std::string& found,
-                             ModernReadAhead::Read* ahead) {
-  Source source = SourceOf(prefix, found);
-  using Outcome = ModernReadAhead::Read::Outcome;
+                             AheadRead* ahead) {
+  SourceFile source = SourceOf(prefix, found);
+  using Outcome = AheadRead::Outcome;
   // What was read ahead stands for the file at its turn unless this run
   // has written a chart into it since the run began; a file not read
   // ahead (or not opened there) is opened here.
   const bool read_ahead =
       ahead != nullptr &&
       (ahead->outcome == Outcome::kOwnChart ||
-       (ahead->outcome == Outcome::kScanned && ahead->has_id && charts_.count(ahead->id) == 0));
+       (ahead->outcome == Outcome::kRead && ahead->has_id && charts_.count(ahead->id) == 0));
   int err = 0;
   if (!read_ahead) source.handle = fs_->OpenRead(source.fs_path, &err);
   if (!read_ahead && source.handle < 0) {
@@ -339,11 +258,12 @@ Run::FileResult Run::Analyse(const std::string& prefix,
     return FileResult::kNotCharted;
   }
 
+  AheadRead* taken = read_ahead ? ahead : nullptr;
   FileResult result;
   if (exporting()) {
-    result = read_ahead       ? ModelModernFile(source, ahead->end, std::move(ahead->model))
-             : options_.modern ? ModelModern(source)
-                               : ModelLegacy(source);
+    FileModel& file = run_model_.files.emplace_back();
+    result = reading_->Model(source, taken, &file) ? FileResult::kCharted
+                                                   : FileResult::kNotCharted;
   } else if (source.chart_name == source.path ||
              (read_ahead ? ahead->outcome == Outcome::kOwnChart
                          : fs_->IsSameFile(source.handle, source.chart_path))) {
@@ -352,54 +272,17 @@ Run::FileResult Run::Analyse(const std::string& prefix,
                    source.path + ")-");
     result = FileResult::kCharted;
   } else {
-    result = read_ahead       ? ChartModernFile(source, ahead->end, std::move(ahead->model))
-             : options_.modern ? ChartModern(source)
-                               : ChartLegacy(source);
+    const SourceReading::Charted charted = reading_->Chart(source, taken, &chart_);
+    if (charted.chart_file && !CloseChart(source, charted.chart_ok))
+      result = FileResult::kFatal;
+    else
+      result = charted.read_whole ? FileResult::kCharted : FileResult::kNotCharted;
   }
   if (source.handle >= 0) fs_->Close(source.handle, &err);  // not examined
   return result;
 }
 
-Run::FileResult Run::ChartLegacy(const Source& source) {
-  table_.Clear();
-  StatementScanner::Outcome scanned = scanner_->Scan(fs_, source.handle);
-  // The chart file, from its creation to its close: any failure on the way
-  // is the fatal chart-file error.
-  bool chart_ok = chart_.Create(fs_, source.chart_path) &&
-                  chart_pass_->Run(&table_, source.found, &chart_) !=
-                      ChartPass::Outcome::kChartFailed;
-  if (!CloseChart(source, chart_ok)) return FileResult::kFatal;
-  return scanned == StatementScanner::Outcome::kReadError
-             ? FileResult::kNotCharted
-             : FileResult::kCharted;
-}
-
-Run::FileResult Run::ChartModern(const Source& source) {
-  FileModel file;
-  ModernScanEnd scanned =
-      modern_scanner_->Scan(fs_, source.handle, source.found, modern_, &file);
-  return ChartModernFile(source, scanned, std::move(file));
-}
-
-Run::FileResult Run::ChartModernFile(const Source& source, ModernScanEnd scanned,
-                                     FileModel file) {
-  if (scanned == ModernScanEnd::kReadError) {
-    console_->Line(" >>> Target File read error (30)-");
-    return FileResult::kNotCharted;
-  }
-  if (file.status == FileStatus::kInvalid) {
-    // A copybook, say: nothing to chart, and no chart file.
-    console_->Line("-- INVALID COBOL SOURCE --");
-    return FileResult::kCharted;
-  }
-  bool chart_ok = chart_.Create(fs_, source.chart_path) &&
-                  WriteModernChart(file, source.found, modern_chart_,
-                                   console_, &chart_);
-  return CloseChart(source, chart_ok) ? FileResult::kCharted
-                                      : FileResult::kFatal;
-}
-
-bool Run::CloseChart(const Source& source, bool ok) {
+bool Run::CloseChart(const SourceFile& source, bool ok) {
   if (!chart_.Close()) ok = false;
   if (!ok) {
     FatalChartError(chart_.error());
@@ -419,64 +302,6 @@ bool Run::CloseChart(const Source& source, bool ok) {
   return true;
 }
 
-Run::FileResult Run::ModelLegacy(const Source& source) {
-  table_.Clear();
-  StatementScanner::Outcome scanned = scanner_->Scan(fs_, source.handle);
-  // The chart pass finds out whether a tree is deeper than the chart
-  // allows; its lines go nowhere.
-  chart_.Discard();
-  ChartPass::Outcome charted = quiet_pass_->Run(&table_, source.found, &chart_);
-  chart_.Close();
-
-  FileModel& file = run_model_.files.emplace_back();
-  file.source = source.path;
-  file.chart = source.chart_name;
-  file.has_chart = true;
-  file.encoding = TextEncoding::kCp932;
-  if (scanned == StatementScanner::Outcome::kReadError)
-    file.status = FileStatus::kReadError;
-  else if (scanned == StatementScanner::Outcome::kTableFull)
-    file.status = FileStatus::kOverflow;
-  else if (charted == ChartPass::Outcome::kInvalidSource)
-    file.status = FileStatus::kInvalid;
-  else if (charted == ChartPass::Outcome::kDepthLimit)
-    file.status = FileStatus::kDepthLimit;
-  else
-    file.status = FileStatus::kCharted;
-  if (table_.link_count() > 0) {
-    file.programs.emplace_back();
-    LegacyProgramFromTable(table_, &file.programs.back());
-  }
-  return scanned == StatementScanner::Outcome::kReadError
-             ? FileResult::kNotCharted
-             : FileResult::kCharted;
-}
-
-Run::FileResult Run::ModelModern(const Source& source) {
-  FileModel file;
-  ModernScanEnd scanned =
-      modern_scanner_->Scan(fs_, source.handle, source.found, modern_, &file);
-  return ModelModernFile(source, scanned, std::move(file));
-}
-
-Run::FileResult Run::ModelModernFile(const Source& source, ModernScanEnd scanned,
-                                     FileModel model) {
-  FileModel& file = run_model_.files.emplace_back(std::move(model));
-  file.source = source.path;
-  if (scanned == ModernScanEnd::kReadError) {
-    console_->Line(" >>> Target File read error (30)-");
-    file.status = FileStatus::kReadError;
-  }
-  if (file.status == FileStatus::kCharted) {
-    file.chart = source.chart_name;
-    file.has_chart = true;
-  } else {
-    file.programs.clear();
-  }
-  return scanned == ModernScanEnd::kReadError ? FileResult::kNotCharted
-                                              : FileResult::kCharted;
-}
-
 void Run::WriteDocument(std::string_view document) {
   // The document is what the run was asked for: losing it is a failure.
   if (!console_->Document(document)) {
@@ -491,17 +316,9 @@ void Run::ShowRunViews() {
   if (options_.callers) {
     CallersOptions callers;
     callers.tag_jump = options_.tag_jump;
-    if (options_.modern) {
-      callers.hides_lower_ranks = [this](std::string_view name) {
-        for (const std::string& hidden : modern_.lower_ranks)
-          if (SameName(name, hidden, TextEncoding::kCp932)) return true;
-        return false;
-      };
-    } else {
-      callers.hides_lower_ranks = [this](std::string_view name) {
-        return hide_.HidesLowerRanks(Name(name));
-      };
-    }
+    callers.hides_lower_ranks = [this](std::string_view name) {
+      return reading_->HidesLowerRanks(name);
+    };
     if (!ShowCallers(run_model_, options_.callers_name, callers, console_))
       some_target_unmatched_ = true;
   }

@@ -18,17 +18,20 @@ HideFilter ParseHideOption(std::string_view option_text) {
     slots[k].Assign(items.Next());
 
   // Phase 2: each slot splits on spaces and periods; piece 1 is the name,
-  // the first character of piece 2 the low-rank flag.
+  // the first character of piece 2 the mark: none hides the name outright,
+  // "L" or "l" its lower ranks, any other makes the entry hide nothing.
   HideFilter filter;
   for (int k = 0; k < HideFilter::kEntries; ++k) {
     WordSplit pieces(slots[k].data(), Name::kSize, '.');
     std::string_view name = pieces.Next();
-    char flag = ' ';
+    HideMark mark = HideMark::kOutright;
     if (!pieces.done()) {
       std::string_view second = pieces.Next();
-      if (!second.empty()) flag = second[0];
+      if (!second.empty())
+        mark = second[0] == 'L' || second[0] == 'l' ? HideMark::kLowerRanks
+                                                    : HideMark::kNothing;
     }
-    filter.SetEntry(k, name, flag);
+    filter.SetEntry(k, name, mark);
   }
   return filter;
 }

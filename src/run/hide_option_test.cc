@@ -9,7 +9,7 @@ namespace {
 
 struct ExpectedEntry {
   std::string name;  // without its padding
-  char flag;
+  HideMark mark;
 };
 
 struct BuildCase {
@@ -22,56 +22,59 @@ const std::string k30 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";     // 30 characters
 const std::string k31 = k30 + "4";                               // 31
 const std::string k33 = k31 + "56";                              // 33
 
-const ExpectedEntry kNone = {"", ' '};
+constexpr HideMark kOut = HideMark::kOutright;
+constexpr HideMark kLow = HideMark::kLowerRanks;
+constexpr HideMark kInert = HideMark::kNothing;
+const ExpectedEntry kNone = {"", kOut};
 
 const BuildCase kBuildCases[] = {
     {"the usage example",
      "/H:SUB98.L,SUB99",
-     {{"SUB98", 'L'}, {"SUB99", ' '}, kNone, kNone, kNone}},
+     {{"SUB98", kLow}, {"SUB99", kOut}, kNone, kNone, kNone}},
     {"six names: the sixth is ignored",
      "/H:A,B,C,D,E,F",
-     {{"A", ' '}, {"B", ' '}, {"C", ' '}, {"D", ' '}, {"E", ' '}}},
+     {{"A", kOut}, {"B", kOut}, {"C", kOut}, {"D", kOut}, {"E", kOut}}},
     {"an empty item counts as one of the five",
      "/H:A,,B,C,D,E",
-     {{"A", ' '}, kNone, {"B", ' '}, {"C", ' '}, {"D", ' '}}},
+     {{"A", kOut}, kNone, {"B", kOut}, {"C", kOut}, {"D", kOut}}},
     {"two commas in a row", "/H:A,,B",
-     {{"A", ' '}, kNone, {"B", ' '}, kNone, kNone}},
-    {"a comma at the start", "/H:,A", {kNone, {"A", ' '}, kNone, kNone, kNone}},
+     {{"A", kOut}, kNone, {"B", kOut}, kNone, kNone}},
+    {"a comma at the start", "/H:,A", {kNone, {"A", kOut}, kNone, kNone, kNone}},
     {"lower-case option letter and name", "/h:sub99",
-     {{"sub99", ' '}, kNone, kNone, kNone, kNone}},
-    {"suffix .l", "/H:SUB98.l", {{"SUB98", 'l'}, kNone, kNone, kNone, kNone}},
+     {{"sub99", kOut}, kNone, kNone, kNone, kNone}},
+    {"suffix .l", "/H:SUB98.l", {{"SUB98", kLow}, kNone, kNone, kNone, kNone}},
     {"suffix .LOW keeps its first character", "/H:SUB98.LOW",
-     {{"SUB98", 'L'}, kNone, kNone, kNone, kNone}},
-    {"a bare period", "/H:SUB98.", {{"SUB98", ' '}, kNone, kNone, kNone, kNone}},
+     {{"SUB98", kLow}, kNone, kNone, kNone, kNone}},
+    {"a bare period", "/H:SUB98.", {{"SUB98", kOut}, kNone, kNone, kNone, kNone}},
     {"a 30-character name keeps its .L", "/H:" + k30 + ".L",
-     {{k30, 'L'}, kNone, kNone, kNone, kNone}},
+     {{k30, kLow}, kNone, kNone, kNone, kNone}},
     {"a 31-character name loses the L of its .L", "/H:" + k31 + ".L",
-     {{k31, ' '}, kNone, kNone, kNone, kNone}},
+     {{k31, kOut}, kNone, kNone, kNone, kNone}},
     {"a 33-character name is cut to 32", "/H:" + k33,
-     {{k33.substr(0, 32), ' '}, kNone, kNone, kNone, kNone}},
+     {{k33.substr(0, 32), kOut}, kNone, kNone, kNone, kNone}},
     {"/H alone", "/H", {kNone, kNone, kNone, kNone, kNone}},
     {"/H: alone", "/H:", {kNone, kNone, kNone, kNone, kNone}},
     {"the third character is skipped unseen", "/H=SUB99",
-     {{"SUB99", ' '}, kNone, kNone, kNone, kNone}},
+     {{"SUB99", kOut}, kNone, kNone, kNone, kNone}},
     {"no separator: the name loses its first letter", "/HSUB99",
-     {{"UB99", ' '}, kNone, kNone, kNone, kNone}},
+     {{"UB99", kOut}, kNone, kNone, kNone, kNone}},
     {"an unknown suffix", "/H:SUB98.X",
-     {{"SUB98", 'X'}, kNone, kNone, kNone, kNone}},
+     {{"SUB98", kInert}, kNone, kNone, kNone, kNone}},
     {"a third piece is ignored", "/H:A.L.B",
-     {{"A", 'L'}, kNone, kNone, kNone, kNone}},
+     {{"A", kLow}, kNone, kNone, kNone, kNone}},
     {"the same name plain and with .L", "/H:SUB98,SUB98.L",
-     {{"SUB98", ' '}, {"SUB98", 'L'}, kNone, kNone, kNone}},
+     {{"SUB98", kOut}, {"SUB98", kLow}, kNone, kNone, kNone}},
     {"a leading space makes an empty first item", "/H: SUB99",
-     {kNone, {"SUB99", ' '}, kNone, kNone, kNone}},
+     {kNone, {"SUB99", kOut}, kNone, kNone, kNone}},
     {"a run of spaces is one separator", "/H:A   B",
-     {{"A", ' '}, {"B", ' '}, kNone, kNone, kNone}},
+     {{"A", kOut}, {"B", kOut}, kNone, kNone, kNone}},
     {"a space before a comma", "/H:A ,B",
-     {{"A", ' '}, kNone, {"B", ' '}, kNone, kNone}},
+     {{"A", kOut}, kNone, {"B", kOut}, kNone, kNone}},
     {"a space after a comma", "/H:A, B",
-     {{"A", ' '}, kNone, {"B", ' '}, kNone, kNone}},
+     {{"A", kOut}, kNone, {"B", kOut}, kNone, kNone}},
     {"only 125 characters after the first three are read",
      "/H:" + std::string(120, ' ') + "ABCDEFG",
-     {kNone, {"ABCDE", ' '}, kNone, kNone, kNone}},
+     {kNone, {"ABCDE", kOut}, kNone, kNone, kNone}},
 };
 
 TEST(HideOptionTest, ParseFillsTheEntries) {
@@ -82,7 +85,7 @@ TEST(HideOptionTest, ParseFillsTheEntries) {
       SCOPED_TRACE("entry " + std::to_string(i + 1));
       EXPECT_EQ(std::string(hide.entry(i).name.View()),
                 Field<50>(c.entries[i].name).View());
-      EXPECT_EQ(hide.entry(i).low_rank_flag, c.entries[i].flag);
+      EXPECT_EQ(hide.entry(i).mark, c.entries[i].mark);
     }
   }
 }

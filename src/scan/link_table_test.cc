@@ -206,7 +206,7 @@ TEST_F(LinkTableTest, FullTableTakesRepeatsButNoNewLink) {
 
 TEST_F(LinkTableTest, PlainHideNamesAreDroppedLowRankNamesKept) {
   // Five names, so that no entry of the list is blank.
-  hide_ = {{"SUB98", 'L'}, {"SUB99"}, {"S3"}, {"S4"}, {"S5"}};
+  hide_ = {{"SUB98", HideMark::kLowerRanks}, {"SUB99"}, {"S3"}, {"S4"}, {"S5"}};
   EXPECT_EQ(Rec("", "", 1), Recorded::kDropped);
   EXPECT_EQ(Rec("", "X", 1), Recorded::kDropped);
   EXPECT_EQ(Rec("SUB99", "", 1), Recorded::kDropped);
@@ -451,7 +451,8 @@ TEST_F(LinkTableTest, AgreesWithTheLinearTableOnRandomLinks) {
       HideFilter hide;
       if (hidden) {
         for (int i = 0; i < HideFilter::kEntries; ++i)
-          hide.SetEntry(i, Trim(Numbered("SEC-", pick(60))), i == 1 ? 'L' : ' ');
+          hide.SetEntry(i, Trim(Numbered("SEC-", pick(60))),
+                        i == 1 ? HideMark::kLowerRanks : HideMark::kOutright);
       }
       table_->Clear();
       ref->Clear();

@@ -447,7 +447,7 @@ TEST_F(ScanTest, NothingCarriesOverToTheNextFile) {
 }
 
 TEST_F(ScanTest, HiddenNamesNeverEnterTheTable) {
-  hide_ = {{"SUB98", 'L'}, {"SUB99"}};
+  hide_ = {{"SUB98", HideMark::kLowerRanks}, {"SUB99"}};
   const std::string text = Join({
       A("PROCEDURE DIVISION."),
       A("MAIN SECTION."),              // 2

@@ -1,0 +1,68 @@
+#include "chart/legacy_reading.h"
+
+#include "scan/legacy_model.h"
+#include "textio/field.h"
+
+namespace trevica {
+
+LegacyReading::LegacyReading(const HideFilter& hide, bool tag_jump, bool brief, FileSystem* fs,
+                             Console* console)
+    : hide_(hide),
+      fs_(fs),
+      scanner_(hide_, &table_, console),
+      chart_pass_(hide_, tag_jump, console) {
+  chart_pass_.set_brief(brief);
+}
+
+SourceReading::Charted LegacyReading::Chart(const SourceFile& source, AheadRead*,
+                                            ChartWriter* chart) {
+  table_.Clear();
+  StatementScanner::Outcome scanned = scanner_.Scan(fs_, source.handle);
+  // The chart file, from its creation to its close: any failure on the way
+  // is the fatal chart-file error. What was read before a read error is
+  // charted.
+  Charted charted;
+  charted.chart_file = true;
+  charted.chart_ok = chart->Create(fs_, source.chart_path) &&
+                     chart_pass_.Run(&table_, source.found, chart) !=
+                         ChartPass::Outcome::kChartFailed;
+  charted.read_whole = scanned != StatementScanner::Outcome::kReadError;
+  return charted;
+}
+
+bool LegacyReading::Model(const SourceFile& source, AheadRead*, FileModel* file) {
+  table_.Clear();
+  StatementScanner::Outcome scanned = scanner_.Scan(fs_, source.handle);
+  // The chart pass finds out whether a tree is deeper than the chart
+  // allows; its lines go nowhere.
+  if (!quiet_pass_) quiet_pass_ = std::make_unique<ChartPass>(hide_, false, &silent_);
+  no_chart_.Discard();
+  ChartPass::Outcome charted = quiet_pass_->Run(&table_, source.found, &no_chart_);
+  no_chart_.Close();
+
+  file->source = source.path;
+  file->chart = source.chart_name;
+  file->has_chart = true;
+  file->encoding = TextEncoding::kCp932;
+  if (scanned == StatementScanner::Outcome::kReadError)
+    file->status = FileStatus::kReadError;
+  else if (scanned == StatementScanner::Outcome::kTableFull)
+    file->status = FileStatus::kOverflow;
+  else if (charted == ChartPass::Outcome::kInvalidSource)
+    file->status = FileStatus::kInvalid;
+  else if (charted == ChartPass::Outcome::kDepthLimit)
+    file->status = FileStatus::kDepthLimit;
+  else
+    file->status = FileStatus::kCharted;
+  if (table_.link_count() > 0) {
+    file->programs.emplace_back();
+    LegacyProgramFromTable(table_, &file->programs.back());
+  }
+  return scanned != StatementScanner::Outcome::kReadError;
+}
+
+bool LegacyReading::HidesLowerRanks(std::string_view name) const {
+  return hide_.HidesLowerRanks(Name(name));
+}
+
+}  // namespace trevica

@@ -1,0 +1,49 @@
+// The --modern reading of a source: the modern scan into the program model,
+// then the modern chart of it; small files of the run are read ahead of
+// their turn on threads of their own.
+#ifndef TREVICA_CHART_MODERN_READING_H_
+#define TREVICA_CHART_MODERN_READING_H_
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "chart/modern_chart.h"
+#include "chart/source_reading.h"
+#include "core/hide_filter.h"
+#include "scan/modern_read_ahead.h"
+#include "scan/modern_scan.h"
+
+namespace trevica {
+
+class ModernReading : public SourceReading {
+ public:
+  // |hide|, |free_format| (--free) and |tag_jump| hold for every file of
+  // the run.
+  ModernReading(const HideFilter& hide, bool free_format, bool tag_jump, FileSystem* fs,
+                Console* console);
+
+  Charted Chart(const SourceFile& source, AheadRead* ahead, ChartWriter* chart) override;
+  bool Model(const SourceFile& source, AheadRead* ahead, FileModel* file) override;
+  bool HidesLowerRanks(std::string_view name) const override;
+  bool ReadsAhead() const override { return true; }
+  bool StartReadingAhead(std::vector<SourceFile> files, bool charts) override;
+  AheadRead TakeAhead(std::size_t i) override;
+
+ private:
+  // Fills |file| from what was read ahead, or else by reading the source
+  // at its turn; false on a read error, which is shown.
+  bool Read(const SourceFile& source, AheadRead* ahead, FileModel* file);
+
+  FileSystem* fs_;
+  Console* console_;
+  ModernOptions options_;
+  ModernChartOptions chart_options_;
+  ModernScanner scanner_;
+  // Last, so that its threads end before what they use goes away.
+  std::unique_ptr<ModernReadAhead> read_ahead_;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_CHART_MODERN_READING_H_

@@ -1,0 +1,21 @@
+#include "chart/source_reading.h"
+
+#include "chart/legacy_reading.h"
+#include "chart/modern_reading.h"
+
+namespace trevica {
+
+bool SourceReading::StartReadingAhead(std::vector<SourceFile>, bool) { return false; }
+
+AheadRead SourceReading::TakeAhead(std::size_t) { return AheadRead(); }
+
+std::unique_ptr<SourceReading> MakeSourceReading(const ReadingOptions& options, FileSystem* fs,
+                                                 Console* console) {
+  if (options.modern)
+    return std::make_unique<ModernReading>(options.hide, options.free_format, options.tag_jump,
+                                           fs, console);
+  return std::make_unique<LegacyReading>(options.hide, options.tag_jump, options.brief, fs,
+                                         console);
+}
+
+}  // namespace trevica
