@@ -32,10 +32,10 @@
 # --graph=json (also in C), --graph=dot, --graph=mermaid, --callers= of a
 # performed name (with and without /T), and --free with --modern. Per folder
 # of fixtures: all its sources as targets, a quoted wildcard, and
-# --graph=json and --callers= over all of them. Then a few command lines of
-# their own: none, --help, /?, --version, unknown options, a missing file, a
-# wildcard that matches nothing, two targets, one target twice, and
-# --graph=svg.
+# --graph=json, --graph=mermaid and --callers= over all of them. Then a few
+# command lines of their own: none, --help, /?, --version, unknown options, a
+# missing file, a wildcard that matches nothing, two targets, one target
+# twice, a chart file as a target, and --graph=svg.
 #
 # Prints one line per case that differs (input, locale and command line,
 # which outputs differ) and a closing line "compare: N cases, M differ".
@@ -78,8 +78,8 @@ if [[ -n $workloads ]]; then
   [[ -d $workloads ]] || { echo "compare: no workload directory $workloads" >&2; exit 2; }
   workloads=$(cd "$workloads" && pwd -P)
 fi
-if [[ -z $samples && -d $root/../shared/samples ]]; then
-  samples=$root/../shared/samples
+if [[ -z $samples && -d $(dirname "$0")/../../shared/samples ]]; then
+  samples=$(dirname "$0")/../../shared/samples
 fi
 if [[ -n $samples ]]; then
   [[ -d $samples ]] || { echo "compare: no samples directory $samples" >&2; exit 2; }
