@@ -5,16 +5,12 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "scan/modern_pass.h"
+#include "scan/modern_rules.h"
 
 namespace trevica {
 namespace {
 
-ModernPass::Kw KeywordOf(const std::string& word) {
-  Token token;
-  token.text = word;
-  return ModernPass::Classify(token);
-}
+ModernRules::Kw KeywordOf(const std::string& word) { return ModernRules::Classify(word); }
 
 TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
   const std::vector<std::string> keywords = {
@@ -33,7 +29,7 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
       if (i % 2 == 1) mixed[i] = lower[i];
     }
     for (const std::string& w : {k, lower, mixed}) {
-      ASSERT_NE(KeywordOf(w), ModernPass::Kw::kNone) << w;
+      ASSERT_NE(KeywordOf(w), ModernRules::kNoKeyword) << w;
       words.push_back(w);
       words.push_back(w);
       words.back().push_back('S');
@@ -49,9 +45,9 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
   int looked_at = 0;
   for (const std::string& w : words) {
     SCOPED_TRACE(w);
-    const bool matters = !ModernPass::Inert(KeywordOf(w));
+    const bool matters = !ModernRules::Inert(KeywordOf(w));
     if (matters) {
-      EXPECT_TRUE(ModernPass::MayLookAt(w));
+      EXPECT_TRUE(ModernRules::MayLookAt(w));
     }
     looked_at += matters;
   }
@@ -59,7 +55,7 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
   // The words of most statements are told apart by their first letters.
   for (const char* w : {"MOVE", "TO", "IF", "ADD", "WS-AMT-099", "COMPUTE", "END-IF",
                         "DISPLAY", "UNTIL", "VARYING", "WITH", "TEST", "FOREVER", "'IS'"}) {
-    EXPECT_FALSE(ModernPass::MayLookAt(w)) << w;
+    EXPECT_FALSE(ModernRules::MayLookAt(w)) << w;
   }
 }
 
