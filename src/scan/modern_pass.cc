@@ -4,8 +4,9 @@
 // states of the statement steps with what each looks at (kStateRules),
 // the steps themselves (OnKeyword and the *Step functions below), and the
 // first headers of a program (kFirstHeaders). A new statement, PERFORM
-// form or header is written in this file only; the fast paths below learn
-// of it through scan/modern_rules.h, made from these tables:
+// form or header is written in this file only; the fast paths elsewhere
+// learn of it through scan/modern_rules.h, whose tables are made here from
+// these:
 //
 //   rule                         fast path that must agree   checked by
 //   keywords a step looks at     MayLookAt, Inert: workers    ModernPassTest.*,
@@ -71,7 +72,7 @@ struct KeywordRule {
 
 constexpr KeywordRule kKeywords[] = {
     {"ID", Kw::kId},
-    {"IS", Kw::kIs},
+    {"IS", Kw::kIs, false, State::kSortName},
     {"OF", Kw::kOf, false, State::kTargetOf},
     {"IN", Kw::kOf, false, State::kTargetOf},
     {"END", Kw::kEnd},
