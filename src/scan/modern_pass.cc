@@ -111,7 +111,10 @@ enum class AtEnd : std::uint8_t { kNothing, kLink, kStatement };
 struct StateRule {
   State state;
   // The most plain words and literals in a row that the steps look at
-  // from this state on, in it and in the states it leads to.
+  // from this state on, in it and in the states it leads to. The workers
+  // keep that many (see MakeTable); a step that looks further than its
+  // row says makes their pieces read otherwise than the file in order,
+  // which the differential tests (ModernPieceTest) find.
   int reach;
   AtEnd at_end = AtEnd::kNothing;
 };
@@ -140,8 +143,9 @@ constexpr StateRule kStateRules[] = {
 };
 
 // The headers that start a program. The first of them before column 8
-// makes a file free format (the tokenizer's format rule); the steps
-// below (Normal) tell the tokenizer when they meet one.
+// makes a file free format (the tokenizer's format rule, FirstHeaderAt);
+// the steps (Normal) tell the tokenizer when they meet one, after which
+// the rule no longer applies.
 struct FirstHeader {
   Kw word;
   Kw then = Kw::kNone;  // the word after it, if any
@@ -153,7 +157,18 @@ constexpr FirstHeader kFirstHeaders[] = {
     {Kw::kFunctionId},
 };
 
+// True when |kw| ends a first header, |prev| being the keyword before it.
+constexpr bool EndsFirstHeader(Kw prev, Kw kw) {
+  for (const FirstHeader& h : kFirstHeaders)
+    if (h.then == Kw::kNone ? h.word == kw : h.then == kw && h.word == prev) return true;
+  return false;
+}
+// The steps start a program's name at these (Normal).
+static_assert(EndsFirstHeader(Kw::kNone, Kw::kProgramId) &&
+              EndsFirstHeader(Kw::kNone, Kw::kFunctionId));
+
 constexpr std::size_t Index(Kw kw) { return static_cast<std::size_t>(kw); }
+static_assert(Kw::kNone == ModernRules::kNoKeyword);
 constexpr std::size_t Index(State s) { return static_cast<std::size_t>(s); }
 
 constexpr bool EveryStateHasItsRule() {
@@ -544,7 +559,7 @@ void ModernPass::Normal(const Token& token, Kw kw) {
         sink_->Boundary();
         state_ = State::kProcedureHeader;
         procedure_line_ = prev_line_;
-      } else if (prev_ == Kw::kIdentification || prev_ == Kw::kId) {
+      } else if (EndsFirstHeader(prev_, kw)) {
         // The next program begins: its own PROGRAM-ID follows.
         sink_->Boundary();
         tokenizer_.HeaderSeen();
