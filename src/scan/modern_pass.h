@@ -1,8 +1,9 @@
 // One reading of a source file under one column rule: the tokenizer, the
 // recognition of headers and statements on its token stream (whose rules
-// scan/modern_pass.cc holds, see there), and the programs being built. A
-// pass is a value: the scanner copies it when it must read the rest of a
-// file both as UTF-8 and as Shift-JIS.
+// scan/modern_pass.cc holds, see there), and the file's programs that what
+// it finds goes to (a PassSink; on a worker, a piece's recorded events
+// instead). A pass is a value: the scanner copies it when it must read the
+// rest of a file both as UTF-8 and as Shift-JIS.
 #ifndef TREVICA_SCAN_MODERN_PASS_H_
 #define TREVICA_SCAN_MODERN_PASS_H_
 
