@@ -1,3 +1,32 @@
+// The --modern recognition: the headers and statements a pass finds in
+// the token stream. Every rule of what --modern recognises is written
+// here, side by side: the keywords (kKeywords, and the Kw they are), the
+// states of the statement steps with what each looks at (kStateRules),
+// the steps themselves (OnKeyword and the *Step functions below), and the
+// first headers of a program (kFirstHeaders). A new statement, PERFORM
+// form or header is written in this file only; the fast paths elsewhere
+// learn of it through scan/modern_rules.h, whose tables are made here from
+// these:
+//
+//   rule                         fast path that must agree   checked by
+//   keywords a step looks at     MayLookAt, Inert: workers    ModernPassTest.*,
+//     (kKeywords)                  and the plain-line test    ModernPieceTest.*
+//                                  (modern_piece.cc,
+//                                  modern_plain_line.cc)
+//   plain tokens a step looks    LookAhead: the workers       ModernPieceTest.Pieces*,
+//     at (kStateRules.reach)       drop the rest of a run     ModernPieceTest.Workers*
+//                                  (modern_piece.cc)
+//   first headers                MayStartFirstHeader: the     ModernPieceTest.Dropped*,
+//     (kFirstHeaders)              plain-line test; and        ModernPieceTest.PlainLines*,
+//                                  FirstHeaderAt: the          ModernScanTest.EachWayOf*
+//                                  tokenizer's format rule
+//                                  (modern_tokenizer.cc)
+//   the steps                    the events a worker records  ModernPieceTest.Pieces*,
+//                                  and the reading in order    ModernScanTest.*,
+//                                  takes (Record, Replay)      ModernLegacyAgreement.*
+//
+// Where the steps' findings go is a PassSink (scan/modern_pass_sink.h):
+// the file's programs, or a worker's recorded events.
 #include "scan/modern_pass.h"
 
 #include <algorithm>
@@ -10,7 +39,243 @@
 
 namespace trevica {
 
+// The keywords of the recognition.
+enum class ModernRules::Kw : std::uint8_t {
+  kNone, kPerform, kCall, kExec, kEndExec, kCics, kLink, kXctl, kProgram,
+  kFunction, kProgramId, kFunctionId, kEnd, kExit, kProcedure, kDivision,
+  kIdentification, kId, kInput, kOutput, kIs, kSection, kDeclaratives,
+  kThru, kOf, kTimes, kUntil, kVarying, kWith, kTest, kForever,
+  kCount
+};
+
+// The states of the statement steps.
+enum class ModernPass::State : std::uint8_t {
+  kNone, kProgramName, kSkipName, kProcedureHeader, kExec,
+  kPerformFirst, kAfterTarget, kTargetOf, kThruName, kAfterThru, kThruOf,
+  kCallTarget, kSortProcedure, kSortName, kHeader, kSectionTail,
+  kCount
+};
+
 namespace {
+
+using Kw = ModernRules::Kw;
+using State = ModernPass::State;
+
+struct KeywordRule {
+  std::string_view word;
+  Kw kw;
+  // No step looks at it: it is a reserved word, and nothing more.
+  bool inert = false;
+  // The state of the most reach (see StateRule) that a step may enter at
+  // it; kNone for a keyword that enters none.
+  State starts = State::kNone;
+};
+
+constexpr KeywordRule kKeywords[] = {
+    {"ID", Kw::kId},
+    {"IS", Kw::kIs, false, State::kSortName},
+    {"OF", Kw::kOf, false, State::kTargetOf},
+    {"IN", Kw::kOf, false, State::kTargetOf},
+    {"END", Kw::kEnd},
+    {"CALL", Kw::kCall, false, State::kCallTarget},
+    {"EXEC", Kw::kExec, false, State::kExec},
+    {"CICS", Kw::kCics, false, State::kExec},
+    {"LINK", Kw::kLink, false, State::kExec},
+    {"XCTL", Kw::kXctl, false, State::kExec},
+    {"EXIT", Kw::kExit},
+    {"THRU", Kw::kThru, false, State::kThruName},
+    {"WITH", Kw::kWith, true},
+    {"TEST", Kw::kTest, true},
+    {"INPUT", Kw::kInput, false, State::kSortProcedure},
+    {"TIMES", Kw::kTimes},
+    {"UNTIL", Kw::kUntil, true},
+    {"OUTPUT", Kw::kOutput, false, State::kSortProcedure},
+    {"PERFORM", Kw::kPerform, false, State::kPerformFirst},
+    {"PROGRAM", Kw::kProgram, false, State::kSkipName},
+    {"SECTION", Kw::kSection, false, State::kSectionTail},
+    {"VARYING", Kw::kVarying, true},
+    {"THROUGH", Kw::kThru, false, State::kThruName},
+    {"FOREVER", Kw::kForever, true},
+    {"END-EXEC", Kw::kEndExec},
+    {"FUNCTION", Kw::kFunction, false, State::kSkipName},
+    {"DIVISION", Kw::kDivision, false, State::kProcedureHeader},
+    {"PROCEDURE", Kw::kProcedure, false, State::kSortName},
+    {"PROGRAM-ID", Kw::kProgramId, false, State::kProgramName},
+    {"FUNCTION-ID", Kw::kFunctionId, false, State::kProgramName},
+    {"DECLARATIVES", Kw::kDeclaratives},
+    {"IDENTIFICATION", Kw::kIdentification},
+};
+
+// What to do with the statement being read when the data ends in a state.
+enum class AtEnd : std::uint8_t { kNothing, kLink, kStatement };
+
+struct StateRule {
+  State state;
+  // The most plain words and literals in a row that the steps look at
+  // from this state on, in it and in the states it leads to. The workers
+  // keep that many (see MakeTable); a step that looks further than its
+  // row says makes their pieces read otherwise than the file in order,
+  // which the differential tests (ModernPieceTest) find.
+  int reach;
+  AtEnd at_end = AtEnd::kNothing;
+};
+
+// At a sentence's start (kNone after a period): a word that may be a
+// paragraph header, and the token that shows whether it is one.
+constexpr int kSentenceReach = 2;
+
+constexpr StateRule kStateRules[] = {
+    {State::kNone, kSentenceReach},
+    {State::kProgramName, 1},                      // the program's name
+    {State::kSkipName, 1},                         // END PROGRAM's name
+    {State::kProcedureHeader, 0},                  // all up to the period
+    {State::kExec, 1},                             // the word after EXEC, CICS or (
+    {State::kPerformFirst, 2},                     // the target, then as kAfterTarget
+    {State::kAfterTarget, 1, AtEnd::kLink},        // THRU, OF or TIMES, or not
+    {State::kTargetOf, 2, AtEnd::kLink},           // OF's name, then as kAfterTarget
+    {State::kThruName, 2, AtEnd::kLink},           // THRU's name, then as kAfterThru
+    {State::kAfterThru, 1, AtEnd::kLink},          // OF, or not
+    {State::kThruOf, 1, AtEnd::kLink},             // OF's name
+    {State::kCallTarget, 1},                       // the program called
+    {State::kSortProcedure, 1},                    // PROCEDURE, or not
+    {State::kSortName, 2},                         // the target, then as kAfterTarget
+    {State::kHeader, 1, AtEnd::kStatement},        // a period or SECTION, or not
+    {State::kSectionTail, 1 + kSentenceReach},     // a number, then a sentence
+};
+
+// The headers that start a program. The first of them before column 8
+// makes a file free format (the tokenizer's format rule, FirstHeaderAt);
+// the steps (Normal) tell the tokenizer when they meet one, after which
+// the rule no longer applies.
+struct FirstHeader {
+  Kw word;
+  Kw then = Kw::kNone;  // the word after it, if any
+};
+constexpr FirstHeader kFirstHeaders[] = {
+    {Kw::kIdentification, Kw::kDivision},
+    {Kw::kId, Kw::kDivision},
+    {Kw::kProgramId},
+    {Kw::kFunctionId},
+};
+
+// True when |kw| ends a first header, |prev| being the keyword before it.
+constexpr bool EndsFirstHeader(Kw prev, Kw kw) {
+  for (const FirstHeader& h : kFirstHeaders)
+    if (h.then == Kw::kNone ? h.word == kw : h.then == kw && h.word == prev) return true;
+  return false;
+}
+// The steps start a program's name at these (Normal).
+static_assert(EndsFirstHeader(Kw::kNone, Kw::kProgramId) &&
+              EndsFirstHeader(Kw::kNone, Kw::kFunctionId));
+
+constexpr std::size_t Index(Kw kw) { return static_cast<std::size_t>(kw); }
+static_assert(Kw::kNone == ModernRules::kNoKeyword);
+constexpr std::size_t Index(State s) { return static_cast<std::size_t>(s); }
+
+constexpr bool EveryStateHasItsRule() {
+  if (std::size(kStateRules) != Index(State::kCount)) return false;
+  for (std::size_t i = 0; i < std::size(kStateRules); ++i)
+    if (Index(kStateRules[i].state) != i) return false;
+  return true;
+}
+static_assert(EveryStateHasItsRule(), "kStateRules lists the states in order");
+
+constexpr bool EveryKeywordIsWritten() {
+  for (std::size_t k = 1; k < Index(Kw::kCount); ++k) {
+    const KeywordRule* written = nullptr;
+    for (const KeywordRule& r : kKeywords) {
+      if (Index(r.kw) != k) continue;
+      // Words for the same keyword (THRU and THROUGH) are read alike.
+      if (written != nullptr && (r.inert != written->inert || r.starts != written->starts))
+        return false;
+      written = &r;
+    }
+    if (written == nullptr) return false;
+  }
+  for (const KeywordRule& r : kKeywords) {
+    if (r.word.size() < 2 || r.word.size() > ModernRules::kLongestKeyword) return false;
+    for (char c : r.word)
+      if (!((c >= 'A' && c <= 'Z') || c == '-')) return false;
+    // A keyword no step looks at starts no step.
+    if (r.inert && r.starts != State::kNone) return false;
+  }
+  return true;
+}
+static_assert(EveryKeywordIsWritten(), "each Kw has its words in kKeywords, in upper case");
+static_assert(Index(Kw::kCount) <= ModernRules::kMaxKeywords);
+static_assert(std::size(kKeywords) <= 64, "KeywordIndex keeps a bit per entry");
+
+constexpr std::size_t LongestKeyword() {
+  std::size_t n = 0;
+  for (const KeywordRule& r : kKeywords) n = std::max(n, r.word.size());
+  return n;
+}
+static_assert(LongestKeyword() == ModernRules::kLongestKeyword);
+
+constexpr const KeywordRule& RuleOf(Kw kw) {
+  for (const KeywordRule& r : kKeywords)
+    if (r.kw == kw) return r;
+  return kKeywords[0];
+}
+
+constexpr ModernRules::Table MakeTable() {
+  ModernRules::Table t{};
+  // After any token that is not plain the pass may be at a sentence's
+  // start (after a period, or where a step hands a token back), and after
+  // a keyword in the state it starts.
+  int most = kSentenceReach;
+  for (const StateRule& s : kStateRules) most = std::max(most, s.reach);
+  t.look_ahead_at_start = static_cast<std::uint8_t>(most);
+  t.inert[Index(Kw::kNone)] = true;
+  t.look_ahead[Index(Kw::kNone)] = kSentenceReach;
+  for (const KeywordRule& r : kKeywords) {
+    t.inert[Index(r.kw)] = r.inert;
+    t.look_ahead[Index(r.kw)] = static_cast<std::uint8_t>(
+        std::max(kSentenceReach, kStateRules[Index(r.starts)].reach));
+    if (r.inert) continue;
+    t.second[r.word.size()][r.word[0] - 'A'] |= std::uint32_t{1} << (r.word[1] - 'A');
+  }
+  for (const FirstHeader& h : kFirstHeaders)
+    t.first_header_letters |= std::uint32_t{1} << (RuleOf(h.word).word[0] - 'A');
+  return t;
+}
+constexpr ModernRules::Table kRuleTable = MakeTable();
+
+// The keywords by length and first letter: most words are told apart
+// from every keyword by these two alone.
+struct KeywordIndex {
+  // For each length and letter, a bit per entry of kKeywords.
+  std::uint64_t bits[ModernRules::kLongestKeyword + 1][26] = {};
+  constexpr KeywordIndex() {
+    for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
+      std::string_view w = kKeywords[i].word;
+      bits[w.size()][w[0] - 'A'] |= std::uint64_t{1} << i;
+    }
+  }
+};
+constexpr KeywordIndex kKeywordIndex;
+
+constexpr bool Inert(Kw kw) { return kRuleTable.inert[Index(kw)]; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The word of letters, digits, hyphens and dollar signs at |p[*at]|; |*at|
+// moves past it and the blanks after it.
+std::string_view WordAt(const char* p, std::size_t size, std::size_t* at) {
+  const std::size_t start = *at;
+  std::size_t i = start;
+  while (i < size) {
+    const char c = p[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+          c == '-' || c == '$'))
+      break;
+    ++i;
+  }
+  const std::string_view word(p + start, i - start);
+  while (i < size && IsBlank(p[i])) ++i;
+  *at = i;
+  return word;
+}
 
 bool IsWordOrLiteral(const Token& t) {
   return t.kind == TokenKind::kWord || t.kind == TokenKind::kLiteral;
@@ -31,93 +296,15 @@ std::string_view Unquoted(std::string_view s) {
 
 }  // namespace
 
-void ModernPass::Reset(std::string_view base_name, bool free_format,
-                       ColumnRule rule, TextEncoding encoding,
-                       const std::vector<std::string>& hidden) {
-  hidden_ = &hidden;
-  tokenizer_.Reset(free_format, rule);
-  std::size_t dot = base_name.rfind('.');
-  base_name_.assign(dot == std::string_view::npos || dot == 0
-                        ? base_name
-                        : base_name.substr(0, dot));
-  encoding_ = encoding;
-  saw_procedure_ = false;
-  programs_.clear();
-  finished_.clear();
-  frames_.clear();
-  state_ = State::kNone;
-  prev_ = Kw::kNone;
-  prev_line_ = 0;
-  sentence_start_ = false;
-}
+const ModernRules::Table ModernRules::kTable = kRuleTable;
 
-void ModernPass::SetRule(ColumnRule rule, TextEncoding encoding) {
-  tokenizer_.set_rule(rule);
-  encoding_ = encoding;
-  for (ProgramBuilder& p : programs_) p.set_encoding(encoding);
-}
-
-namespace {
-
-struct KeywordEntry {
-  std::string_view word;
-  ModernPass::Kw kw;
-};
-
-constexpr KeywordEntry kKeywords[] = {
-    {"ID", ModernPass::Kw::kId},           {"IS", ModernPass::Kw::kIs},
-    {"OF", ModernPass::Kw::kOf},           {"IN", ModernPass::Kw::kOf},
-    {"END", ModernPass::Kw::kEnd},         {"CALL", ModernPass::Kw::kCall},
-    {"EXEC", ModernPass::Kw::kExec},       {"CICS", ModernPass::Kw::kCics},
-    {"LINK", ModernPass::Kw::kLink},       {"XCTL", ModernPass::Kw::kXctl},
-    {"EXIT", ModernPass::Kw::kExit},       {"THRU", ModernPass::Kw::kThru},
-    {"WITH", ModernPass::Kw::kWith},       {"TEST", ModernPass::Kw::kTest},
-    {"INPUT", ModernPass::Kw::kInput},     {"TIMES", ModernPass::Kw::kTimes},
-    {"UNTIL", ModernPass::Kw::kUntil},     {"OUTPUT", ModernPass::Kw::kOutput},
-    {"PERFORM", ModernPass::Kw::kPerform}, {"PROGRAM", ModernPass::Kw::kProgram},
-    {"SECTION", ModernPass::Kw::kSection}, {"VARYING", ModernPass::Kw::kVarying},
-    {"THROUGH", ModernPass::Kw::kThru},    {"FOREVER", ModernPass::Kw::kForever},
-    {"END-EXEC", ModernPass::Kw::kEndExec}, {"FUNCTION", ModernPass::Kw::kFunction},
-    {"DIVISION", ModernPass::Kw::kDivision}, {"PROCEDURE", ModernPass::Kw::kProcedure},
-    {"PROGRAM-ID", ModernPass::Kw::kProgramId}, {"FUNCTION-ID", ModernPass::Kw::kFunctionId},
-    {"DECLARATIVES", ModernPass::Kw::kDeclaratives},
-    {"IDENTIFICATION", ModernPass::Kw::kIdentification},
-};
-
-// The keywords by length and first letter: most words are told apart
-// from every keyword by these two alone.
-struct KeywordIndex {
-  // For each length and letter, a bit per entry of kKeywords.
-  std::uint64_t bits[ModernPass::kLongestKeyword + 1][26] = {};
-  constexpr KeywordIndex() {
-    for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
-      std::string_view w = kKeywords[i].word;
-      bits[w.size()][w[0] - 'A'] |= std::uint64_t{1} << i;
-    }
-  }
-};
-constexpr KeywordIndex kKeywordIndex;
-
-}  // namespace
-
-const ModernPass::KeywordLetters ModernPass::kKeywordLetters = [] {
-  KeywordLetters letters{};
-  for (const KeywordEntry& e : kKeywords) {
-    if (Inert(e.kw)) continue;
-    letters.second[e.word.size()][e.word[0] - 'A'] |= std::uint32_t{1} << (e.word[1] - 'A');
-  }
-  return letters;
-}();
-
-ModernPass::Kw ModernPass::Classify(const Token& token) {
-  if (token.kind != TokenKind::kWord) return Kw::kNone;
-  std::string_view w = token.text;
+ModernRules::Kw ModernRules::Classify(std::string_view w) {
   if (w.size() < 2 || w.size() > kLongestKeyword) return Kw::kNone;
   unsigned letter = static_cast<unsigned char>(w[0] | 0x20) - 'a';
   if (letter >= 26) return Kw::kNone;
   std::uint64_t candidates = kKeywordIndex.bits[w.size()][letter];
   while (candidates != 0) {
-    const KeywordEntry& e = kKeywords[__builtin_ctzll(candidates)];
+    const KeywordRule& e = kKeywords[__builtin_ctzll(candidates)];
     candidates &= candidates - 1;
     std::size_t i = 1;
     while (i < w.size()) {
@@ -129,6 +316,52 @@ ModernPass::Kw ModernPass::Classify(const Token& token) {
     if (i == w.size()) return e.kw;
   }
   return Kw::kNone;
+}
+
+bool ModernRules::FirstHeaderAt(const char* p, std::size_t size, std::size_t at) {
+  const Kw word = Classify(WordAt(p, size, &at));
+  for (const FirstHeader& h : kFirstHeaders) {
+    if (h.word != word) continue;
+    return h.then == Kw::kNone || Classify(WordAt(p, size, &at)) == h.then;
+  }
+  return false;
+}
+
+void ModernPass::Reset(std::string_view base_name, bool free_format,
+                       ColumnRule rule, TextEncoding encoding,
+                       const std::vector<std::string>& hidden) {
+  tokenizer_.Reset(free_format, rule);
+  std::size_t dot = base_name.rfind('.');
+  base_name_.assign(dot == std::string_view::npos || dot == 0
+                        ? base_name
+                        : base_name.substr(0, dot));
+  encoding_ = encoding;
+  saw_procedure_ = false;
+  programs_.Reset(encoding, hidden);
+  sink_ = &programs_;
+  frames_.clear();
+  state_ = State::kNone;
+  prev_ = Kw::kNone;
+  prev_line_ = 0;
+  sentence_start_ = false;
+}
+
+void ModernPass::SetRule(ColumnRule rule, TextEncoding encoding) {
+  tokenizer_.set_rule(rule);
+  encoding_ = encoding;
+  programs_.SetEncoding(encoding);
+}
+
+void ModernPass::EnterSentenceInUnit(std::uint64_t line) {
+  state_ = State::kNone;
+  sentence_start_ = true;
+  prev_ = Kw::kNone;
+  prev_line_ = line;
+}
+
+bool ModernPass::AtSentenceInUnit() const {
+  return state_ == State::kNone && sentence_start_ && prev_ == Kw::kNone &&
+         InProcedure() && frames_.back().unit >= 0;
 }
 
 void ModernPass::ReplayTokens(const PieceTokens& piece, std::size_t begin,
@@ -159,69 +392,8 @@ void ModernPass::ReplayTokens(const PieceTokens& piece, std::size_t begin,
   }
 }
 
-int PieceEvents::Keep(std::string_view name) {
-  if (name.empty()) return -1;
-  if ((names.size() + 1) * 2 > table_.size()) {
-    table_.assign(std::max<std::size_t>(256, table_.size() * 2), 0);
-    const std::size_t mask = table_.size() - 1;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      std::size_t at = names[i].hash & mask;
-      while (table_[at] != 0) at = (at + 1) & mask;
-      table_[at] = static_cast<std::int32_t>(i) + 1;
-    }
-  }
-  const std::uint32_t hash = AsciiNameHash(name);
-  const std::size_t mask = table_.size() - 1;
-  std::size_t at = hash & mask;
-  for (; table_[at] != 0; at = (at + 1) & mask) {
-    const int i = table_[at] - 1;
-    if (names[static_cast<std::size_t>(i)].hash == hash && text_of(i) == name) return i;
-  }
-  const int i = static_cast<int>(names.size());
-  table_[at] = i + 1;
-  names.push_back({static_cast<std::uint32_t>(text.size()),
-                   static_cast<std::uint32_t>(name.size()), hash});
-  text.append(name);
-  return i;
-}
-
-void PieceEvents::MergeStatements() {
-  // A unit's statements are few: an equal one is looked for among the
-  // last links kept since the unit's header, a bounded number of them
-  // (the program's links merge whatever is left).
-  constexpr std::size_t kLooks = 32;
-  std::size_t kept = 0;
-  std::size_t unit_start = 0;  // the first kept link of the current unit
-  for (const Event& e : events) {
-    if (e.kind != Kind::kLink) {
-      events[kept++] = e;
-      unit_start = kept;
-      continue;
-    }
-    bool merged = false;
-    for (std::size_t i = kept, looked = 0; i > unit_start && looked < kLooks; ++looked) {
-      Event& before = events[--i];
-      if (before.verb == e.verb && std::equal(before.name, before.name + kNames, e.name)) {
-        before.count += e.count;
-        merged = true;
-        break;
-      }
-    }
-    if (!merged) events[kept++] = e;
-  }
-  events.resize(kept);
-}
-
-void PieceEvents::Clear() {
-  first = last = 0;
-  last_line = 0;
-  events.clear();
-  names.clear();
-  text.clear();
-  std::fill(table_.begin(), table_.end(), 0);
-}
-
 bool ModernPass::Replay(const PieceTokens& piece, const PieceEvents* events) {
+  sink_ = &programs_;
   const std::uint64_t base = tokenizer_.line() - 1;
   std::size_t next = 0;  // the first token not yet read
   bool taken = false;
@@ -229,7 +401,8 @@ bool ModernPass::Replay(const PieceTokens& piece, const PieceEvents* events) {
     ReplayTokens(piece, 0, events->first, base);
     next = events->first;
     if (AtSentenceInUnit()) {
-      TakeEvents(*events, base);
+      Frame& f = frames_.back();
+      programs_.TakeEvents(*events, base, f.program, &f.unit, &f.section);
       // The state after the last sentence the events cover.
       EnterSentenceInUnit(base + events->last_line);
       next = events->last;
@@ -241,42 +414,6 @@ bool ModernPass::Replay(const PieceTokens& piece, const PieceEvents* events) {
   return taken;
 }
 
-void ModernPass::TakeEvents(const PieceEvents& events, std::uint64_t base) {
-  ProgramBuilder& program = programs_[static_cast<std::size_t>(frames_.back().program)];
-  // Each name of the piece is looked up once, when first needed.
-  event_name_ids_.assign(events.names.size(), -1);
-  auto id = [&](int name) {
-    if (name < 0) return -1;
-    int& known = event_name_ids_[static_cast<std::size_t>(name)];
-    if (known < 0)
-      known = program.AsciiNameId(events.text_of(name),
-                                  events.names[static_cast<std::size_t>(name)].hash);
-    return known;
-  };
-  auto text = [&](int name) {
-    return name < 0 ? std::string_view() : events.text_of(name);
-  };
-  for (const PieceEvents::Event& e : events.events) {
-    const std::uint64_t line = base + e.line;
-    const int* name = e.name;
-    switch (e.kind) {
-      case PieceEvents::Kind::kSection:
-      case PieceEvents::Kind::kParagraph:
-        AddUnit(e.kind == PieceEvents::Kind::kSection ? UnitKind::kSection
-                                                      : UnitKind::kParagraph,
-                text(name[PieceEvents::kTo]), line, id(name[PieceEvents::kTo]));
-        break;
-      case PieceEvents::Kind::kLink: {
-        const int ids[4] = {id(name[PieceEvents::kTo]), id(name[PieceEvents::kToOf]),
-                            id(name[PieceEvents::kThru]), id(name[PieceEvents::kThruOf])};
-        program.AddLink(frames_.back().unit, e.verb, ids, text(name[PieceEvents::kTo]),
-                        text(name[PieceEvents::kThru]), line, e.count);
-        break;
-      }
-    }
-  }
-}
-
 void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
   out->Clear();
   const std::size_t end = piece.tokens.size();
@@ -286,25 +423,24 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
   ++first;
   // Amid the statements of some unit of some program, just after a
   // period.
-  programs_.clear();
   frames_.assign(1, Frame());
   frames_.back().program = 0;
   frames_.back().in_procedure = true;
   frames_.back().unit = 0;
   EnterSentenceInUnit(0);
-  record_ = out;
-  bounded_ = false;
+  PieceEventRecorder recorder(out);
+  sink_ = &recorder;
   std::size_t kept = 0;
-  for (std::size_t i = first; i < end && !bounded_; ++i) {
+  for (std::size_t i = first; i < end && !recorder.bounded(); ++i) {
     ReplayTokens(piece, i, i + 1, 0);
-    if (!bounded_ && piece.tokens[i].kind == TokenKind::kPeriod &&
+    if (!recorder.bounded() && piece.tokens[i].kind == TokenKind::kPeriod &&
         AtSentenceInUnit()) {
       out->last = i + 1;
       out->last_line = piece.tokens[i].line;
       kept = out->events.size();
     }
   }
-  record_ = nullptr;
+  sink_ = &programs_;
   if (out->last == 0) {
     out->Clear();
     return;
@@ -318,6 +454,7 @@ void ModernPass::OnKeyword(const Token& token, Kw kw) {
   bool taken = false;
   switch (state_) {
     case State::kNone:
+    case State::kCount:  // the number of states, none of them
       break;
     case State::kProgramName:
       if (token.kind == TokenKind::kPeriod) {
@@ -407,7 +544,7 @@ void ModernPass::Normal(const Token& token, Kw kw) {
   switch (kw) {
     case Kw::kProgramId:
     case Kw::kFunctionId:
-      Boundary();
+      sink_->Boundary();
       state_ = State::kProgramName;
       tokenizer_.HeaderSeen();
       return;
@@ -418,12 +555,12 @@ void ModernPass::Normal(const Token& token, Kw kw) {
       return;  // read with the word after it
     case Kw::kDivision:
       if (prev_ == Kw::kProcedure) {
-        Boundary();
+        sink_->Boundary();
         state_ = State::kProcedureHeader;
         procedure_line_ = prev_line_;
-      } else if (prev_ == Kw::kIdentification || prev_ == Kw::kId) {
+      } else if (EndsFirstHeader(prev_, kw)) {
         // The next program begins: its own PROGRAM-ID follows.
-        Boundary();
+        sink_->Boundary();
         tokenizer_.HeaderSeen();
         if (!frames_.empty()) frames_.back().in_procedure = false;
       }
@@ -431,7 +568,7 @@ void ModernPass::Normal(const Token& token, Kw kw) {
     case Kw::kProgram:
     case Kw::kFunction:
       if (prev_ == Kw::kEnd) {
-        Boundary();
+        sink_->Boundary();
         EndProgram();
         state_ = State::kSkipName;
         return;
@@ -439,7 +576,7 @@ void ModernPass::Normal(const Token& token, Kw kw) {
       break;
     case Kw::kDeclaratives:
       if (prev_ == Kw::kEnd && !frames_.empty()) {
-        Boundary();
+        sink_->Boundary();
         frames_.back().section = -1;
       }
       return;
@@ -645,67 +782,33 @@ void ModernPass::CommitTarget() {
 
 void ModernPass::AddLink(const WrittenTarget& target) {
   if (!InProcedure() || frames_.back().unit < 0) return;
-  if (record_ != nullptr) {
-    PieceEvents::Event e;
-    e.kind = PieceEvents::Kind::kLink;
-    e.verb = target.verb;
-    e.line = static_cast<std::uint32_t>(target.line);
-    e.name[PieceEvents::kTo] = record_->Keep(target.to);
-    e.name[PieceEvents::kToOf] = record_->Keep(target.to_of);
-    e.name[PieceEvents::kThru] = record_->Keep(target.thru);
-    e.name[PieceEvents::kThruOf] = record_->Keep(target.thru_of);
-    record_->events.push_back(e);
-    return;
-  }
   const Frame& f = frames_.back();
-  programs_[static_cast<std::size_t>(f.program)].AddLink(f.unit, target);
+  sink_->AddLink(f.program, f.unit, target);
 }
 
-void ModernPass::AddUnit(UnitKind kind, std::string_view name,
-                         std::uint64_t line, int name_id) {
+void ModernPass::AddUnit(UnitKind kind, std::string_view name, std::uint64_t line) {
   Frame& f = frames_.back();
-  if (record_ != nullptr) {
-    // Only the headers a pass amid a unit can meet.
-    PieceEvents::Event e;
-    e.kind = kind == UnitKind::kSection ? PieceEvents::Kind::kSection
-                                        : PieceEvents::Kind::kParagraph;
-    e.line = static_cast<std::uint32_t>(line);
-    e.name[PieceEvents::kTo] = record_->Keep(name);
-    record_->events.push_back(e);
-    return;
-  }
-  ProgramBuilder& p = programs_[static_cast<std::size_t>(f.program)];
-  int u = p.AddUnit(kind, name, line, f.section, name_id);
-  f.unit = u;
-  if (kind == UnitKind::kSection) f.section = u;
+  f.unit = sink_->AddUnit(f.program, f.section, kind, name, line);
+  if (kind == UnitKind::kSection) f.section = f.unit;
 }
 
 void ModernPass::Statement() {
   if (!InProcedure() || frames_.back().unit >= 0) return;
   Frame& f = frames_.back();
-  const std::string entry = programs_[static_cast<std::size_t>(f.program)].name();
-  AddUnit(UnitKind::kEntry, entry, f.procedure_line);
+  f.unit = sink_->AddEntry(f.program, f.section, f.procedure_line);
 }
 
 void ModernPass::StartProgram(std::string_view name) {
-  programs_.emplace_back();
-  programs_.back().Reset(name, encoding_);
-  finished_.emplace_back();
   Frame f;
-  f.program = static_cast<int>(programs_.size()) - 1;
+  f.program = sink_->StartProgram(name);
   frames_.push_back(f);
 }
 
 void ModernPass::EndProgram() {
   if (frames_.empty()) return;
-  const auto program = static_cast<std::size_t>(frames_.back().program);
+  const int program = frames_.back().program;
   frames_.pop_back();
-  // Nothing more is written in the program that ends here. A scratch
-  // pass (recording a piece's events) has no programs to finish.
-  if (record_ != nullptr) return;
-  // Finish lets go of the builder's lists and tables.
-  ProgramBuilder& builder = programs_[program];
-  if (!builder.IsLarge()) builder.Finish(*hidden_, &finished_[program].emplace());
+  sink_->EndProgram(program);
 }
 
 void ModernPass::EnterProcedure() {
@@ -720,19 +823,16 @@ void ModernPass::EnterProcedure() {
 }
 
 void ModernPass::Finish(FileModel* file, const PartRunner& runner) {
+  sink_ = &programs_;
   tokenizer_.Finish(this);
-  switch (state_) {
-    case State::kAfterTarget:
-    case State::kTargetOf:
-    case State::kThruName:
-    case State::kAfterThru:
-    case State::kThruOf:
+  switch (kStateRules[Index(state_)].at_end) {
+    case AtEnd::kLink:
       CommitTarget();
       break;
-    case State::kHeader:
+    case AtEnd::kStatement:
       Statement();
       break;
-    default:
+    case AtEnd::kNothing:
       break;
   }
   state_ = State::kNone;
@@ -743,12 +843,7 @@ void ModernPass::Finish(FileModel* file, const PartRunner& runner) {
     return;
   }
   file->status = FileStatus::kCharted;
-  file->programs.resize(programs_.size());
-  for (std::size_t i = 0; i < programs_.size(); ++i) {
-    if (finished_[i]) file->programs[i] = std::move(*finished_[i]);
-    else programs_[i].Finish(*hidden_, &file->programs[i], runner);
-  }
-  finished_.clear();
+  programs_.Finish(file, runner);
 }
 
 }  // namespace trevica

@@ -1,20 +1,17 @@
-// The keyword look-up of the --modern recognition: the quick test that
-// lets the workers pass over most plain words never passes over a keyword
-// the recognition looks at.
+// The rules of the --modern recognition as the fast paths ask them: the
+// quick tests that let the workers pass over most plain words and lines
+// never pass over a keyword the recognition looks at, nor over a first
+// header.
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "scan/modern_pass.h"
+#include "scan/modern_rules.h"
 
 namespace trevica {
 namespace {
 
-ModernPass::Kw KeywordOf(const std::string& word) {
-  Token token;
-  token.text = word;
-  return ModernPass::Classify(token);
-}
+ModernRules::Kw KeywordOf(const std::string& word) { return ModernRules::Classify(word); }
 
 TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
   const std::vector<std::string> keywords = {
@@ -33,7 +30,7 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
       if (i % 2 == 1) mixed[i] = lower[i];
     }
     for (const std::string& w : {k, lower, mixed}) {
-      ASSERT_NE(KeywordOf(w), ModernPass::Kw::kNone) << w;
+      ASSERT_NE(KeywordOf(w), ModernRules::kNoKeyword) << w;
       words.push_back(w);
       words.push_back(w);
       words.back().push_back('S');
@@ -49,9 +46,9 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
   int looked_at = 0;
   for (const std::string& w : words) {
     SCOPED_TRACE(w);
-    const bool matters = !ModernPass::Inert(KeywordOf(w));
+    const bool matters = !ModernRules::Inert(KeywordOf(w));
     if (matters) {
-      EXPECT_TRUE(ModernPass::MayLookAt(w));
+      EXPECT_TRUE(ModernRules::MayLookAt(w));
     }
     looked_at += matters;
   }
@@ -59,8 +56,56 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
   // The words of most statements are told apart by their first letters.
   for (const char* w : {"MOVE", "TO", "IF", "ADD", "WS-AMT-099", "COMPUTE", "END-IF",
                         "DISPLAY", "UNTIL", "VARYING", "WITH", "TEST", "FOREVER", "'IS'"}) {
-    EXPECT_FALSE(ModernPass::MayLookAt(w)) << w;
+    EXPECT_FALSE(ModernRules::MayLookAt(w)) << w;
   }
+}
+
+TEST(ModernPassTest, FirstHeadersAndTheBytesTheyStartWith) {
+  // FirstHeaderAt on the start of a line, and the quick test on its first
+  // byte that the plain-line reading and the tokenizer ask first: it never
+  // passes over a header.
+  struct Case {
+    const char* line;
+    bool header;
+  };
+  const Case cases[] = {
+      {"PROGRAM-ID. X.", true},
+      {"program-id x", true},
+      {"Function-Id. F.", true},
+      {"IDENTIFICATION DIVISION.", true},
+      {"identification \t division", true},
+      {"ID DIVISION.", true},
+      {"Id Division", true},
+      {"ID\r DIVISION", true},
+      {"PROGRAM-ID", true},
+      {"ID", false},  // its DIVISION is not on the line
+      {"ID.DIVISION", false},
+      {"IDENTIFICATION SECTION.", false},
+      {"ID DIVISIONS.", false},
+      {"PROGRAM-IDS. X.", false},
+      {"PROGRAM-I. X.", false},
+      {"FUNCTION X.", false},
+      {"PROCEDURE DIVISION.", false},
+      {"DIVISION.", false},
+      {"$PROGRAM-ID. X.", false},
+      {"I", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    const std::string line = c.line;
+    SCOPED_TRACE(line);
+    EXPECT_EQ(ModernRules::FirstHeaderAt(line.data(), line.size(), 0), c.header);
+    // The same after blanks, and cut short of its end.
+    const std::string indented = "   " + line;
+    EXPECT_EQ(ModernRules::FirstHeaderAt(indented.data(), indented.size(), 3), c.header);
+    if (c.header) {
+      EXPECT_TRUE(ModernRules::MayStartFirstHeader(line[0]));
+      EXPECT_FALSE(ModernRules::FirstHeaderAt(line.data(), 2, 0));
+    }
+  }
+  int starts = 0;
+  for (int b = 0; b < 256; ++b) starts += ModernRules::MayStartFirstHeader(static_cast<char>(b));
+  EXPECT_EQ(starts, 6);  // I, P and F in either case
 }
 
 }  // namespace

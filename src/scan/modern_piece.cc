@@ -7,8 +7,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "scan/modern_pass.h"
 #include "scan/modern_plain_line.h"
+#include "scan/modern_rules.h"
 
 namespace trevica {
 
@@ -31,17 +31,12 @@ class PieceSink final : public TokenSink {
     const bool word_or_literal = word || kind == TokenKind::kLiteral;
     // Once settled, most plain tokens are told from the keywords that
     // matter without looking them up.
-    if (plain_left_ == 0 && word_or_literal && !(word && ModernPass::MayLookAt(text)))
+    if (plain_left_ == 0 && word_or_literal && !(word && ModernRules::MayLookAt(text)))
       return;
-    ModernPass::Kw kw = ModernPass::Kw::kNone;
-    if (word) {
-      Token token;
-      token.text = text;
-      kw = ModernPass::Classify(token);
-    }
-    bool plain = word_or_literal && ModernPass::Inert(kw);
+    const ModernRules::Kw kw = word ? ModernRules::Classify(text) : ModernRules::kNoKeyword;
+    bool plain = word_or_literal && ModernRules::Inert(kw);
     if (!plain) {
-      plain_left_ = kw == ModernPass::Kw::kSection ? kAfterSection : kAfterOther;
+      plain_left_ = ModernRules::LookAhead(kw);
     } else if (plain_left_ == 0) {
       return;
     } else {
@@ -61,16 +56,10 @@ class PieceSink final : public TokenSink {
   }
 
  private:
-  // The most plain tokens a statement step looks at after a keyword, a
-  // period or a parenthesis: after a period, a paragraph name and the
-  // token that shows whether it is one; after PERFORM, its target and the
-  // token that shows whether THRU, OF or TIMES may follow; after SECTION
-  // also the section's number before them. At a piece's start the tokens
-  // before are not known: as many as after SECTION are kept.
-  static constexpr int kAfterOther = 2;
-  static constexpr int kAfterSection = 3;
   PieceTokens* out_;
-  int plain_left_ = kAfterSection;
+  // The plain tokens still to keep: as many as the recognition may look
+  // at after the last token that was not plain (ModernRules::LookAhead).
+  int plain_left_ = ModernRules::LookAheadAtStart();
 };
 
 // The first line feed in [p, end); there is one.

@@ -2,9 +2,10 @@
 // worker thread, for the --modern reader to recognise later in file order.
 // Only the tokens that can change what the recognition does are kept: of a
 // run of plain words and literals (no keyword that the recognition looks
-// at among them: see ModernPass::Inert), those after the second (after
-// SECTION: the third) are left out, since by then every statement step has
-// settled and a further plain token changes nothing.
+// at among them: see ModernRules::Inert), those after the most that a
+// statement step may look at (ModernRules::LookAhead) are left out, since
+// by then every step has settled and a further plain token changes
+// nothing.
 #ifndef TREVICA_SCAN_MODERN_PIECE_H_
 #define TREVICA_SCAN_MODERN_PIECE_H_
 
@@ -23,7 +24,7 @@ struct PieceToken {
   std::uint32_t line = 0;  // from 1 at the piece's first line
   TokenKind kind = TokenKind::kWord;
   bool area_a = false;
-  std::uint8_t keyword = 0;  // ModernPass::Kw
+  std::uint8_t keyword = 0;  // ModernRules::Kw
 };
 
 struct PieceTokens {

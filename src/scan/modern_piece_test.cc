@@ -13,6 +13,7 @@
 #include "scan/modern_pass.h"
 #include "scan/modern_piece.h"
 #include "scan/modern_plain_line.h"
+#include "scan/modern_rules.h"
 #include "scan/modern_scan.h"
 #include "test_support/modern_scan_text.h"
 #include "test_support/memory_file_system.h"
@@ -389,7 +390,8 @@ struct TokenLog : TokenSink {
     seen += std::to_string(static_cast<int>(t.kind)) + " " + std::string(t.text) + " @" +
             std::to_string(t.line) + (t.area_a ? " A" : "") + "\n";
     if (t.kind != TokenKind::kWord && t.kind != TokenKind::kLiteral) only_plain = false;
-    if (!ModernPass::Inert(ModernPass::Classify(t))) only_plain = false;
+    if (t.kind == TokenKind::kWord && !ModernRules::Inert(ModernRules::Classify(t.text)))
+      only_plain = false;
   }
 };
 

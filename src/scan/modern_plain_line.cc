@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "scan/modern_pass.h"
+#include "scan/modern_rules.h"
 
 namespace trevica {
 
@@ -139,8 +139,7 @@ inline int RunAt(std::uint64_t bits, int at) {
   if (i == n) return Start::kNothing;
   if (MayStartDirective(p[i])) return Start::kNotPlain;
   if (i < 7) {
-    char c = static_cast<char>(p[i] | 0x20);
-    if (c == 'p' || c == 'f' || c == 'i') return Start::kNotPlain;
+    if (ModernRules::MayStartFirstHeader(p[i])) return Start::kNotPlain;
     if (k < n && MayStartDirective(p[k])) return Start::kNotPlain;
   }
   if (p[6] == '*' || p[6] == '/') return Start::kNothing;  // a comment line
@@ -164,8 +163,8 @@ inline int RunAt(std::uint64_t bits, int at) {
     starts &= starts - 1;
     const int size = RunAt(word, at);
     token.text = std::string_view(p + 7 + at, static_cast<std::size_t>(size));
-    if (ModernPass::MayLookAt(token.text) &&
-        !ModernPass::Inert(ModernPass::Classify(token)))
+    if (ModernRules::MayLookAt(token.text) &&
+        !ModernRules::Inert(ModernRules::Classify(token.text)))
       return false;
   }
   return true;
@@ -284,8 +283,7 @@ bool DropsWholeLineBytewise(const char* p, std::size_t n) {
   if (i == n) return true;
   if (MayStartDirective(p[i])) return false;
   if (i < 7) {
-    char c = static_cast<char>(p[i] | 0x20);
-    if (c == 'p' || c == 'f' || c == 'i') return false;
+    if (ModernRules::MayStartFirstHeader(p[i])) return false;
     std::size_t k = 7;
     while (k < n && IsSpace(p[k])) ++k;
     if (k < n && MayStartDirective(p[k])) return false;
@@ -312,7 +310,7 @@ bool DropsWholeLineBytewise(const char* p, std::size_t n) {
       }
     }
     token.text = std::string_view(p + start, i - start);
-    if (!ModernPass::Inert(ModernPass::Classify(token))) return false;
+    if (!ModernRules::Inert(ModernRules::Classify(token.text))) return false;
   }
   return true;
 }

@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "scan/modern_rules.h"
+
 namespace trevica {
 
 namespace {
@@ -248,22 +250,12 @@ void ModernTokenizer::CheckHead(const char* p, std::size_t size) {
       if (Directive(p, size, k)) return;
     }
   }
-  if (!format_decided_ && col < 8 &&
-      ((p[i] | 0x20) == 'p' || (p[i] | 0x20) == 'f' || (p[i] | 0x20) == 'i')) {
+  if (!format_decided_ && col < 8 && ModernRules::MayStartFirstHeader(p[i]) &&
+      ModernRules::FirstHeaderAt(p, size, i)) {
     // The program's first header before column 8: the file is free format.
-    std::size_t j = i;
-    char buf[16];
-    std::string_view w = WordAt(p, size, &j, buf, sizeof buf);
-    bool header = w == "PROGRAM-ID" || w == "FUNCTION-ID";
-    if (w == "IDENTIFICATION" || w == "ID") {
-      char buf2[16];
-      header = WordAt(p, size, &j, buf2, sizeof buf2) == "DIVISION";
-    }
-    if (header) {
-      free_ = next_free_ = true;
-      format_decided_ = true;
-      header_rule_fired_ = true;
-    }
+    free_ = next_free_ = true;
+    format_decided_ = true;
+    header_rule_fired_ = true;
   }
 }
 
