@@ -1,0 +1,75 @@
+// Every size of the reading in pieces and of the reading ahead, in one
+// place, with why each is what it is. Both readers go through the same
+// piece pipeline (scan/piece_pipeline.h); what differs between them is
+// how much work a piece's bytes make, and that is what sets their sizes.
+#ifndef TREVICA_SCAN_PIECE_SIZES_H_
+#define TREVICA_SCAN_PIECE_SIZES_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace trevica {
+
+// How one reader uses the piece pipeline.
+struct PieceSizes {
+  // The buffer of one piece, a multiple of 64 (reads land on cache lines).
+  std::size_t piece_bytes;
+  // Worker threads besides the calling thread, at most.
+  unsigned most_workers;
+  // Slots beyond one per worker: the calling thread takes one piece while
+  // every worker works on another, and these let a worker that is late
+  // (put off by the scheduler) hold up the taking less often.
+  std::size_t spare_slots;
+  // A file of at most this many pieces is read by the calling thread
+  // alone: waking the workers for it costs more than they save.
+  std::size_t few_pieces;
+};
+
+// The default mode. Its workers do little per byte (cut records, find two
+// words, keep the few lines that may matter), so the reading is bound by
+// the memory the pieces pass through: small pieces keep the fresh memory
+// each worker faults in small and stay in its cache, and more than eight
+// workers only share the same memory bandwidth. Taking a piece is cheap
+// (the kept lines go to the rules), so few spare slots are needed.
+inline constexpr PieceSizes kLegacyPieces = {
+    .piece_bytes = 64 * 1024, .most_workers = 8, .spare_slots = 4, .few_pieces = 4};
+
+// The default mode with fewer workers than this reads the file in order on
+// the calling thread, in larger pieces, and hands them to the workers: one
+// thread reading in order then outpaces the workers' scans, and larger
+// pieces mean fewer hand-overs. From this many workers on, every worker
+// reads its own piece at its offset, which outpaces one reading thread.
+inline constexpr unsigned kLegacyOffsetWorkers = 4;
+inline constexpr std::size_t kLegacyInOrderPieceBytes = 256 * 1024;
+
+// --modern. Its workers tokenise and recognise their pieces, which is far
+// more work per byte than the default mode's scan, so the reading is bound
+// by the processors, not the memory: a worker for each processor (up to
+// sixteen) helps. The taking of a piece (replaying its tokens or reading
+// its bytes again) is the calling thread's share and costs more per
+// piece, and a piece's first lines may have to be read again when the
+// state at its start was guessed wrong: larger pieces make both rarer per
+// byte, and more spare slots keep the workers busy while a take is slow.
+// A file of two pieces gains too little from threads to wake them.
+inline constexpr PieceSizes kModernPieces = {
+    .piece_bytes = 128 * 1024, .most_workers = 16, .spare_slots = 8, .few_pieces = 2};
+
+// --modern's reading of bytes in order (no pieces): a block as large as a
+// piece, so that a file read so is read in as many calls.
+inline constexpr std::size_t kModernBlockBytes = 128 * 1024;
+
+// --modern reading files ahead of their turn: whole files, on threads of
+// their own. A file larger than kReadAheadMostBytes is left to its turn,
+// where the reader's own workers share its pieces (reading it ahead would
+// hold a thread for long and its model in memory). Each thread has
+// kReadAheadFilesPerThread files in hand, so that every thread has work
+// while the calling thread takes the files before; at most
+// kReadAheadMostThreads threads, as the calling thread writes the charts
+// one at a time and more readers only wait for it.
+inline constexpr std::uint64_t kReadAheadMostBytes = 1 << 20;
+inline constexpr int kReadAheadFilesPerThread = 4;
+inline constexpr int kReadAheadMostThreads = 8;
+
+}  // namespace trevica
+
+#endif  // TREVICA_SCAN_PIECE_SIZES_H_
