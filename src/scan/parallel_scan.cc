@@ -13,17 +13,15 @@ ParallelScan::ParallelScan() {
   if (workers >= static_cast<int>(kLegacyOffsetWorkers))
     SetThreads(workers, kLegacyPieces.piece_bytes, Reading::kAtOffsets);
   else
-    SetThreads(workers, kLegacyInOrderPieceBytes, Reading::kInOrder);
+    SetThreads(workers, kLegacyInOrderPieces.piece_bytes, Reading::kInOrder);
 }
 
 ParallelScan::~ParallelScan() = default;
 
 void ParallelScan::SetThreads(int workers, std::size_t piece_bytes, Reading reading) {
-  // Files of a few pieces are read alone only when the pieces would be
-  // read at offsets: read in order, the calling thread reads while the
-  // workers scan, which pays from the second piece on.
-  const std::size_t few = reading == Reading::kAtOffsets ? kLegacyPieces.few_pieces : 0;
-  pipeline_.SetThreads(workers, piece_bytes, reading, kLegacyPieces.spare_slots, few,
+  const PieceSizes& sizes =
+      reading == Reading::kAtOffsets ? kLegacyPieces : kLegacyInOrderPieces;
+  pipeline_.SetThreads(workers, piece_bytes, reading, sizes.spare_slots, sizes.few_pieces,
                        nullptr);
   piece_bytes_ = piece_bytes;
   results_.clear();

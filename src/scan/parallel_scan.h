@@ -40,9 +40,10 @@ class ParallelScan final : private PieceWork {
 
   // A file larger than one piece of |piece_bytes| (a multiple of 64, at
   // least 128) is scanned by |workers| threads besides the calling one, a
-  // piece each, read as |reading| says; with 0 workers the calling thread
-  // reads the whole file itself. The rules see the same lines either way.
-  // Not to be changed during a Scan.
+  // piece each, read as |reading| says (with the other sizes of
+  // kLegacyPieces or kLegacyInOrderPieces); with 0 workers the calling
+  // thread reads the whole file itself. The rules see the same lines
+  // either way. Not to be changed during a Scan.
   void SetThreads(int workers, std::size_t piece_bytes = kPieceBytes,
                   Reading reading = Reading::kAtOffsets);
 

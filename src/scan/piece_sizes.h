@@ -25,22 +25,31 @@ struct PieceSizes {
   std::size_t few_pieces;
 };
 
-// The default mode. Its workers do little per byte (cut records, find two
-// words, keep the few lines that may matter), so the reading is bound by
-// the memory the pieces pass through: small pieces keep the fresh memory
-// each worker faults in small and stay in its cache, and more than eight
-// workers only share the same memory bandwidth. Taking a piece is cheap
-// (the kept lines go to the rules), so few spare slots are needed.
+// The default mode, its pieces read at their offsets. Its workers do
+// little per byte (cut records, find two words, keep the few lines that
+// may matter), so the reading is bound by the memory the pieces pass
+// through: small pieces keep the fresh memory each worker faults in small
+// and stay in its cache, and more than eight workers only share the same
+// memory bandwidth. The pieces are finished in any order but taken in
+// file order, and a piece is done so soon after it was handed over that a
+// worker put off by the scheduler, or the calling thread busy with a
+// piece of its own, soon holds up every other worker on a ring with few
+// spare slots: many spare slots (small ones) keep the workers going.
 inline constexpr PieceSizes kLegacyPieces = {
-    .piece_bytes = 64 * 1024, .most_workers = 8, .spare_slots = 4, .few_pieces = 4};
+    .piece_bytes = 64 * 1024, .most_workers = 8, .spare_slots = 24, .few_pieces = 4};
 
-// The default mode with fewer workers than this reads the file in order on
-// the calling thread, in larger pieces, and hands them to the workers: one
-// thread reading in order then outpaces the workers' scans, and larger
-// pieces mean fewer hand-overs. From this many workers on, every worker
-// reads its own piece at its offset, which outpaces one reading thread.
+// The default mode with fewer workers than kLegacyOffsetWorkers: the
+// calling thread reads the file in order and hands the pieces to the
+// workers (one thread reading in order then outpaces their scans; from
+// kLegacyOffsetWorkers workers on, every worker reading its own piece at
+// its offset outpaces one reading thread). Larger pieces mean fewer
+// hand-overs; the workers can be no further ahead than the reading, so a
+// few spare slots do, and more would only hold memory. Every file is read
+// so, however small: the calling thread reads while a worker scans, which
+// pays from the second piece on.
 inline constexpr unsigned kLegacyOffsetWorkers = 4;
-inline constexpr std::size_t kLegacyInOrderPieceBytes = 256 * 1024;
+inline constexpr PieceSizes kLegacyInOrderPieces = {
+    .piece_bytes = 256 * 1024, .most_workers = 8, .spare_slots = 4, .few_pieces = 0};
 
 // --modern. Its workers tokenise and recognise their pieces, which is far
 // more work per byte than the default mode's scan, so the reading is bound
