@@ -89,8 +89,7 @@ ModernScanner::~ModernScanner() = default;
 void ModernScanner::SetThreads(int workers, std::size_t piece_bytes) {
   // With workers, a file of a few pieces is still read in pieces, by the
   // calling thread alone; with none, every file is read in order.
-  pipeline_.SetThreads(workers, piece_bytes, PiecePipeline::Reading::kAtOffsets,
-                       kModernPieces.spare_slots, kModernPieces.few_pieces,
+  pipeline_.SetThreads(workers, piece_bytes, PiecePipeline::Reading::kAtOffsets, kModernPieces,
                        workers > 0 ? this : nullptr);
   rooms_.clear();
   worker_tokenizers_.clear();
@@ -98,8 +97,7 @@ void ModernScanner::SetThreads(int workers, std::size_t piece_bytes) {
 }
 
 void ModernScanner::ReadAlone(std::size_t piece_bytes) {
-  pipeline_.SetThreads(0, piece_bytes, PiecePipeline::Reading::kAtOffsets,
-                       kModernPieces.spare_slots, kModernPieces.few_pieces, this);
+  pipeline_.SetThreads(0, piece_bytes, PiecePipeline::Reading::kAtOffsets, kModernPieces, this);
   rooms_.clear();
   worker_tokenizers_.clear();
   worker_passes_.clear();

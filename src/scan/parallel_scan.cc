@@ -21,8 +21,7 @@ ParallelScan::~ParallelScan() = default;
 void ParallelScan::SetThreads(int workers, std::size_t piece_bytes, Reading reading) {
   const PieceSizes& sizes =
       reading == Reading::kAtOffsets ? kLegacyPieces : kLegacyInOrderPieces;
-  pipeline_.SetThreads(workers, piece_bytes, reading, sizes.spare_slots, sizes.few_pieces,
-                       nullptr);
+  pipeline_.SetThreads(workers, piece_bytes, reading, sizes, nullptr);
   piece_bytes_ = piece_bytes;
   results_.clear();
   candidates_.reset();

@@ -29,7 +29,7 @@ PiecePipeline::PiecePipeline(PieceWork* work) : work_(work) {}
 PiecePipeline::~PiecePipeline() = default;
 
 void PiecePipeline::SetThreads(int workers, std::size_t piece_bytes, Reading reading,
-                               std::size_t spare_slots, std::size_t few_pieces, PieceHere* here) {
+                               const PieceSizes& sizes, PieceHere* here) {
   pool_.reset();
   slots_.reset();
   slot_count_ = 0;
@@ -39,8 +39,9 @@ void PiecePipeline::SetThreads(int workers, std::size_t piece_bytes, Reading rea
   workers_ = workers;
   piece_bytes_ = piece_bytes;
   reading_ = reading;
-  spare_slots_ = spare_slots;
-  few_pieces_ = few_pieces;
+  spare_slots_ = sizes.spare_slots;
+  few_pieces_ = sizes.few_pieces;
+  huge_pages_ = sizes.huge_pages;
   here_ = here;
 }
 
@@ -141,13 +142,13 @@ bool PiecePipeline::StartWorkers() {
   const std::size_t count = static_cast<std::size_t>(workers_) + spare_slots_;
   // The buffers of all slots but the first, which comes with the first
   // piece in it, in one block: one allocation to fault in and to give
-  // back. A block of half a huge page or more is aligned for them, so that
-  // where the system grants them its pages are faulted in and freed a few
-  // at a time instead of page by page; a smaller one is not, as a huge
-  // page is zeroed whole.
+  // back. Where the reader asks for it, a block of half a huge page or
+  // more is aligned for them, so that where the system grants them its
+  // pages are faulted in and freed a few at a time instead of page by
+  // page; a smaller one is not, as a huge page is zeroed whole.
   constexpr std::size_t kHugePage = 2 * 1024 * 1024;
   const std::size_t shared = (count - 1) * piece_bytes_;
-  const bool huge = shared >= kHugePage / 2;
+  const bool huge = huge_pages_ && shared >= kHugePage / 2;
   const std::size_t align = huge ? kHugePage : PieceReader::kReadAlignment;
   const std::size_t rounded = (shared + align - 1) / align * align;
   void* block = std::aligned_alloc(align, rounded);

@@ -23,6 +23,7 @@
 #include "scan/piece_at_offset.h"
 #include "scan/piece_reader.h"
 #include "scan/piece_scan.h"
+#include "scan/piece_sizes.h"
 #include "textio/aligned_buffer.h"
 #include "textio/record_reader.h"
 
@@ -101,15 +102,16 @@ class PiecePipeline {
   PiecePipeline& operator=(const PiecePipeline&) = delete;
 
   // |workers| threads besides the calling one, pieces of |piece_bytes| (a
-  // multiple of 64, at least 128) read as |reading| says, and files of at
-  // most |few_pieces| pieces (when their size is known) read by the
+  // multiple of 64, at least 128) read as |reading| says, and the other
+  // sizes as |sizes| gives them: among them, files of at most
+  // sizes.few_pieces pieces (when their size is known) are read by the
   // calling thread alone. With |here|, the calling thread reads the files
   // it reads alone in pieces that |here| works on and takes one after the
   // other; without, they are left to the reader (Rest::From::kStart, or
   // kBytes after a first piece), and with no workers every file is. Not to
   // be changed during a Read.
   void SetThreads(int workers, std::size_t piece_bytes, Reading reading,
-                  std::size_t spare_slots, std::size_t few_pieces, PieceHere* here);
+                  const PieceSizes& sizes, PieceHere* here);
   int workers() const { return workers_; }
 
   // Reads the open file |handle| through |fs| in pieces, as far as they go.
@@ -148,6 +150,7 @@ class PiecePipeline {
   Reading reading_ = Reading::kAtOffsets;
   std::size_t spare_slots_ = 0;
   std::size_t few_pieces_ = 0;
+  bool huge_pages_ = false;
   PieceHere* here_ = nullptr;
 
   Went went_ = Went::kRest;

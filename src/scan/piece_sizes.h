@@ -23,6 +23,10 @@ struct PieceSizes {
   // A file of at most this many pieces is read by the calling thread
   // alone: waking the workers for it costs more than they save.
   std::size_t few_pieces;
+  // Whether the slots' buffers, when they come to half a huge page or
+  // more, are asked to lie in huge pages: faulted in and freed a few pages
+  // at a time instead of page by page, where the system grants them.
+  bool huge_pages;
 };
 
 // The default mode, its pieces read at their offsets. Its workers do
@@ -35,8 +39,14 @@ struct PieceSizes {
 // worker put off by the scheduler, or the calling thread busy with a
 // piece of its own, soon holds up every other worker on a ring with few
 // spare slots: many spare slots (small ones) keep the workers going.
-inline constexpr PieceSizes kLegacyPieces = {
-    .piece_bytes = 64 * 1024, .most_workers = 8, .spare_slots = 24, .few_pieces = 4};
+// Their buffers are not asked to lie in huge pages: runs of this reading
+// with them were now and then far slower, for no cause found, while small
+// pages cost it little.
+inline constexpr PieceSizes kLegacyPieces = {.piece_bytes = 64 * 1024,
+                                             .most_workers = 8,
+                                             .spare_slots = 24,
+                                             .few_pieces = 4,
+                                             .huge_pages = false};
 
 // The default mode with fewer workers than kLegacyOffsetWorkers: the
 // calling thread reads the file in order and hands the pieces to the
@@ -48,8 +58,11 @@ inline constexpr PieceSizes kLegacyPieces = {
 // so, however small: the calling thread reads while a worker scans, which
 // pays from the second piece on.
 inline constexpr unsigned kLegacyOffsetWorkers = 4;
-inline constexpr PieceSizes kLegacyInOrderPieces = {
-    .piece_bytes = 256 * 1024, .most_workers = 8, .spare_slots = 4, .few_pieces = 0};
+inline constexpr PieceSizes kLegacyInOrderPieces = {.piece_bytes = 256 * 1024,
+                                                    .most_workers = 8,
+                                                    .spare_slots = 4,
+                                                    .few_pieces = 0,
+                                                    .huge_pages = true};
 
 // --modern. Its workers tokenise and recognise their pieces, which is far
 // more work per byte than the default mode's scan, so the reading is bound
@@ -59,9 +72,13 @@ inline constexpr PieceSizes kLegacyInOrderPieces = {
 // piece, and a piece's first lines may have to be read again when the
 // state at its start was guessed wrong: larger pieces make both rarer per
 // byte, and more spare slots keep the workers busy while a take is slow.
-// A file of two pieces gains too little from threads to wake them.
-inline constexpr PieceSizes kModernPieces = {
-    .piece_bytes = 128 * 1024, .most_workers = 16, .spare_slots = 8, .few_pieces = 2};
+// A file of two pieces gains too little from threads to wake them. The
+// many large buffers are faulted in much faster in huge pages.
+inline constexpr PieceSizes kModernPieces = {.piece_bytes = 128 * 1024,
+                                             .most_workers = 16,
+                                             .spare_slots = 8,
+                                             .few_pieces = 2,
+                                             .huge_pages = true};
 
 // --modern's reading of bytes in order (no pieces): a block as large as a
 // piece, so that a file read so is read in as many calls.
