@@ -25,7 +25,9 @@ struct PieceSizes {
   std::size_t few_pieces;
   // Whether the slots' buffers, when they come to half a huge page or
   // more, are asked to lie in huge pages: faulted in and freed a few pages
-  // at a time instead of page by page, where the system grants them.
+  // at a time instead of page by page, where the system grants them. Only
+  // the in-order reading asks: runs of a reading at offsets with them were
+  // faster as a rule but now and then far slower, for no cause found.
   bool huge_pages;
 };
 
@@ -39,9 +41,6 @@ struct PieceSizes {
 // worker put off by the scheduler, or the calling thread busy with a
 // piece of its own, soon holds up every other worker on a ring with few
 // spare slots: many spare slots (small ones) keep the workers going.
-// Their buffers are not asked to lie in huge pages: runs of this reading
-// with them were now and then far slower, for no cause found, while small
-// pages cost it little.
 inline constexpr PieceSizes kLegacyPieces = {.piece_bytes = 64 * 1024,
                                              .most_workers = 8,
                                              .spare_slots = 24,
@@ -72,13 +71,12 @@ inline constexpr PieceSizes kLegacyInOrderPieces = {.piece_bytes = 256 * 1024,
 // piece, and a piece's first lines may have to be read again when the
 // state at its start was guessed wrong: larger pieces make both rarer per
 // byte, and more spare slots keep the workers busy while a take is slow.
-// A file of two pieces gains too little from threads to wake them. The
-// many large buffers are faulted in much faster in huge pages.
+// A file of two pieces gains too little from threads to wake them.
 inline constexpr PieceSizes kModernPieces = {.piece_bytes = 128 * 1024,
                                              .most_workers = 16,
                                              .spare_slots = 8,
                                              .few_pieces = 2,
-                                             .huge_pages = true};
+                                             .huge_pages = false};
 
 // --modern's reading of bytes in order (no pieces): a block as large as a
 // piece, so that a file read so is read in as many calls.
