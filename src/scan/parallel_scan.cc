@@ -29,7 +29,8 @@ void ParallelScan::SetThreads(int workers, std::size_t piece_bytes, Reading read
 }
 
 void ParallelScan::MakeRoom(std::size_t slots, int threads) {
-  const std::size_t capacity = std::max<std::size_t>(16, piece_bytes_ / 64);
+  const std::size_t capacity =
+      std::max<std::size_t>(16, piece_bytes_ / kLegacyPieceBytesPerKeptLine);
   candidates_ = std::make_unique_for_overwrite<Candidate[]>(capacity * slots);
   results_.assign(slots, PieceResult());
   for (std::size_t i = 0; i < slots; ++i) {

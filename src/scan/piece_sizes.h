@@ -63,6 +63,12 @@ inline constexpr PieceSizes kLegacyInOrderPieces = {.piece_bytes = 256 * 1024,
                                                     .few_pieces = 0,
                                                     .huge_pages = true};
 
+// The default mode's room for the kept lines of a piece: one for every
+// this many bytes of the piece, and at least 16. Kept lines are headers
+// and statements that may link, far fewer than the lines as a rule; a
+// piece with more is scanned again by the calling thread.
+inline constexpr std::size_t kLegacyPieceBytesPerKeptLine = 64;
+
 // --modern. Its workers tokenise and recognise their pieces, which is far
 // more work per byte than the default mode's scan, so the reading is bound
 // by the processors, not the memory: a worker for each processor (up to
@@ -77,6 +83,13 @@ inline constexpr PieceSizes kModernPieces = {.piece_bytes = 128 * 1024,
                                              .spare_slots = 8,
                                              .few_pieces = 2,
                                              .huge_pages = false};
+
+// Of a piece buffer read at an offset, the share (one in this many) that
+// is overhang, in which the line across the end of the piece's region
+// must end; a longer line sends the rest of the file to the reading in
+// order. Lines are short as a rule, and what the overhang takes from the
+// region is read twice.
+inline constexpr std::size_t kOverhangShare = 8;
 
 // --modern's reading of bytes in order (no pieces): a block as large as a
 // piece, so that a file read so is read in as many calls.
