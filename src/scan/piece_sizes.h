@@ -73,11 +73,12 @@ inline constexpr std::size_t kLegacyPieceBytesPerKeptLine = 64;
 // more work per byte than the default mode's scan, so the reading is bound
 // by the processors, not the memory: a worker for each processor (up to
 // sixteen) helps. The taking of a piece (replaying its tokens or reading
-// its bytes again) is the calling thread's share and costs more per
-// piece, and a piece's first lines may have to be read again when the
-// state at its start was guessed wrong: larger pieces make both rarer per
-// byte, and more spare slots keep the workers busy while a take is slow.
-// A file of two pieces gains too little from threads to wake them.
+// its bytes again) costs far more than the default mode's, and a piece's
+// first lines may have to be read again when the state at its start was
+// guessed wrong: larger pieces make both rarer per byte. As a piece takes
+// long to work on, a worker late with one holds up the others less, and
+// a few spare slots (each a large buffer) do. A file of two pieces gains
+// too little from threads to wake them.
 inline constexpr PieceSizes kModernPieces = {.piece_bytes = 128 * 1024,
                                              .most_workers = 16,
                                              .spare_slots = 8,
