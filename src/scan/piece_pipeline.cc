@@ -50,11 +50,12 @@ PiecePipeline::Rest PiecePipeline::Read(FileSystem* fs, int handle) {
   pieces_at_offsets_ = 0;
   Rest whole;
   whole.from = Rest::From::kStart;
-  if (workers_ == 0 && here_ == nullptr) return whole;
-  std::uint64_t size = 0;
-  const bool few = few_pieces_ > 0 && fs->SizeOf(handle, &size) &&
-                   size <= few_pieces_ * piece_bytes_;
-  if (few && here_ == nullptr) return whole;
+  // Asked only where it decides something: a file's size takes a call.
+  auto few = [&] {
+    std::uint64_t size = 0;
+    return few_pieces_ > 0 && fs->SizeOf(handle, &size) && size <= few_pieces_ * piece_bytes_;
+  };
+  if (here_ == nullptr && (workers_ == 0 || few())) return whole;
   if (slot_count_ == 0) {
     // Before the first large file only one buffer is needed, and no thread.
     first_buffer_ = MakeAlignedBuffer(piece_bytes_);
@@ -68,7 +69,7 @@ PiecePipeline::Rest PiecePipeline::Read(FileSystem* fs, int handle) {
   const std::uint64_t first = pool_ ? pool_->submitted() : 0;
   Slot* slot = &slots_[first % slot_count_];
   const PieceReader::Filled filled = pieces_.Fill(slot->data, piece_bytes_, &slot->piece);
-  if (here_ != nullptr && (workers_ == 0 || filled != PieceReader::Filled::kPiece || few))
+  if (here_ != nullptr && (workers_ == 0 || filled != PieceReader::Filled::kPiece || few()))
     return ReadHere(slot->data, filled, slot->piece);
   Rest rest;
   rest.from = Rest::From::kBytes;
