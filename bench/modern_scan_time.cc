@@ -1,4 +1,4 @@
-// Reads one source file with the --modern reader (ScanModern) and prints
+// Reads one source file with the --modern reader (ModernScanner) and prints
 // how long the reading took and a digest of the model it built:
 //
 //   modern_scan_time [-r REPEATS] [-w WORKERS] [--free] FILE

@@ -16,7 +16,6 @@ namespace {
 // With fewer descriptors than this allowed at once nothing is read ahead:
 // every file then has its turn's descriptor to itself, as without threads.
 constexpr rlim_t kFewestDescriptors = 256;
-constexpr int kMostThreads = 8;
 
 }  // namespace
 
@@ -24,7 +23,7 @@ int ModernReadAhead::Threads() {
   struct rlimit limit;
   if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < kFewestDescriptors) return 0;
   const int others = static_cast<int>(UsableProcessors()) - 1;
-  return std::clamp(others, 0, kMostThreads);
+  return std::clamp(others, 0, kReadAheadMostThreads);
 }
 
 ModernReadAhead::ModernReadAhead(FileSystem* fs, const ModernOptions& options, int threads)
@@ -33,9 +32,8 @@ ModernReadAhead::ModernReadAhead(FileSystem* fs, const ModernOptions& options, i
     scanners_.push_back(std::make_unique<ModernScanner>());
     scanners_.back()->ReadAlone();
   }
-  // Enough files in hand that every thread has some while the calling
-  // thread takes those before.
-  for (int i = 0; i < 4 * threads; ++i) slots_.push_back(std::make_unique<Slot>());
+  ring_.Resize(static_cast<std::size_t>(kReadAheadFilesPerThread * threads));
+  reads_.resize(ring_.count());
   pool_ = std::make_unique<WorkerPool>(
       threads, [this](int thread, std::uint64_t item) { ReadJob(thread, item); });
 }
@@ -47,45 +45,38 @@ ModernReadAhead::~ModernReadAhead() {
 
 void ModernReadAhead::Start(std::vector<File> files) {
   pool_->WaitIdle();
-  for (auto& slot : slots_) {
-    slot->read = Read();
-    slot->done.store(false);
-  }
+  for (Read& read : reads_) read = Read();
   files_ = std::move(files);
   first_item_ = pool_->submitted();
-  submitted_ = 0;
-  taken_ = 0;
-  Submit(std::min(slots_.size(), files_.size()));
+  ring_.Start(first_item_);
+  HandOver();
 }
 
-void ModernReadAhead::Submit(std::size_t count) {
-  if (count == 0) return;
-  submitted_ += count;
-  pool_->Submit(count);
+void ModernReadAhead::HandOver() {
+  const std::uint64_t left = first_item_ + files_.size() - ring_.submitted();
+  if (left == 0) return;
+  if (const std::uint64_t count = ring_.ToHandOver(left)) {
+    ring_.HandedOver(count);
+    pool_->Submit(count);
+  }
 }
 
 ModernReadAhead::Read ModernReadAhead::Take(std::size_t i) {
-  Slot& slot = *slots_[i % slots_.size()];
-  slot.done.wait(false);
-  Read read = std::move(slot.read);
-  slot.read = Read();
-  slot.done.store(false);
-  taken_ = i + 1;
-  // The free slots are handed over a quarter of the ring at a time: one
-  // wake-up call for several files.
-  const std::size_t free = slots_.size() - (submitted_ - taken_);
-  const std::size_t left = files_.size() - submitted_;
-  if (left > 0 && (free >= slots_.size() / 4 || submitted_ == taken_))
-    Submit(std::min(free, left));
+  // The files are taken in order: file i is the ring's next.
+  const std::size_t slot = ring_.SlotOf(first_item_ + i);
+  ring_.WaitNext();
+  Read read = std::move(reads_[slot]);
+  reads_[slot] = Read();
+  ring_.TakeNext();
+  HandOver();
   return read;
 }
 
 void ModernReadAhead::ReadJob(int thread, std::uint64_t item) {
-  const auto i = static_cast<std::size_t>(item - first_item_);
-  Slot& slot = *slots_[i % slots_.size()];
-  ReadFile(*scanners_[static_cast<std::size_t>(thread)], files_[i], &slot.read);
-  slot.done.store(true);
-  slot.done.notify_one();
+  const std::size_t slot = ring_.SlotOf(item);
+  ReadFile(*scanners_[static_cast<std::size_t>(thread)],
+           files_[static_cast<std::size_t>(item - first_item_)], &reads_[slot]);
+  ring_.MarkDone(slot);
 }
 
 void ModernReadAhead::ReadFile(ModernScanner& scanner, const File& file, Read* read) {

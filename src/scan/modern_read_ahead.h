@@ -6,7 +6,6 @@
 #ifndef TREVICA_SCAN_MODERN_READ_AHEAD_H_
 #define TREVICA_SCAN_MODERN_READ_AHEAD_H_
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,7 +13,9 @@
 #include <vector>
 
 #include "core/program_model.h"
+#include "scan/hand_over_ring.h"
 #include "scan/modern_scan.h"
+#include "scan/piece_sizes.h"
 #include "textio/file_system.h"
 
 namespace trevica {
@@ -24,11 +25,11 @@ class WorkerPool;
 class ModernReadAhead {
  public:
   // A file larger than this is left to its turn.
-  static constexpr std::uint64_t kMostBytes = 1 << 20;
+  static constexpr std::uint64_t kMostBytes = kReadAheadMostBytes;
 
   struct File {
     std::string path;        // as opened
-    std::string base_name;   // the bare name, as ScanModern takes it
+    std::string base_name;   // the bare name, as ModernScanner::Scan takes it
     // Whether the source is this file too is asked when not empty; the
     // source is then not read (nor opened, when it is this very path).
     std::string chart_path;
@@ -60,8 +61,8 @@ class ModernReadAhead {
   ModernReadAhead& operator=(const ModernReadAhead&) = delete;
 
   // How many threads a run reads ahead on: one for each processor the
-  // process may run on but one, up to eight; none on one processor, or
-  // when few descriptors may be open at once.
+  // process may run on but one, up to kReadAheadMostThreads; none on one
+  // processor, or when few descriptors may be open at once.
   static int Threads();
 
   // Starts on |files|, read in their order, after waiting for the files
@@ -72,24 +73,22 @@ class ModernReadAhead {
   Read Take(std::size_t i);
 
  private:
-  struct Slot {
-    Read read;
-    std::atomic<bool> done{false};
-  };
   void ReadJob(int thread, std::uint64_t item);
   // Reads |file| with |scanner| into |read|, which is as Read() makes it
   // (the file left to its turn).
   void ReadFile(ModernScanner& scanner, const File& file, Read* read);
-  void Submit(std::size_t count);
+  // Hands the free slots over, as the ring says, while files are left.
+  void HandOver();
 
   FileSystem* fs_;
   const ModernOptions& options_;
   std::vector<std::unique_ptr<ModernScanner>> scanners_;  // per thread
-  std::vector<std::unique_ptr<Slot>> slots_;              // a ring
+  // The files in hand, item n of the pool in slot n % count, as the
+  // pieces of a file in the piece pipeline.
+  HandOverRing ring_;
+  std::vector<Read> reads_;  // by slot
   std::vector<File> files_;
   std::uint64_t first_item_ = 0;  // the pool's item of files_[0]
-  std::size_t submitted_ = 0;     // files handed to the pool
-  std::size_t taken_ = 0;         // files taken
   std::unique_ptr<WorkerPool> pool_;
 };
 

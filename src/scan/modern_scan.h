@@ -15,17 +15,14 @@
 #include <vector>
 
 #include "core/program_model.h"
-#include "scan/piece_at_offset.h"
-#include "scan/piece_reader.h"
-#include "textio/aligned_buffer.h"
+#include "scan/piece_pipeline.h"
+#include "scan/piece_sizes.h"
 #include "textio/file_system.h"
 
 namespace trevica {
 
 class ModernPass;
 class ModernTokenizer;
-class WorkerPool;
-struct Piece;
 struct PieceEvents;
 struct PieceTokens;
 
@@ -53,32 +50,31 @@ class Utf8Check {
 };
 
 // Reads source files one after another with buffers allocated once. A
-// file larger than one piece is read in pieces of whole lines that worker
-// threads read (each at its own offset), tokenise and recognise at the
-// same time, each from the common state (the format the file was last seen
-// in, nothing open, amid a unit's statements); the calling thread takes
-// the pieces in file order, and a piece whose state at its start turns
-// out otherwise, or that holds bytes of 0x80 or above, is read again
-// there from its bytes. A file that cannot be read at offsets (a pipe), or
-// a line longer than a piece's overhang, is read on in order from there.
-// The model is the same as that of a reading in order.
-class ModernScanner {
+// file larger than a few pieces is read through the piece pipeline
+// (scan/piece_pipeline.h) in pieces of whole lines that worker threads
+// read (each at its own offset), tokenise and recognise at the same time,
+// each from the common state (the format the file was last seen in,
+// nothing open, amid a unit's statements); the calling thread takes the
+// pieces in file order, and a piece whose state at its start turns out
+// otherwise, or that holds bytes of 0x80 or above, is read again there
+// from its bytes. What the pieces cannot hold (a line longer than a
+// piece's overhang, a read error) is read on in order from there. The
+// model is the same as that of a reading in order.
+class ModernScanner final : private PieceWork, private PieceHere {
  public:
-  static constexpr std::size_t kBlockBytes = 128 * 1024;
-  static constexpr std::size_t kPieceBytes = 128 * 1024;
-  // A file of at most this many pieces is read by the calling thread
-  // alone.
-  static constexpr std::size_t kFewPieces = 2;
-  // Workers besides the calling thread, at most.
-  static constexpr unsigned kMostWorkers = 16;
+  static constexpr std::size_t kPieceBytes = kModernPieces.piece_bytes;
 
-  // A worker for each processor this process may run on, up to sixteen.
+  // A worker for each processor this process may run on, up to
+  // kModernPieces.most_workers.
   ModernScanner();
   ~ModernScanner();
   ModernScanner(const ModernScanner&) = delete;
   ModernScanner& operator=(const ModernScanner&) = delete;
 
-  // See ScanModern.
+  // Reads the open file |handle| through |fs| to its end and fills |file|:
+  // encoding, status (kCharted, kInvalid when the file has no PROCEDURE
+  // DIVISION, kReadError) and programs. |base_name| is the file's bare name
+  // (a program without PROGRAM-ID is named after it, without extension).
   ModernScanEnd Scan(FileSystem* fs, int handle, std::string_view base_name,
                      const ModernOptions& options, FileModel* file);
 
@@ -98,12 +94,20 @@ class ModernScanner {
   std::uint64_t pieces_replayed() const { return pieces_replayed_; }
   std::uint64_t pieces_recognised() const { return pieces_recognised_; }
   std::uint64_t pieces_reread() const { return pieces_reread_; }
-  // Of the last file: the workers' pieces stopped short of its end (a
-  // line longer than the overhang, a pipe), and the rest was read in order.
+  // Of the last file: the workers' pieces did not all come from their
+  // offsets (a line longer than the overhang, a pipe), and the rest was
+  // read in order.
   bool read_on_in_order() const { return read_on_in_order_; }
 
  private:
-  struct Slot;
+  // The room for a piece's tokens and the events recorded of it.
+  struct Room;
+
+  // PieceWork and PieceHere.
+  void MakeRoom(std::size_t slots, int threads) override;
+  void Work(int thread, std::size_t slot, const Piece& piece) override;
+  bool Take(std::size_t slot, const Piece& piece, bool first, bool last) override;
+  bool WorkAndTake(const Piece& piece, bool last) override;
 
   // Reads the rest of the file in blocks, in order: on from where Read
   // stands, or with ReadAt from byte |*offset| on. False on a read error.
@@ -111,9 +115,6 @@ class ModernScanner {
   // The next |size| bytes of the file, in order; true when a 0x1A ends
   // the data in them.
   bool FeedBytes(const char* p, std::size_t size);
-  // The pieces' tokens, or their bytes, in file order; true when the data
-  // ended in |slot|'s piece.
-  bool TakePiece(const Slot& slot);
   // How a piece's tokens were taken: replayed (the events recorded of it
   // taken in too), or its bytes read again.
   enum class Taken { kReplayed, kRecognised, kReread };
@@ -121,22 +122,9 @@ class ModernScanner {
   // any; |*ended| is true when the data ended in it.
   Taken TakeTokens(const Piece& piece, const PieceTokens& tokens, const PieceEvents* events,
                    bool* ended);
-  // A piece of whole lines that the calling thread read: tokenised as a
-  // worker does (most lines are only counted), or read as bytes.
-  bool FeedPiece(const Piece& piece);
-  // The whole file, in pieces; false on a read error.
-  bool ReadInPieces(FileSystem* fs, int handle);
-  // The file from its first piece on (|piece| in |buffer|, as Fill
-  // described it), read here alone, piece after piece; false on a read
-  // error.
-  bool ReadHere(FileSystem* fs, int handle, char* buffer, PieceReader::Filled filled,
-                Piece piece);
-  void TokenizeJob(int thread, std::uint64_t item);
-  // Runs part(0) .. part(parts - 1) on the workers and the calling thread.
-  void RunPartsOnWorkers(std::size_t parts, const std::function<void(std::size_t)>& part);
-  // Reads the piece of |item| (after the first) into |slot| at its offset.
-  void ReadPieceAt(std::uint64_t item, Slot* slot);
-  bool StartWorkers();
+  // The file as the pipeline left it to be read in order; false on a
+  // read error.
+  bool ReadRest(FileSystem* fs, int handle, const PiecePipeline::Rest& rest);
 
   std::unique_ptr<char[]> block_;
   bool forked_ = false;
@@ -145,28 +133,14 @@ class ModernScanner {
   std::uint64_t pieces_reread_ = 0;
   std::uint64_t pieces_recognised_ = 0;
   bool read_on_in_order_ = false;
+  bool read_failed_ = false;  // in the last piece taken
 
-  int workers_ = 0;
-  bool alone_ = false;  // see ReadAlone
-  std::size_t piece_bytes_ = kPieceBytes;
-  std::unique_ptr<PieceReader> pieces_;
-  AlignedBuffer spare_;  // the second buffer of ReadHere
-  std::vector<std::unique_ptr<Slot>> slots_;
+  std::vector<std::unique_ptr<Room>> rooms_;  // per slot
   std::vector<std::unique_ptr<ModernTokenizer>> worker_tokenizers_;
-  // The calling thread's own, for FeedPiece.
+  std::vector<std::unique_ptr<ModernPass>> worker_passes_;
+  // The calling thread's own, for WorkAndTake.
   std::unique_ptr<ModernTokenizer> piece_tokenizer_;
   std::unique_ptr<PieceTokens> piece_tokens_;
-  std::vector<std::unique_ptr<ModernPass>> worker_passes_;
-  // The reading of pieces by the workers, each at its own offset: the
-  // file, the first item (whose piece, from the file's start to
-  // layout_.base, the calling thread reads), where the pieces lie, and
-  // whether a read found the end of the file or a line longer than the
-  // overhang.
-  FileSystem* fs_ = nullptr;
-  int handle_ = -1;
-  std::uint64_t first_item_ = 0;
-  PieceLayout layout_;
-  std::atomic<bool> fill_ended_{false};
   // The format a piece not yet tokenised is assumed to start in.
   std::atomic<bool> guess_free_{false};
   // The reading of the file; from its first byte of 0x80 or above on, the
@@ -175,20 +149,9 @@ class ModernScanner {
   std::unique_ptr<ModernPass> utf8_;
   std::unique_ptr<ModernPass> cp932_;
   Utf8Check check_;
-  // While RunPartsOnWorkers runs: the part to run, and the item of the
-  // first.
-  const std::function<void(std::size_t)>* part_ = nullptr;
-  std::uint64_t first_part_ = 0;
   // Last, so that its threads are joined before what they use goes away.
-  std::unique_ptr<WorkerPool> pool_;
+  PiecePipeline pipeline_{this};
 };
-
-// Reads the open file |handle| through |fs| to its end and fills |file|:
-// encoding, status (kCharted, kInvalid when the file has no PROCEDURE
-// DIVISION, kReadError) and programs. |base_name| is the file's bare name
-// (a program without PROGRAM-ID is named after it, without extension).
-ModernScanEnd ScanModern(FileSystem* fs, int handle, std::string_view base_name,
-                         const ModernOptions& options, FileModel* file);
 
 }  // namespace trevica
 

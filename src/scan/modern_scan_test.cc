@@ -654,7 +654,8 @@ TEST(ModernScanTest, FileStatusAndTheEndOfTheData) {
   int err = 0;
   int h = fs.OpenRead("BAD.CBL", &err);
   FileModel file;
-  EXPECT_EQ(ScanModern(&fs, h, "BAD.CBL", {}, &file), ModernScanEnd::kReadError);
+  ModernScanner scanner;
+  EXPECT_EQ(scanner.Scan(&fs, h, "BAD.CBL", {}, &file), ModernScanEnd::kReadError);
   EXPECT_EQ(file.status, FileStatus::kReadError);
   EXPECT_TRUE(file.programs.empty());
 }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "scan/piece_sizes.h"
+
 namespace trevica {
 
 class FileSystem;
@@ -20,9 +22,10 @@ struct PieceLayout {
   std::size_t stride = 0;
   std::size_t capacity = 0;
 
-  // The layout for buffers of |capacity| bytes: the overhang is an eighth.
+  // The layout for buffers of |capacity| bytes, with the overhang that
+  // kOverhangShare gives.
   static PieceLayout For(std::uint64_t base, std::size_t capacity) {
-    return {base, capacity - capacity / 8 - 1, capacity};
+    return {base, capacity - capacity / kOverhangShare - 1, capacity};
   }
 };
 

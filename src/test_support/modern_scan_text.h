@@ -58,7 +58,8 @@ inline FileModel ScanText(const std::string& source,
   int err = 0;
   int h = fs.OpenRead(name, &err);
   FileModel file;
-  ScanModern(&fs, h, name, options, &file);
+  ModernScanner scanner;
+  scanner.Scan(&fs, h, name, options, &file);
   fs.Close(h, &err);
   return file;
 }
