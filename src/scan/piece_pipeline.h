@@ -22,7 +22,7 @@
 #include "scan/hand_over_ring.h"
 #include "scan/piece_at_offset.h"
 #include "scan/piece_reader.h"
-#include "scan/piece_scan.h"
+#include "scan/piece.h"
 #include "scan/piece_sizes.h"
 #include "textio/aligned_buffer.h"
 #include "textio/record_reader.h"

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "scan/piece_scan.h"
+#include "scan/piece.h"
 
 namespace trevica {
 

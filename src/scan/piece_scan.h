@@ -10,21 +10,13 @@
 #include <string_view>
 
 #include "scan/line_rules.h"
+#include "scan/piece.h"
 #include "scan/source_reader.h"
 #include "scan/word_finder.h"
 #include "textio/field.h"
 #include "textio/record_reader.h"
 
 namespace trevica {
-
-// A piece of a source file: whole lines, except for the last piece, whose
-// end is the end of the file or a read error.
-struct Piece {
-  const char* data = nullptr;
-  std::size_t size = 0;
-  RecordReader::SpanEnd end = RecordReader::SpanEnd::kEnd;
-  int error = 0;
-};
 
 // A line that may matter, with its words copied out of the record.
 struct Candidate {
