@@ -1,5 +1,6 @@
 // Whether the tests were built with AddressSanitizer, which inflates memory
-// and needs a thread of its own to look for leaks at exit.
+// and needs a thread of its own to look for leaks at exit, or with
+// ThreadSanitizer, which inflates memory too.
 #ifndef TREVICA_TEST_SUPPORT_SANITIZERS_H_
 #define TREVICA_TEST_SUPPORT_SANITIZERS_H_
 
@@ -15,6 +16,18 @@ inline constexpr bool kAddressSanitizer = false;
 #endif
 #else
 inline constexpr bool kAddressSanitizer = false;
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool kThreadSanitizer = true;
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+#else
+inline constexpr bool kThreadSanitizer = false;
 #endif
 
 }  // namespace trevica
