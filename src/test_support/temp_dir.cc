@@ -130,7 +130,8 @@ RunResult RunTrevicaProcess(const ProcessSetup& setup) {
       // child of its own: the peak memory of a child forked from this
       // process would count the pages of this test process too.
       std::vector<char*> argv;
-      for (const char* a : {TREVICA_MEASURED_RUN, measured_path.c_str(), TREVICA_EXE})
+      for (const char* a :
+           {TREVICA_MEASURED_RUN, measured_path.c_str(), TREVICA_EXE})
         argv.push_back(const_cast<char*>(a));
       for (const std::string& a : setup.args)
         argv.push_back(const_cast<char*>(a.c_str()));
