@@ -16,7 +16,8 @@
 namespace trevica {
 namespace {
 
-constexpr bool kMeasureMemory = !kAddressSanitizer;  // it inflates memory
+// Both sanitizers inflate memory.
+constexpr bool kMeasureMemory = !kAddressSanitizer && !kThreadSanitizer;
 
 constexpr long kMemoryLimitKb = 8 * 1024;
 // --modern may hold more (its model has no fixed size), but not what grows

@@ -1,6 +1,6 @@
 // The bytes of the names a program's links spell, each kept once in
 // blocks that never move, so that the links can view them instead of
-// holding copies: a link of a large program takes half the memory.
+// holding copies, which keeps the links of a large program small.
 #ifndef TREVICA_CORE_NAME_STORE_H_
 #define TREVICA_CORE_NAME_STORE_H_
 

@@ -125,21 +125,18 @@ RunResult RunTrevicaProcess(const ProcessSetup& setup) {
     clearenv();
     setenv("PATH", "/usr/bin:/bin", 1);
     for (const std::string& e : setup.env) putenv(const_cast<char*>(e.c_str()));
-    if (setup.shell_prefix.empty() && setup.pipe_into.empty()) {
-      // Through the small launcher, which measures trevica as a child of
-      // its own: the peak memory of a child forked from this process would
-      // count the pages of this test process too.
-      int measured = open(measured_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (measured < 0) _exit(126);
+    if (through_launcher) {
+      // Through the tests' small launcher, which measures trevica as a
+      // child of its own: the peak memory of a child forked from this
+      // process would count the pages of this test process too.
       std::vector<char*> argv;
-      for (const char* a : {TREVICA_TIMED_RUN, "-o", out_path.c_str(), "--", TREVICA_EXE})
+      for (const char* a :
+           {TREVICA_MEASURED_RUN, measured_path.c_str(), TREVICA_EXE})
         argv.push_back(const_cast<char*>(a));
       for (const std::string& a : setup.args)
         argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      dup2(measured, 1);
-      close(measured);
-      execv(TREVICA_TIMED_RUN, argv.data());
+      execv(TREVICA_MEASURED_RUN, argv.data());
       _exit(127);
     }
     std::string cmd = setup.shell_prefix + " " + ShellQuote(TREVICA_EXE);
@@ -162,13 +159,12 @@ RunResult RunTrevicaProcess(const ProcessSetup& setup) {
   else if (WIFSIGNALED(status))
     r.exit_status = 128 + WTERMSIG(status);
   if (through_launcher) {
-    // "WALL_SECONDS MAXRSS_KIB EXIT_STATUS" when the launcher ran trevica.
-    double seconds = 0;
+    // "MAXRSS_KIB EXIT_STATUS" when the launcher ran trevica.
     long rss = 0;
     int launched_status = 0;
     if (r.exit_status == 0 &&
-        std::sscanf(ReadFile(measured_path).c_str(), "%lf %ld %d", &seconds,
-                    &rss, &launched_status) == 3) {
+        std::sscanf(ReadFile(measured_path).c_str(), "%ld %d", &rss,
+                    &launched_status) == 2) {
       r.max_rss_kb = rss;
       r.exit_status = launched_status;
     } else {

@@ -51,8 +51,8 @@ struct ProcessSetup {
 };
 
 // Runs the trevica executable as described, waits for it, and returns its
-// outputs. Without a shell it runs under bench/timed_run, the launcher that
-// measures its peak memory.
+// outputs. Without a shell it runs under test_support/measured_run, the
+// launcher that measures its peak memory.
 RunResult RunTrevicaProcess(const ProcessSetup& setup);
 
 // Shell-quotes |text| in single quotes.

@@ -1,7 +1,6 @@
 // Large I/O buffers, allocated once and aligned to a page. The kernel copies
-// between the page cache and a buffer much faster when the buffer side
-// starts on a cache line: a read into a buffer at an odd address can take
-// three times as long.
+// between the page cache and a buffer faster when the buffer side starts on
+// a cache line, so that no read lands at an odd address.
 #ifndef TREVICA_TEXTIO_ALIGNED_BUFFER_H_
 #define TREVICA_TEXTIO_ALIGNED_BUFFER_H_
 

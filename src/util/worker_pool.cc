@@ -83,7 +83,7 @@ void WorkerPool::Work(int thread) {
     if (polls < kIdlePolls) {
       // Nothing to do just now: look again a little later, so that the
       // thread handing over the next item need not wake this one (waking
-      // a sleeping thread costs the waker tens of microseconds).
+      // a sleeping thread costs the waker a system call).
       ++polls;
       std::this_thread::sleep_for(std::chrono::microseconds(kPollMicroseconds));
       continue;
