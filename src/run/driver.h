@@ -16,7 +16,7 @@ class FileSystem;
 // torn down before RunTrevica returns, or kept until the process ends,
 // for a process that then ends without its static destructors and so
 // leaves them to the system (joining threads and freeing a large model
-// piece by piece take a tenth of a small run).
+// piece by piece are a cost the process need not pay on its way out).
 enum class RunEnd { kTearDown, kKeepUntilExit };
 
 // Runs the program once with the process arguments; returns its exit
