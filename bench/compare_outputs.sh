@@ -23,7 +23,7 @@
 # and the same relative targets, each in a fresh copy of its inputs inside a
 # temporary directory from mktemp -d (under $TMPDIR when set), standard input
 # from /dev/null. The inputs are copied from the project's fixtures
-# (src/scan/testdata, src/testdata/**, src/graph/testdata,
+# (src/legacy/testdata, src/testdata/**, src/graph/testdata,
 # examples/PAYROLL.CBL) and the samples (*.cbl, *.cob and the folders beside
 # them); the originals are only read. Per source file, in the default mode
 # and with --modern: no option and /T in LC_ALL=C and LC_ALL=C.UTF-8; then in
@@ -169,7 +169,7 @@ add_group() {  # add_group NAME FILE...: a folder of inputs
   groups+=("$name")
 }
 shopt -s nullglob
-add_group scan "$root"/src/scan/testdata/*
+add_group legacy "$root"/src/legacy/testdata/*
 for d in "$root"/src/testdata/*/; do
   add_group "testdata-$(basename "$d")" "$d"*
 done

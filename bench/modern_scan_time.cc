@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "core/program_model.h"
-#include "scan/modern_scan.h"
+#include "modern/modern_scan.h"
 #include "textio/real_file_system.h"
 
 namespace {

@@ -119,11 +119,11 @@ TEST(GraphJson, LegacyDocumentAgreesWithTheChart) {
     std::vector<std::string> json_only;
   } kCases[] = {
       {"examples/PAYROLL.CBL", {}},
-      {"src/scan/testdata/CUSTUPD.CBL",
+      {"src/legacy/testdata/CUSTUPD.CBL",
        {"MAIN-SEC|ERROR-SEC|1", "MAIN-SEC|WRITE-LOG|1",
         "WRITE-LOG|\"SYSLOG\"|1"}},
-      {"src/scan/testdata/INVRPT.CBL", {}},
-      {"src/scan/testdata/ORDERS.CBL", {}},
+      {"src/legacy/testdata/INVRPT.CBL", {}},
+      {"src/legacy/testdata/ORDERS.CBL", {}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.path);

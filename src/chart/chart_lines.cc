@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "chart/chart_writer.h"
-#include "scan/link_table.h"
+#include "legacy/link_table.h"
 #include "textio/console.h"
 
 namespace trevica {

@@ -1,7 +1,7 @@
 #include "chart/chart_pass.h"
 
 #include "chart/chart_writer.h"
-#include "scan/link_table.h"
+#include "legacy/link_table.h"
 #include "textio/console.h"
 #include "textio/sjis_text.h"
 

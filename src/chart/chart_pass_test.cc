@@ -13,8 +13,8 @@
 
 #include "chart/chart_writer.h"
 #include "core/hide_filter.h"
-#include "scan/link_table.h"
-#include "scan/statement_scanner.h"
+#include "legacy/link_table.h"
+#include "legacy/statement_scanner.h"
 #include "test_support/box_drawing.h"
 #include "test_support/cobol_source.h"
 #include "test_support/memory_file_system.h"

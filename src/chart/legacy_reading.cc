@@ -1,6 +1,6 @@
 #include "chart/legacy_reading.h"
 
-#include "scan/legacy_model.h"
+#include "legacy/legacy_model.h"
 #include "textio/field.h"
 
 namespace trevica {

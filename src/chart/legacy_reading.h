@@ -11,8 +11,8 @@
 #include "chart/chart_writer.h"
 #include "chart/source_reading.h"
 #include "core/hide_filter.h"
-#include "scan/link_table.h"
-#include "scan/statement_scanner.h"
+#include "legacy/link_table.h"
+#include "legacy/statement_scanner.h"
 #include "textio/console.h"
 
 namespace trevica {

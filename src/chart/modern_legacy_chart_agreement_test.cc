@@ -1,7 +1,7 @@
 // The legacy chart and the chart of --modern draw the same trees where
 // both see the same tree: random programs whose sections are each
 // performed from one section at most, never by one below them (see
-// scan/random_program_test_util.h). Below the heading line, which differs
+// test_support/random_program.h). Below the heading line, which differs
 // by design, the root and node lines agree byte for byte, with and
 // without /T: connectors, indentation, repeat suffixes, tag prefixes.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include "chart/modern_chart.h"
 #include "core/program_model.h"
 #include "test_support/modern_scan_text.h"
-#include "scan/random_program_test_util.h"
+#include "test_support/random_program.h"
 #include "test_support/legacy_run.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"

@@ -11,8 +11,8 @@
 #include "chart/modern_chart.h"
 #include "chart/source_reading.h"
 #include "core/hide_filter.h"
-#include "scan/modern_read_ahead.h"
-#include "scan/modern_scan.h"
+#include "modern/modern_read_ahead.h"
+#include "modern/modern_scan.h"
 
 namespace trevica {
 

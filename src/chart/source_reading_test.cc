@@ -1,5 +1,5 @@
 // The two readings behind SourceReading, as the driver sees them, on the
-// ground both modes read alike (see scan/random_program_test_util.h): each
+// ground both modes read alike (see test_support/random_program.h): each
 // gives the same entry of the run's model, whatever the hide list, since
 // each applies the list its own way (the modern one from lists made of the
 // filter), and each answers the callers view's hide test alike.
@@ -14,7 +14,7 @@
 
 #include "core/hide_filter.h"
 #include "core/program_model.h"
-#include "scan/random_program_test_util.h"
+#include "test_support/random_program.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/modern_scan_text.h"
 #include "test_support/recording_console.h"

@@ -4,7 +4,7 @@
 
 #include "chart/chart_writer.h"
 #include "core/hide_filter.h"
-#include "scan/link_table.h"
+#include "legacy/link_table.h"
 #include "textio/console.h"
 #include "textio/sjis_text.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "chart/chart_lines.h"
-#include "scan/link_table_capacity.h"
+#include "legacy/link_table_capacity.h"
 #include "textio/field.h"
 
 namespace trevica {

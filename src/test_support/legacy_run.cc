@@ -6,9 +6,9 @@
 
 #include "chart/chart_pass.h"
 #include "chart/chart_writer.h"
-#include "scan/legacy_model.h"
-#include "scan/link_table.h"
-#include "scan/statement_scanner.h"
+#include "legacy/legacy_model.h"
+#include "legacy/link_table.h"
+#include "legacy/statement_scanner.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/hide_filter.h"
 #include "core/program_model.h"
-#include "scan/link_table.h"
+#include "legacy/link_table.h"
 
 namespace trevica {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/program_model.h"
-#include "scan/modern_scan.h"
+#include "modern/modern_scan.h"
 #include "test_support/memory_file_system.h"
 
 namespace trevica {

@@ -1,0 +1,588 @@
+#include "modern/modern_model_builder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <set>
+#include <utility>
+
+#include "core/names.h"
+#include "core/program_expansion.h"
+
+namespace trevica {
+
+namespace {
+
+bool IsHidden(std::string_view name, const std::vector<std::string>& hidden,
+              TextEncoding encoding) {
+  if (name.empty()) return false;
+  for (const std::string& h : hidden)
+    if (SameName(name, h, encoding)) return true;
+  return false;
+}
+
+// The node a unit's statements belong to for finding roots: a paragraph's
+// section, or the unit itself.
+int OwnerNode(const Program& program, int unit) {
+  const Unit& u = program.units[static_cast<std::size_t>(unit)];
+  return u.kind == UnitKind::kParagraph && u.section >= 0 ? u.section : unit;
+}
+
+bool CanBeRoot(const Unit& u) {
+  return u.kind != UnitKind::kParagraph || u.section < 0;
+}
+
+// The units that can be roots and that the node |from| [THRU |thru|]
+// runs: a section stands for itself alone, and a paragraph of a section
+// (or a range of them) for its section, whose code it is.
+void RootsOfNode(const Program& program, int from, int thru,
+                 std::vector<int>* units) {
+  units->clear();
+  const auto& all = program.units;
+  switch (ShapeOfNode(program, from, thru)) {
+    case NodeShape::kNone:
+      return;
+    case NodeShape::kSections:
+      for (int u = from; u <= thru; ++u)
+        if (all[static_cast<std::size_t>(u)].kind == UnitKind::kSection) units->push_back(u);
+      return;
+    case NodeShape::kParagraphs: {
+      const int section = all[static_cast<std::size_t>(from)].section;
+      if (section >= 0) {
+        // Paragraphs of one section: the section is what runs.
+        units->push_back(section);
+        return;
+      }
+      for (int u = from; u <= thru; ++u) {
+        const Unit& p = all[static_cast<std::size_t>(u)];
+        if (p.kind == UnitKind::kParagraph && p.section < 0) units->push_back(u);
+      }
+      return;
+    }
+    case NodeShape::kOne:
+      units->push_back(OwnerNode(program, from));
+      return;
+  }
+}
+
+// Makes room for one more element of |v|, eight times as much when it is
+// full (but never more than |most|): a large program's lists are then
+// copied less often (a copy costs the fresh pages it writes), and a small
+// program, of which a file may hold thousands, keeps small lists.
+template <typename T>
+void RoomForOneMore(std::vector<T>* v,
+                    std::size_t most = std::numeric_limits<std::size_t>::max()) {
+  if (v->size() == v->capacity())
+    v->reserve(std::min(most, std::max<std::size_t>(8, v->capacity() * 8)));
+}
+
+// Lets go of |v|'s storage (v = {} would assign an empty list and keep
+// the storage).
+template <typename T>
+void LetGo(std::vector<T>* v) {
+  std::vector<T>().swap(*v);
+}
+
+}  // namespace
+
+void ProgramBuilder::Reset(std::string_view name, TextEncoding encoding) {
+  encoding_ = encoding;
+  program_ = Program();
+  program_.name = std::string(name);
+  program_.has_name = true;
+  blocks_.clear();
+  statement_count_ = 0;
+  merged_.clear();
+  hashed_ = 0;
+  recent_from_ = last_from_ = -1;
+  recent_all_ = false;
+  recent_.clear();
+  name_table_.clear();
+  names_.clear();
+  texts_ = std::make_shared<NameStore>();
+  next_unit_.clear();
+}
+
+// An ASCII name has the same key in either encoding.
+std::uint32_t AsciiNameHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (NameKeyBytes bytes(name, TextEncoding::kUtf8); !bytes.done();)
+    hash = (hash ^ static_cast<unsigned char>(bytes.Next())) * 16777619u;
+  return hash;
+}
+
+namespace {
+
+// |key| is the key of the ASCII |name|.
+bool IsKeyOf(std::string_view key, std::string_view name) {
+  if (key.size() != name.size()) return false;
+  NameKeyBytes bytes(name, TextEncoding::kUtf8);
+  for (char k : key)
+    if (k != bytes.Next()) return false;
+  return true;
+}
+
+}  // namespace
+
+int ProgramBuilder::NameId(std::string_view name, const std::uint32_t* known_hash) {
+  if (name.empty()) return -1;
+  std::uint32_t hash = 2166136261u;
+  if (known_hash != nullptr) {
+    hash = *known_hash;
+  } else {
+    // The key, a byte for each byte of the name, hashed as it is written.
+    key_.resize(name.size());
+    char* key = key_.data();
+    for (NameKeyBytes bytes(name, encoding_); !bytes.done(); ++key) {
+      *key = bytes.Next();
+      hash = (hash ^ static_cast<unsigned char>(*key)) * 16777619u;
+    }
+  }
+  if ((names_.size() + 1) * 2 > name_table_.size()) {
+    std::vector<NameSlot> table(std::max<std::size_t>(16, name_table_.size() * 2));
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t id = 0; id < names_.size(); ++id) {
+      std::size_t at = names_[id].hash & mask;
+      while (table[at].id != 0) at = (at + 1) & mask;
+      table[at] = {names_[id].hash, static_cast<int>(id) + 1};
+    }
+    name_table_ = std::move(table);
+  }
+  const std::size_t mask = name_table_.size() - 1;
+  std::size_t at = hash & mask;
+  for (; name_table_[at].id != 0; at = (at + 1) & mask) {
+    // The hash in the table tells most names apart without their keys.
+    if (name_table_[at].hash != hash) continue;
+    const int id = name_table_[at].id - 1;
+    const NameView key = names_[static_cast<std::size_t>(id)].key;
+    if (known_hash != nullptr ? IsKeyOf(key, name) : key == key_) return id;
+  }
+  const int id = static_cast<int>(names_.size());
+  name_table_[at] = {hash, id + 1};
+  if (known_hash != nullptr) {
+    // Not made above.
+    key_.clear();
+    AppendNameKey(name, encoding_, &key_);
+  }
+  RoomForOneMore(&names_);
+  Name& n = names_.emplace_back();
+  n.key = texts_->Keep(key_);
+  n.hash = hash;
+  return id;
+}
+
+int ProgramBuilder::AddUnit(UnitKind kind, std::string_view name,
+                            std::uint64_t line, int section, int name_id) {
+  Unit unit;
+  unit.kind = kind;
+  unit.name = std::string(name);
+  unit.line = line;
+  unit.section = kind == UnitKind::kParagraph ? section : -1;
+  RoomForOneMore(&program_.units);
+  program_.units.push_back(std::move(unit));
+  const int u = unit_count() - 1;
+  RoomForOneMore(&next_unit_);
+  next_unit_.push_back(-1);
+  const int id = name_id >= 0 ? name_id : NameId(name);
+  if (id >= 0) {
+    Name& n = names_[static_cast<std::size_t>(id)];
+    if (n.last_unit >= 0) next_unit_[static_cast<std::size_t>(n.last_unit)] = u;
+    else n.first_unit = u;
+    n.last_unit = u;
+  }
+  return u;
+}
+
+std::size_t ProgramBuilder::Hash(const StatementKey& k) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (int v : {k.from, k.verb, k.to, k.to_of, k.thru, k.thru_of}) {
+    h ^= static_cast<std::uint32_t>(v);
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+  }
+  return static_cast<std::size_t>(h);
+}
+
+void ProgramBuilder::HashLinks() {
+  const std::size_t links = statement_count_;
+  if (merged_.empty() || (links + 1) * 2 > merged_.size()) {
+    std::size_t size = std::max<std::size_t>(16, merged_.size());
+    while ((links + 1) * 2 > size) size *= 2;
+    merged_.assign(size, 0);
+    hashed_ = 0;
+  }
+  const std::size_t mask = merged_.size() - 1;
+  for (; hashed_ < links; ++hashed_) {
+    std::size_t at = Hash(At(hashed_).key) & mask;
+    while (merged_[at] != 0) at = (at + 1) & mask;
+    merged_[at] = static_cast<int>(hashed_) + 1;
+  }
+}
+
+int ProgramBuilder::FindMerged(const StatementKey& key) const {
+  const std::size_t mask = merged_.size() - 1;
+  for (std::size_t at = Hash(key) & mask; merged_[at] != 0; at = (at + 1) & mask) {
+    const int link = merged_[at] - 1;
+    if (At(static_cast<std::size_t>(link)).key == key) return link;
+  }
+  return -1;
+}
+
+void ProgramBuilder::StatementsFrom(int from) {
+  if (from == recent_from_) return;
+  recent_from_ = from;
+  recent_.clear();
+  recent_all_ = from > last_from_;
+  last_from_ = std::max(last_from_, from);
+}
+
+void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
+  StatementsFrom(from);
+  const int verb = static_cast<int>(target.verb);
+  if (recent_all_ && target.to_of.empty() && target.thru_of.empty()) {
+    // The same statement as one before, written alike: the same bytes
+    // are the same name.
+    for (int i : recent_) {
+      Statement& st = At(static_cast<std::size_t>(i));
+      const StatementKey& k = st.key;
+      if (k.verb != verb || k.to_of >= 0 || k.thru_of >= 0 || k.to < 0) continue;
+      if (names_[static_cast<std::size_t>(k.to)].spelling != target.to) continue;
+      if (k.thru < 0 ? !target.thru.empty()
+                     : names_[static_cast<std::size_t>(k.thru)].spelling != target.thru)
+        continue;
+      ++st.count;
+      return;
+    }
+  }
+  const StatementKey key{from, verb, NameId(target.to), NameId(target.to_of),
+                         NameId(target.thru), NameId(target.thru_of)};
+  AddStatement(key, target.to, target.thru, target.line, 1);
+}
+
+void ProgramBuilder::AddLink(int from, LinkVerb verb, const int (&ids)[4],
+                             std::string_view to, std::string_view thru,
+                             std::uint64_t line, std::uint32_t count) {
+  StatementsFrom(from);
+  AddStatement({from, static_cast<int>(verb), ids[0], ids[1], ids[2], ids[3]}, to, thru,
+               line, count);
+}
+
+void ProgramBuilder::AddStatement(const StatementKey& key, std::string_view to,
+                                  std::string_view thru, std::uint64_t line,
+                                  std::uint32_t count) {
+  if (recent_all_ && recent_.size() >= kRecent) recent_all_ = false;
+  int found = -1;
+  if (recent_all_) {
+    for (int i : recent_)
+      if (At(static_cast<std::size_t>(i)).key == key) found = i;
+  } else {
+    HashLinks();
+    found = FindMerged(key);
+  }
+  if (found >= 0) {
+    At(static_cast<std::size_t>(found)).count += count;
+    return;
+  }
+  const int index = static_cast<int>(statement_count_);
+  if (recent_all_) recent_.push_back(index);
+  Statement st;
+  st.key = key;
+  st.line = line;
+  st.count = count;
+  if ((statement_count_ & (kBlock - 1)) == 0) {
+    // The first block grows as the program's statements come; a program
+    // that fills it will fill the next ones too.
+    blocks_.emplace_back();
+    if (blocks_.size() > 1) blocks_.back().reserve(kBlock);
+  }
+  RoomForOneMore(&blocks_.back(), kBlock);
+  blocks_.back().push_back(st);
+  ++statement_count_;
+  if (!recent_all_) HashLinks();
+  // The spelling of a name no unit has: as first written.
+  auto written = [this](int id, std::string_view text) {
+    if (id < 0) return;
+    Name& n = names_[static_cast<std::size_t>(id)];
+    if (!n.written) {
+      n.written = true;
+      n.spelling = texts_->Keep(text);
+    }
+  };
+  written(key.to, to);
+  written(key.thru, thru);
+}
+
+std::string_view ProgramBuilder::Spelling(int id) const {
+  const Name& n = names_[static_cast<std::size_t>(id)];
+  if (n.first_unit >= 0) return unit(n.first_unit).name;
+  return n.spelling;
+}
+
+int ProgramBuilder::Resolve(int name, int of, int section) const {
+  if (name < 0) return -1;
+  const int first = names_[static_cast<std::size_t>(name)].first_unit;
+  if (first < 0) return -1;
+  auto next = [&](int u) { return next_unit_[static_cast<std::size_t>(u)]; };
+  if (of >= 0) {
+    for (int s = names_[static_cast<std::size_t>(of)].first_unit; s >= 0; s = next(s)) {
+      if (unit(s).kind != UnitKind::kSection) continue;
+      for (int u = first; u >= 0; u = next(u))
+        if (unit(u).kind == UnitKind::kParagraph && unit(u).section == s) return u;
+    }
+    return -1;
+  }
+  if (section >= 0)
+    for (int u = first; u >= 0; u = next(u))
+      if (unit(u).kind == UnitKind::kParagraph && unit(u).section == section)
+        return u;
+  return first;
+}
+
+void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
+                            Program* out, const PartRunner& runner) {
+  // Every link to one name spells it the same way: as at its header, or
+  // else as first written, kept once for all the links to it.
+  LetGo(&merged_);
+  hashed_ = 0;
+  LetGo(&recent_);
+  LetGo(&name_table_);
+  std::vector<NameView> kept(names_.size());
+  for (std::size_t id = 0; id < names_.size(); ++id)
+    if (names_[id].written) kept[id] = program_.names->Keep(Spelling(static_cast<int>(id)));
+  // Names of other ids are other names, so the same bytes are kept once.
+  program_.names_kept_once = true;
+  // The links are made here, a block of statements at a time, each block
+  // let go once its links are made.
+  std::vector<Link>& made = program_.links;
+  made.clear();
+  const std::size_t count = statement_count_;
+  made.reserve(count);
+  // The storage's pages are first written by the parts, so that the cost
+  // of bringing in fresh memory is shared out too; the links are then
+  // made in it.
+  {
+    char* storage = reinterpret_cast<char*>(made.data());
+    const std::size_t bytes = count * sizeof(Link);
+    constexpr std::size_t kPartBytes = std::size_t{1} << 20;
+    RunParts(runner, (bytes + kPartBytes - 1) / kPartBytes, [&](std::size_t part) {
+      const std::size_t at = part * kPartBytes;
+      std::memset(storage + at, 0, std::min(kPartBytes, bytes - at));
+    });
+  }
+  made.resize(count);
+  RunParts(runner, blocks_.size(), [&](std::size_t block) {
+    const std::size_t end = std::min(count, (block + 1) << kBlockShift);
+    for (std::size_t i = block << kBlockShift; i < end; ++i) {
+      const Statement& st = At(i);
+      const StatementKey& key = st.key;
+      Link& link = made[i];
+      link.from = key.from;
+      link.verb = static_cast<LinkVerb>(key.verb);
+      link.line = st.line;
+      link.count = st.count;
+      if (key.to >= 0) link.to = kept[static_cast<std::size_t>(key.to)];
+      if (key.thru >= 0) link.thru = kept[static_cast<std::size_t>(key.thru)];
+      if (!CallsProgram(link.verb)) {
+        int section = OwnerNode(program_, link.from);
+        if (unit(section).kind != UnitKind::kSection) section = -1;
+        link.to_unit = Resolve(key.to, key.to_of, section);
+        if (key.thru >= 0) link.thru_unit = Resolve(key.thru, key.thru_of, section);
+      }
+    }
+    LetGo(&blocks_[block]);
+  });
+  LetGo(&blocks_);
+  statement_count_ = 0;
+
+  if (!hidden.empty()) LeaveOutHidden(hidden);
+  // The names were needed to the last link; the merging tables were let
+  // go above.
+  LetGo(&names_);
+  texts_ = std::make_shared<NameStore>();
+  LetGo(&next_unit_);
+  program_.roots.clear();
+  FindRoots(&program_);
+  *out = std::move(program_);
+  program_ = Program();
+}
+
+void ProgramBuilder::LeaveOutHidden(const std::vector<std::string>& hidden) {
+  // The hide list: a unit it names (a section with its paragraphs, never
+  // the entry of the program), the links written in it and the links to
+  // it or to any name it holds are left out.
+  std::vector<int> new_index(program_.units.size(), -1);
+  std::vector<char> gone(program_.units.size(), 0);
+  for (int u = 0; u < unit_count(); ++u) {
+    const Unit& x = unit(u);
+    gone[static_cast<std::size_t>(u)] =
+        (x.kind != UnitKind::kEntry && IsHidden(x.name, hidden, encoding_)) ||
+        (x.kind == UnitKind::kParagraph && x.section >= 0 &&
+         gone[static_cast<std::size_t>(x.section)]);
+  }
+  // Kept units and links move to the front of their lists.
+  std::vector<Unit>& units = program_.units;
+  std::size_t kept_units = 0;
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    if (gone[u]) continue;
+    new_index[u] = static_cast<int>(kept_units);
+    Unit& x = units[u];
+    if (x.section >= 0) x.section = new_index[static_cast<std::size_t>(x.section)];
+    if (kept_units != u) units[kept_units] = std::move(x);
+    ++kept_units;
+  }
+  units.resize(kept_units);
+  auto is_gone = [&](int u) { return u >= 0 && gone[static_cast<std::size_t>(u)]; };
+  std::vector<Link>& links = program_.links;
+  std::size_t kept_links = 0;
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    Link& link = links[i];
+    if (is_gone(link.from) || is_gone(link.to_unit) || is_gone(link.thru_unit) ||
+        IsHidden(link.to, hidden, encoding_) || IsHidden(link.thru, hidden, encoding_))
+      continue;
+    link.from = new_index[static_cast<std::size_t>(link.from)];
+    if (link.to_unit >= 0) link.to_unit = new_index[static_cast<std::size_t>(link.to_unit)];
+    if (link.thru_unit >= 0)
+      link.thru_unit = new_index[static_cast<std::size_t>(link.thru_unit)];
+    if (kept_links != i) links[kept_links] = std::move(link);
+    ++kept_links;
+  }
+  links.resize(kept_links);
+  if (links.capacity() > links.size()) links.shrink_to_fit();
+}
+
+void ProgramBuilder::FindRoots(Program* program) const {
+  const std::size_t n = program->units.size();
+  std::vector<char> performed(n, 0);
+  std::vector<int> units;
+  // A range of sections, or of paragraphs outside sections, performs
+  // the units of its kind from its first to its last: the ranges are
+  // marked at their ends and the units counted over once, after.
+  std::vector<int> section_ranges(n + 1, 0);
+  std::vector<int> paragraph_ranges(n + 1, 0);
+  auto mark = [](std::vector<int>* ranges, int from, int thru, int owner) {
+    // Unit |owner| performing itself does not count.
+    auto add = [&](int a, int b) {
+      if (a > b) return;
+      ++(*ranges)[static_cast<std::size_t>(a)];
+      --(*ranges)[static_cast<std::size_t>(b) + 1];
+    };
+    if (owner < from || owner > thru) {
+      add(from, thru);
+    } else {
+      add(from, owner - 1);
+      add(owner + 1, thru);
+    }
+  };
+  // Each unit's node, at hand for every link.
+  std::vector<int> owners(n);
+  for (std::size_t u = 0; u < n; ++u) owners[u] = OwnerNode(*program, static_cast<int>(u));
+  auto owner_of = [&](int u) {
+    return u >= 0 && static_cast<std::size_t>(u) < n ? owners[static_cast<std::size_t>(u)] : u;
+  };
+  for (const Link& link : program->links) {
+    if (CallsProgram(link.verb) || link.to_unit < 0) continue;
+    const int from = link.to_unit, thru = link.thru_unit;
+    const int owner = owner_of(link.from);
+    if (thru < 0 && static_cast<std::size_t>(from) < n) {
+      // One unit: its node is what runs.
+      const int u = owners[static_cast<std::size_t>(from)];
+      if (u != owner) performed[static_cast<std::size_t>(u)] = 1;
+      continue;
+    }
+    const NodeShape shape = ShapeOfNode(*program, from, thru);
+    if (shape == NodeShape::kSections) {
+      mark(&section_ranges, from, thru, owner);
+      continue;
+    }
+    if (shape == NodeShape::kParagraphs && program->units[static_cast<std::size_t>(from)].section < 0) {
+      mark(&paragraph_ranges, from, thru, owner);
+      continue;
+    }
+    RootsOfNode(*program, from, thru, &units);
+    // Performing a paragraph of a section (PERFORM S010-10 THRU S010-EX)
+    // runs the section's code: the section is performed too.
+    for (int u : units)
+      if (u != owner) performed[static_cast<std::size_t>(u)] = 1;
+  }
+  long in_sections = 0, in_paragraphs = 0;  // ranges over unit u
+  for (std::size_t u = 0; u < n; ++u) {
+    in_sections += section_ranges[u];
+    in_paragraphs += paragraph_ranges[u];
+    const Unit& x = program->units[u];
+    if ((in_sections != 0 && x.kind == UnitKind::kSection) ||
+        (in_paragraphs != 0 && x.kind == UnitKind::kParagraph && x.section < 0))
+      performed[u] = 1;
+  }
+  std::vector<int> roots;
+  for (std::size_t u = 0; u < n; ++u) {
+    const Unit& x = program->units[u];
+    if (x.kind == UnitKind::kEntry || (CanBeRoot(x) && !performed[u]))
+      roots.push_back(static_cast<int>(u));
+  }
+
+  // Whatever the roots do not reach (a cycle nothing else performs)
+  // becomes a root in its turn, in source order.
+  NodeExpander expander(*program);
+  std::vector<char> reached(n, 0);
+  // Nodes met: one flag per unit for a unit alone, a set for THRU ranges.
+  std::vector<char> seen_alone(n, 0);
+  std::set<std::pair<int, int>> seen_ranges;
+  auto first_time = [&](int from, int thru) {
+    if (thru >= 0) return seen_ranges.insert({from, thru}).second;
+    if (from < 0 || static_cast<std::size_t>(from) >= n) return seen_ranges.insert({from, thru}).second;
+    char& seen = seen_alone[static_cast<std::size_t>(from)];
+    if (seen) return false;
+    seen = 1;
+    return true;
+  };
+  std::deque<std::pair<int, int>> queue;
+  std::vector<int> node_units;
+  auto reach = [&](int from, int thru) {
+    if (!first_time(from, thru)) return;
+    queue.push_back({from, thru});
+    while (!queue.empty()) {
+      auto [f, t] = queue.front();
+      queue.pop_front();
+      // Every unit of the node, paragraphs of a section included: a
+      // section is covered once all of its code is. What the units'
+      // links reach, in whatever order: only whether is asked here, so
+      // the links of a unit reached before are not read again.
+      UnitsOfNode(*program, f, t, &node_units);
+      for (int u : node_units) {
+        char& was = reached[static_cast<std::size_t>(u)];
+        if (was) continue;
+        was = 1;
+        expander.ForEachLinkOf(u, [&](int i) {
+          const Link& link = program->links[static_cast<std::size_t>(i)];
+          if (CallsProgram(link.verb) || link.to_unit < 0) return;
+          if (first_time(link.to_unit, link.thru_unit))
+            queue.push_back({link.to_unit, link.thru_unit});
+        });
+      }
+    }
+  };
+  for (int r : roots) reach(r, -1);
+  // A section counts as reached when every one of its units that performs
+  // or calls anything was reached, through the section or its paragraphs.
+  auto covered = [&](std::size_t section) {
+    UnitsOfNode(*program, static_cast<int>(section), -1, &units);
+    bool any = false;
+    for (int v : units) {
+      auto k = static_cast<std::size_t>(v);
+      if (expander.HasLinks(v) && !reached[k]) return false;
+      any = any || reached[k];
+    }
+    return any;
+  };
+  for (std::size_t u = 0; u < n; ++u) {
+    if (reached[u] || !CanBeRoot(program->units[u])) continue;
+    if (program->units[u].kind == UnitKind::kSection && covered(u)) continue;
+    roots.push_back(static_cast<int>(u));
+    reach(static_cast<int>(u), -1);
+  }
+  std::sort(roots.begin(), roots.end());
+  program->roots = std::move(roots);
+}
+
+}  // namespace trevica

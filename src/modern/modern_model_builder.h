@@ -1,0 +1,153 @@
+// Builds the model of one program as its source is read: units and links
+// as they come, merged per statement; at the end the names are resolved
+// and spelt, the hide list applied and the roots found.
+#ifndef TREVICA_MODERN_MODERN_MODEL_BUILDER_H_
+#define TREVICA_MODERN_MODERN_MODEL_BUILDER_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/program_model.h"
+#include "util/worker_pool.h"
+
+namespace trevica {
+
+// The target of one PERFORM, SORT procedure, CALL or CICS statement as
+// written: |to| [OF |to_of|] [THRU |thru| [OF |thru_of|]].
+struct WrittenTarget {
+  LinkVerb verb = LinkVerb::kPerform;
+  std::string_view to;
+  std::string_view to_of;
+  std::string_view thru;
+  std::string_view thru_of;
+  std::uint64_t line = 0;
+};
+
+// The hash a name whose bytes are all below 0x80 is looked up under
+// (its ASCII letters in upper case), the same in either encoding.
+std::uint32_t AsciiNameHash(std::string_view name);
+
+class ProgramBuilder {
+ public:
+  void Reset(std::string_view name, TextEncoding encoding);
+  void set_encoding(TextEncoding encoding) { encoding_ = encoding; }
+
+  // The id of the ASCII |name|, whose AsciiNameHash is |hash|, made when
+  // it is new; names equal as SameName compares them have one id.
+  int AsciiNameId(std::string_view name, std::uint32_t hash) { return NameId(name, &hash); }
+
+  // Adds a unit; a paragraph belongs to |section| (-1 outside sections).
+  // Returns its index. |name_id|, when not negative, is the id of |name|.
+  int AddUnit(UnitKind kind, std::string_view name, std::uint64_t line,
+              int section, int name_id = -1);
+  const std::string& name() const { return program_.name; }
+  int unit_count() const { return static_cast<int>(program_.units.size()); }
+  const Unit& unit(int i) const { return program_.units[static_cast<std::size_t>(i)]; }
+
+  // A statement written in unit |from|; merged with an earlier one of the
+  // same unit, verb and target.
+  void AddLink(int from, const WrittenTarget& target);
+  // The same for a statement whose names' ids are known: |ids| of its
+  // to, to_of, thru and thru_of (-1 for none), |to| and |thru| as
+  // written, and the |count| statements written alike that it stands for.
+  void AddLink(int from, LinkVerb verb, const int (&ids)[4], std::string_view to,
+               std::string_view thru, std::uint64_t line, std::uint32_t count);
+
+  // More statements than are worth finishing on one thread.
+  bool IsLarge() const { return statement_count_ > kBlock; }
+
+  // Resolves and spells the targets, leaves out what |hidden| names and
+  // finds the roots; moves the program to |out|. The links are made in
+  // parts that |runner| may run at the same time.
+  void Finish(const std::vector<std::string>& hidden, Program* out,
+              const PartRunner& runner = {});
+
+ private:
+  // A statement as merged: its unit, verb and the ids of its names (-1
+  // for none).
+  struct StatementKey {
+    int from, verb, to, to_of, thru, thru_of;
+    bool operator==(const StatementKey&) const = default;
+  };
+  // A statement as merged, until Finish makes its link: the names are
+  // kept once, in names_, and spelt only then.
+  struct Statement {
+    StatementKey key;
+    std::uint32_t count = 1;
+    std::uint64_t line = 0;
+  };
+  // A name as SameName compares names, with the units that have it.
+  // Its bytes are kept in texts_.
+  struct Name {
+    NameView key;               // the name as AppendNameKey writes it
+    std::uint32_t hash = 0;
+    int first_unit = -1;        // of the units with this name, in order
+    int last_unit = -1;
+    bool written = false;       // a statement wrote it
+    NameView spelling;          // as the first statement that wrote it did
+  };
+  // The id of |name|, made when it is new; -1 for an empty name. |hash|,
+  // when given, is AsciiNameHash of an ASCII |name|.
+  int NameId(std::string_view name, const std::uint32_t* hash = nullptr);
+  int Resolve(int name, int of, int section) const;
+  // Leaves out the units |hidden| names, the links written in them and
+  // the links to them or to any name it holds.
+  void LeaveOutHidden(const std::vector<std::string>& hidden);
+  void FindRoots(Program* program) const;
+  static std::size_t Hash(const StatementKey& key);
+  // The spelling every link to the name |id| has.
+  std::string_view Spelling(int id) const;
+  // The statements that follow are written in unit |from|.
+  void StatementsFrom(int from);
+  // Merges the statement of |key| into an equal one of unit |from|, or
+  // keeps it as a new one.
+  void AddStatement(const StatementKey& key, std::string_view to, std::string_view thru,
+                    std::uint64_t line, std::uint32_t count);
+  // Puts every link not yet in merged_ there.
+  void HashLinks();
+  // The link of |key| in merged_, or -1.
+  int FindMerged(const StatementKey& key) const;
+
+  TextEncoding encoding_ = TextEncoding::kCp932;
+  Program program_;
+  // Per link, in blocks of kBlock: no block is more than full, and
+  // Finish lets each go once its links are made.
+  static constexpr std::size_t kBlockShift = 12;
+  static constexpr std::size_t kBlock = std::size_t{1} << kBlockShift;
+  Statement& At(std::size_t i) { return blocks_[i >> kBlockShift][i & (kBlock - 1)]; }
+  const Statement& At(std::size_t i) const {
+    return blocks_[i >> kBlockShift][i & (kBlock - 1)];
+  }
+  std::vector<std::vector<Statement>> blocks_;
+  std::size_t statement_count_ = 0;
+  std::vector<int> merged_;                // open addressing: link + 1, or 0
+  std::size_t hashed_ = 0;                 // links [0, hashed_) are in merged_
+  // The links of the unit that statements were last added to, while they
+  // are few and it is a unit no statement was added to before: then they
+  // are all of its links, and merged_ is not needed to find them.
+  static constexpr std::size_t kRecent = 16;
+  int recent_from_ = -1;
+  int last_from_ = -1;                     // the highest unit that had statements
+  bool recent_all_ = false;
+  std::vector<int> recent_;
+  // Open addressing: a name's hash and its id + 1, or 0.
+  struct NameSlot {
+    std::uint32_t hash = 0;
+    int id = 0;
+  };
+  std::vector<NameSlot> name_table_;
+  std::vector<Name> names_;
+  // Shared by the copies of a builder (a pass is copied when a file is
+  // read both ways), which keep names in it alike.
+  std::shared_ptr<NameStore> texts_ = std::make_shared<NameStore>();
+  std::vector<int> next_unit_;             // per unit: the next of its name
+  std::string key_;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_MODERN_MODERN_MODEL_BUILDER_H_

@@ -1,0 +1,849 @@
+// The --modern recognition: the headers and statements a pass finds in
+// the token stream. Every rule of what --modern recognises is written
+// here, side by side: the keywords (kKeywords, and the Kw they are), the
+// states of the statement steps with what each looks at (kStateRules),
+// the steps themselves (OnKeyword and the *Step functions below), and the
+// first headers of a program (kFirstHeaders). A new statement, PERFORM
+// form or header is written in this file only; the fast paths elsewhere
+// learn of it through modern/modern_rules.h, whose tables are made here from
+// these:
+//
+//   rule                         fast path that must agree   checked by
+//   keywords a step looks at     MayLookAt, Inert: workers    ModernPassTest.*,
+//     (kKeywords)                  and the plain-line test    ModernPieceTest.*
+//                                  (modern_piece.cc,
+//                                  modern_plain_line.cc)
+//   plain tokens a step looks    LookAhead: the workers       ModernPieceTest.Pieces*,
+//     at (kStateRules.reach)       drop the rest of a run     ModernPieceTest.Workers*
+//                                  (modern_piece.cc)
+//   first headers                MayStartFirstHeader: the     ModernPieceTest.Dropped*,
+//     (kFirstHeaders)              plain-line test; and        ModernPieceTest.PlainLines*,
+//                                  FirstHeaderAt: the          ModernScanTest.EachWayOf*
+//                                  tokenizer's format rule
+//                                  (modern_tokenizer.cc)
+//   the steps                    the events a worker records  ModernPieceTest.Pieces*,
+//                                  and the reading in order    ModernScanTest.*,
+//                                  takes (Record, Replay)      ModernLegacyAgreement.*
+//
+// Where the steps' findings go is a PassSink (modern/modern_pass_sink.h):
+// the file's programs, or a worker's recorded events.
+#include "modern/modern_pass.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+#include "core/names.h"
+#include "modern/modern_reserved_words.h"
+
+namespace trevica {
+
+// The keywords of the recognition.
+enum class ModernRules::Kw : std::uint8_t {
+  kNone, kPerform, kCall, kExec, kEndExec, kCics, kLink, kXctl, kProgram,
+  kFunction, kProgramId, kFunctionId, kEnd, kExit, kProcedure, kDivision,
+  kIdentification, kId, kInput, kOutput, kIs, kSection, kDeclaratives,
+  kThru, kOf, kTimes, kUntil, kVarying, kWith, kTest, kForever,
+  kCount
+};
+
+// The states of the statement steps.
+enum class ModernPass::State : std::uint8_t {
+  kNone, kProgramName, kSkipName, kProcedureHeader, kExec,
+  kPerformFirst, kAfterTarget, kTargetOf, kThruName, kAfterThru, kThruOf,
+  kCallTarget, kSortProcedure, kSortName, kHeader, kSectionTail,
+  kCount
+};
+
+namespace {
+
+using Kw = ModernRules::Kw;
+using State = ModernPass::State;
+
+struct KeywordRule {
+  std::string_view word;
+  Kw kw;
+  // No step looks at it: it is a reserved word, and nothing more.
+  bool inert = false;
+  // The state of the most reach (see StateRule) that a step may enter at
+  // it; kNone for a keyword that enters none.
+  State starts = State::kNone;
+};
+
+constexpr KeywordRule kKeywords[] = {
+    {"ID", Kw::kId},
+    {"IS", Kw::kIs, false, State::kSortName},
+    {"OF", Kw::kOf, false, State::kTargetOf},
+    {"IN", Kw::kOf, false, State::kTargetOf},
+    {"END", Kw::kEnd},
+    {"CALL", Kw::kCall, false, State::kCallTarget},
+    {"EXEC", Kw::kExec, false, State::kExec},
+    {"CICS", Kw::kCics, false, State::kExec},
+    {"LINK", Kw::kLink, false, State::kExec},
+    {"XCTL", Kw::kXctl, false, State::kExec},
+    {"EXIT", Kw::kExit},
+    {"THRU", Kw::kThru, false, State::kThruName},
+    {"WITH", Kw::kWith, true},
+    {"TEST", Kw::kTest, true},
+    {"INPUT", Kw::kInput, false, State::kSortProcedure},
+    {"TIMES", Kw::kTimes},
+    {"UNTIL", Kw::kUntil, true},
+    {"OUTPUT", Kw::kOutput, false, State::kSortProcedure},
+    {"PERFORM", Kw::kPerform, false, State::kPerformFirst},
+    {"PROGRAM", Kw::kProgram, false, State::kSkipName},
+    {"SECTION", Kw::kSection, false, State::kSectionTail},
+    {"VARYING", Kw::kVarying, true},
+    {"THROUGH", Kw::kThru, false, State::kThruName},
+    {"FOREVER", Kw::kForever, true},
+    {"END-EXEC", Kw::kEndExec},
+    {"FUNCTION", Kw::kFunction, false, State::kSkipName},
+    {"DIVISION", Kw::kDivision, false, State::kProcedureHeader},
+    {"PROCEDURE", Kw::kProcedure, false, State::kSortName},
+    {"PROGRAM-ID", Kw::kProgramId, false, State::kProgramName},
+    {"FUNCTION-ID", Kw::kFunctionId, false, State::kProgramName},
+    {"DECLARATIVES", Kw::kDeclaratives},
+    {"IDENTIFICATION", Kw::kIdentification},
+};
+
+// What to do with the statement being read when the data ends in a state.
+enum class AtEnd : std::uint8_t { kNothing, kLink, kStatement };
+
+struct StateRule {
+  State state;
+  // The most plain words and literals in a row that the steps look at
+  // from this state on, in it and in the states it leads to. The workers
+  // keep that many (see MakeTable); a step that looks further than its
+  // row says makes their pieces read otherwise than the file in order,
+  // which the differential tests (ModernPieceTest) find.
+  int reach;
+  AtEnd at_end = AtEnd::kNothing;
+};
+
+// At a sentence's start (kNone after a period): a word that may be a
+// paragraph header, and the token that shows whether it is one.
+constexpr int kSentenceReach = 2;
+
+constexpr StateRule kStateRules[] = {
+    {State::kNone, kSentenceReach},
+    {State::kProgramName, 1},                      // the program's name
+    {State::kSkipName, 1},                         // END PROGRAM's name
+    {State::kProcedureHeader, 0},                  // all up to the period
+    {State::kExec, 1},                             // the word after EXEC, CICS or (
+    {State::kPerformFirst, 2},                     // the target, then as kAfterTarget
+    {State::kAfterTarget, 1, AtEnd::kLink},        // THRU, OF or TIMES, or not
+    {State::kTargetOf, 2, AtEnd::kLink},           // OF's name, then as kAfterTarget
+    {State::kThruName, 2, AtEnd::kLink},           // THRU's name, then as kAfterThru
+    {State::kAfterThru, 1, AtEnd::kLink},          // OF, or not
+    {State::kThruOf, 1, AtEnd::kLink},             // OF's name
+    {State::kCallTarget, 1},                       // the program called
+    {State::kSortProcedure, 1},                    // PROCEDURE, or not
+    {State::kSortName, 2},                         // the target, then as kAfterTarget
+    {State::kHeader, 1, AtEnd::kStatement},        // a period or SECTION, or not
+    {State::kSectionTail, 1 + kSentenceReach},     // a number, then a sentence
+};
+
+// The headers that start a program. The first of them before column 8
+// makes a file free format (the tokenizer's format rule, FirstHeaderAt);
+// the steps (Normal) tell the tokenizer when they meet one, after which
+// the rule no longer applies.
+struct FirstHeader {
+  Kw word;
+  Kw then = Kw::kNone;  // the word after it, if any
+};
+constexpr FirstHeader kFirstHeaders[] = {
+    {Kw::kIdentification, Kw::kDivision},
+    {Kw::kId, Kw::kDivision},
+    {Kw::kProgramId},
+    {Kw::kFunctionId},
+};
+
+// True when |kw| ends a first header, |prev| being the keyword before it.
+constexpr bool EndsFirstHeader(Kw prev, Kw kw) {
+  for (const FirstHeader& h : kFirstHeaders)
+    if (h.then == Kw::kNone ? h.word == kw : h.then == kw && h.word == prev) return true;
+  return false;
+}
+// The steps start a program's name at these (Normal).
+static_assert(EndsFirstHeader(Kw::kNone, Kw::kProgramId) &&
+              EndsFirstHeader(Kw::kNone, Kw::kFunctionId));
+
+constexpr std::size_t Index(Kw kw) { return static_cast<std::size_t>(kw); }
+static_assert(Kw::kNone == ModernRules::kNoKeyword);
+constexpr std::size_t Index(State s) { return static_cast<std::size_t>(s); }
+
+constexpr bool EveryStateHasItsRule() {
+  if (std::size(kStateRules) != Index(State::kCount)) return false;
+  for (std::size_t i = 0; i < std::size(kStateRules); ++i)
+    if (Index(kStateRules[i].state) != i) return false;
+  return true;
+}
+static_assert(EveryStateHasItsRule(), "kStateRules lists the states in order");
+
+constexpr bool EveryKeywordIsWritten() {
+  for (std::size_t k = 1; k < Index(Kw::kCount); ++k) {
+    const KeywordRule* written = nullptr;
+    for (const KeywordRule& r : kKeywords) {
+      if (Index(r.kw) != k) continue;
+      // Words for the same keyword (THRU and THROUGH) are read alike.
+      if (written != nullptr && (r.inert != written->inert || r.starts != written->starts))
+        return false;
+      written = &r;
+    }
+    if (written == nullptr) return false;
+  }
+  for (const KeywordRule& r : kKeywords) {
+    if (r.word.size() < 2 || r.word.size() > ModernRules::kLongestKeyword) return false;
+    for (char c : r.word)
+      if (!((c >= 'A' && c <= 'Z') || c == '-')) return false;
+    // A keyword no step looks at starts no step.
+    if (r.inert && r.starts != State::kNone) return false;
+  }
+  return true;
+}
+static_assert(EveryKeywordIsWritten(), "each Kw has its words in kKeywords, in upper case");
+static_assert(Index(Kw::kCount) <= ModernRules::kMaxKeywords);
+static_assert(std::size(kKeywords) <= 64, "KeywordIndex keeps a bit per entry");
+
+constexpr std::size_t LongestKeyword() {
+  std::size_t n = 0;
+  for (const KeywordRule& r : kKeywords) n = std::max(n, r.word.size());
+  return n;
+}
+static_assert(LongestKeyword() == ModernRules::kLongestKeyword);
+
+constexpr const KeywordRule& RuleOf(Kw kw) {
+  for (const KeywordRule& r : kKeywords)
+    if (r.kw == kw) return r;
+  return kKeywords[0];
+}
+
+constexpr ModernRules::Table MakeTable() {
+  ModernRules::Table t{};
+  // After any token that is not plain the pass may be at a sentence's
+  // start (after a period, or where a step hands a token back), and after
+  // a keyword in the state it starts.
+  int most = kSentenceReach;
+  for (const StateRule& s : kStateRules) most = std::max(most, s.reach);
+  t.look_ahead_at_start = static_cast<std::uint8_t>(most);
+  t.inert[Index(Kw::kNone)] = true;
+  t.look_ahead[Index(Kw::kNone)] = kSentenceReach;
+  for (const KeywordRule& r : kKeywords) {
+    t.inert[Index(r.kw)] = r.inert;
+    t.look_ahead[Index(r.kw)] = static_cast<std::uint8_t>(
+        std::max(kSentenceReach, kStateRules[Index(r.starts)].reach));
+    if (r.inert) continue;
+    t.second[r.word.size()][r.word[0] - 'A'] |= std::uint32_t{1} << (r.word[1] - 'A');
+  }
+  for (const FirstHeader& h : kFirstHeaders)
+    t.first_header_letters |= std::uint32_t{1} << (RuleOf(h.word).word[0] - 'A');
+  return t;
+}
+constexpr ModernRules::Table kRuleTable = MakeTable();
+
+// The keywords by length and first letter: most words are told apart
+// from every keyword by these two alone.
+struct KeywordIndex {
+  // For each length and letter, a bit per entry of kKeywords.
+  std::uint64_t bits[ModernRules::kLongestKeyword + 1][26] = {};
+  constexpr KeywordIndex() {
+    for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
+      std::string_view w = kKeywords[i].word;
+      bits[w.size()][w[0] - 'A'] |= std::uint64_t{1} << i;
+    }
+  }
+};
+constexpr KeywordIndex kKeywordIndex;
+
+constexpr bool Inert(Kw kw) { return kRuleTable.inert[Index(kw)]; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The word of letters, digits, hyphens and dollar signs at |p[*at]|; |*at|
+// moves past it and the blanks after it.
+std::string_view WordAt(const char* p, std::size_t size, std::size_t* at) {
+  const std::size_t start = *at;
+  std::size_t i = start;
+  while (i < size) {
+    const char c = p[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+          c == '-' || c == '$'))
+      break;
+    ++i;
+  }
+  const std::string_view word(p + start, i - start);
+  while (i < size && IsBlank(p[i])) ++i;
+  *at = i;
+  return word;
+}
+
+bool IsWordOrLiteral(const Token& t) {
+  return t.kind == TokenKind::kWord || t.kind == TokenKind::kLiteral;
+}
+
+bool AllDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// A literal PROGRAM-ID without its quotes.
+std::string_view Unquoted(std::string_view s) {
+  std::string_view text;
+  return LiteralText(s, &text) ? text : s;
+}
+
+}  // namespace
+
+const ModernRules::Table ModernRules::kTable = kRuleTable;
+
+ModernRules::Kw ModernRules::Classify(std::string_view w) {
+  if (w.size() < 2 || w.size() > kLongestKeyword) return Kw::kNone;
+  unsigned letter = static_cast<unsigned char>(w[0] | 0x20) - 'a';
+  if (letter >= 26) return Kw::kNone;
+  std::uint64_t candidates = kKeywordIndex.bits[w.size()][letter];
+  while (candidates != 0) {
+    const KeywordRule& e = kKeywords[__builtin_ctzll(candidates)];
+    candidates &= candidates - 1;
+    std::size_t i = 1;
+    while (i < w.size()) {
+      char c = w[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (c != e.word[i]) break;
+      ++i;
+    }
+    if (i == w.size()) return e.kw;
+  }
+  return Kw::kNone;
+}
+
+bool ModernRules::FirstHeaderAt(const char* p, std::size_t size, std::size_t at) {
+  const Kw word = Classify(WordAt(p, size, &at));
+  for (const FirstHeader& h : kFirstHeaders) {
+    if (h.word != word) continue;
+    return h.then == Kw::kNone || Classify(WordAt(p, size, &at)) == h.then;
+  }
+  return false;
+}
+
+void ModernPass::Reset(std::string_view base_name, bool free_format,
+                       ColumnRule rule, TextEncoding encoding,
+                       const std::vector<std::string>& hidden) {
+  tokenizer_.Reset(free_format, rule);
+  std::size_t dot = base_name.rfind('.');
+  base_name_.assign(dot == std::string_view::npos || dot == 0
+                        ? base_name
+                        : base_name.substr(0, dot));
+  encoding_ = encoding;
+  saw_procedure_ = false;
+  programs_.Reset(encoding, hidden);
+  sink_ = &programs_;
+  frames_.clear();
+  state_ = State::kNone;
+  prev_ = Kw::kNone;
+  prev_line_ = 0;
+  sentence_start_ = false;
+}
+
+void ModernPass::SetRule(ColumnRule rule, TextEncoding encoding) {
+  tokenizer_.set_rule(rule);
+  encoding_ = encoding;
+  programs_.SetEncoding(encoding);
+}
+
+void ModernPass::EnterSentenceInUnit(std::uint64_t line) {
+  state_ = State::kNone;
+  sentence_start_ = true;
+  prev_ = Kw::kNone;
+  prev_line_ = line;
+}
+
+bool ModernPass::AtSentenceInUnit() const {
+  return state_ == State::kNone && sentence_start_ && prev_ == Kw::kNone &&
+         InProcedure() && frames_.back().unit >= 0;
+}
+
+void ModernPass::ReplayTokens(const PieceTokens& piece, std::size_t begin,
+                              std::size_t end, std::uint64_t base) {
+  const char* text = piece.text.data();
+  Token token;
+  for (std::size_t i = begin; i < end; ++i) {
+    const PieceToken& t = piece.tokens[i];
+    token.kind = t.kind;
+    switch (t.kind) {
+      case TokenKind::kPeriod: token.text = "."; break;
+      case TokenKind::kOpenParen: token.text = "("; break;
+      case TokenKind::kCloseParen: token.text = ")"; break;
+      default: token.text = std::string_view(text + t.text, t.size); break;
+    }
+    token.line = base + t.line;
+    token.area_a = t.area_a;
+    const Kw kw = static_cast<Kw>(t.keyword);
+    if (state_ == State::kNone && Inert(kw) && !sentence_start_ &&
+        (t.kind == TokenKind::kWord || t.kind == TokenKind::kLiteral) &&
+        InProcedure() && frames_.back().unit >= 0) {
+      // A plain word amid a statement: nothing to do but remember it.
+      prev_ = kw;
+      prev_line_ = token.line;
+      continue;
+    }
+    OnKeyword(token, kw);
+  }
+}
+
+bool ModernPass::Replay(const PieceTokens& piece, const PieceEvents* events) {
+  sink_ = &programs_;
+  const std::uint64_t base = tokenizer_.line() - 1;
+  std::size_t next = 0;  // the first token not yet read
+  bool taken = false;
+  if (events != nullptr && !events->empty()) {
+    ReplayTokens(piece, 0, events->first, base);
+    next = events->first;
+    if (AtSentenceInUnit()) {
+      Frame& f = frames_.back();
+      programs_.TakeEvents(*events, base, f.program, &f.unit, &f.section);
+      // The state after the last sentence the events cover.
+      EnterSentenceInUnit(base + events->last_line);
+      next = events->last;
+      taken = true;
+    }
+  }
+  ReplayTokens(piece, next, piece.tokens.size(), base);
+  tokenizer_.SkipPiece(piece.end);
+  return taken;
+}
+
+void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
+  out->Clear();
+  const std::size_t end = piece.tokens.size();
+  std::size_t first = 0;
+  while (first < end && piece.tokens[first].kind != TokenKind::kPeriod) ++first;
+  if (first == end) return;
+  ++first;
+  // Amid the statements of some unit of some program, just after a
+  // period.
+  frames_.assign(1, Frame());
+  frames_.back().program = 0;
+  frames_.back().in_procedure = true;
+  frames_.back().unit = 0;
+  EnterSentenceInUnit(0);
+  PieceEventRecorder recorder(out);
+  sink_ = &recorder;
+  std::size_t kept = 0;
+  for (std::size_t i = first; i < end && !recorder.bounded(); ++i) {
+    ReplayTokens(piece, i, i + 1, 0);
+    if (!recorder.bounded() && piece.tokens[i].kind == TokenKind::kPeriod &&
+        AtSentenceInUnit()) {
+      out->last = i + 1;
+      out->last_line = piece.tokens[i].line;
+      kept = out->events.size();
+    }
+  }
+  sink_ = &programs_;
+  if (out->last == 0) {
+    out->Clear();
+    return;
+  }
+  out->first = first;
+  out->events.resize(kept);
+  out->MergeStatements();
+}
+
+void ModernPass::OnKeyword(const Token& token, Kw kw) {
+  bool taken = false;
+  switch (state_) {
+    case State::kNone:
+    case State::kCount:  // the number of states, none of them
+      break;
+    case State::kProgramName:
+      if (token.kind == TokenKind::kPeriod) {
+        taken = true;
+        break;
+      }
+      state_ = State::kNone;
+      if (IsWordOrLiteral(token)) {
+        StartProgram(token.kind == TokenKind::kLiteral ? Unquoted(token.text)
+                                                       : token.text);
+        taken = true;
+      }
+      break;
+    case State::kSkipName:
+      state_ = State::kNone;
+      taken = IsWordOrLiteral(token);
+      break;
+    case State::kProcedureHeader:
+      // USING, RETURNING and the rest, up to the period.
+      if (token.kind == TokenKind::kPeriod) {
+        state_ = State::kNone;
+        EnterProcedure();
+      }
+      taken = true;
+      break;
+    case State::kExec:
+      taken = ExecStep(token, kw);
+      break;
+    case State::kPerformFirst:
+    case State::kAfterTarget:
+    case State::kTargetOf:
+    case State::kThruName:
+    case State::kAfterThru:
+    case State::kThruOf:
+    case State::kSortName:
+      taken = TargetStep(token, kw);
+      break;
+    case State::kCallTarget:
+      state_ = State::kNone;
+      if (token.kind == TokenKind::kLiteral ||
+          (token.kind == TokenKind::kWord && !IsModernReservedWord(token.text))) {
+        WrittenTarget call;
+        call.verb = LinkVerb::kCall;
+        call.to = token.text;
+        call.line = token.line;
+        AddLink(call);
+        taken = true;
+      }
+      break;
+    case State::kSortProcedure:
+      state_ = State::kNone;
+      if (kw == Kw::kProcedure) {
+        state_ = State::kSortName;
+        taken = true;
+      }
+      break;
+    case State::kHeader:
+      taken = HeaderStep(token, kw);
+      break;
+    case State::kSectionTail:
+      if (token.kind == TokenKind::kPeriod) {
+        state_ = State::kNone;
+        sentence_start_ = true;
+        taken = true;
+      } else if (!after_section_number_ && AllDigits(token.text) &&
+                 token.kind == TokenKind::kWord) {
+        after_section_number_ = true;
+        taken = true;
+      } else {
+        state_ = State::kNone;
+        sentence_start_ = true;
+      }
+      break;
+  }
+  if (!taken) Normal(token, kw);
+  prev_ = token.kind == TokenKind::kPeriod ? Kw::kNone : kw;
+  prev_line_ = token.line;
+}
+
+void ModernPass::Normal(const Token& token, Kw kw) {
+  if (token.kind == TokenKind::kPeriod) {
+    sentence_start_ = true;
+    return;
+  }
+  bool at_start = sentence_start_;
+  sentence_start_ = false;
+  switch (kw) {
+    case Kw::kProgramId:
+    case Kw::kFunctionId:
+      sink_->Boundary();
+      state_ = State::kProgramName;
+      tokenizer_.HeaderSeen();
+      return;
+    case Kw::kIdentification:
+    case Kw::kId:
+    case Kw::kProcedure:
+    case Kw::kEnd:
+      return;  // read with the word after it
+    case Kw::kDivision:
+      if (prev_ == Kw::kProcedure) {
+        sink_->Boundary();
+        state_ = State::kProcedureHeader;
+        procedure_line_ = prev_line_;
+      } else if (EndsFirstHeader(prev_, kw)) {
+        // The next program begins: its own PROGRAM-ID follows.
+        sink_->Boundary();
+        tokenizer_.HeaderSeen();
+        if (!frames_.empty()) frames_.back().in_procedure = false;
+      }
+      return;
+    case Kw::kProgram:
+    case Kw::kFunction:
+      if (prev_ == Kw::kEnd) {
+        sink_->Boundary();
+        EndProgram();
+        state_ = State::kSkipName;
+        return;
+      }
+      break;
+    case Kw::kDeclaratives:
+      if (prev_ == Kw::kEnd && !frames_.empty()) {
+        sink_->Boundary();
+        frames_.back().section = -1;
+      }
+      return;
+    default:
+      break;
+  }
+  if (!InProcedure()) {
+    if (kw == Kw::kExec) {
+      state_ = State::kExec;
+      exec_words_ = 0;
+      cics_ = false;
+      cics_step_ = 0;
+    }
+    return;
+  }
+  if (at_start && token.kind == TokenKind::kWord &&
+      !IsModernReservedWord(token.text)) {
+    header_.text.assign(token.text);
+    header_.line = token.line;
+    header_area_a_ = token.area_a;
+    state_ = State::kHeader;
+    return;
+  }
+  Statement();
+  switch (kw) {
+    case Kw::kPerform:
+      if (prev_ != Kw::kExit) state_ = State::kPerformFirst;
+      break;
+    case Kw::kCall:
+      state_ = State::kCallTarget;
+      break;
+    case Kw::kExec:
+      state_ = State::kExec;
+      exec_words_ = 0;
+      cics_ = false;
+      cics_step_ = 0;
+      break;
+    case Kw::kInput:
+    case Kw::kOutput:
+      state_ = State::kSortProcedure;
+      break;
+    default:
+      break;
+  }
+}
+
+bool ModernPass::TargetStep(const Token& token, Kw kw) {
+  bool word = token.kind == TokenKind::kWord;
+  switch (state_) {
+    case State::kPerformFirst:
+      // PERFORM UNTIL/VARYING/WITH/TEST/FOREVER or PERFORM followed by a
+      // statement is an in-line PERFORM.
+      if (word && !IsModernReservedWord(token.text)) {
+        StartTarget(LinkVerb::kPerform, token);
+        state_ = State::kAfterTarget;
+        return true;
+      }
+      state_ = State::kNone;
+      return false;
+    case State::kSortName:
+      if (kw == Kw::kIs) return true;
+      if (word && !IsModernReservedWord(token.text)) {
+        StartTarget(LinkVerb::kSort, token);
+        state_ = State::kAfterTarget;
+        return true;
+      }
+      state_ = State::kNone;
+      return false;
+    case State::kAfterTarget:
+      if (kw == Kw::kTimes && verb_ == LinkVerb::kPerform && thru_.text.empty()) {
+        // PERFORM n TIMES: the count, not a target.
+        state_ = State::kNone;
+        return true;
+      }
+      if (kw == Kw::kOf && to_of_.text.empty() && thru_.text.empty()) {
+        state_ = State::kTargetOf;
+        return true;
+      }
+      if (kw == Kw::kThru && thru_.text.empty()) {
+        state_ = State::kThruName;
+        return true;
+      }
+      break;
+    case State::kTargetOf:
+      if (word) {
+        to_of_.text.assign(token.text);
+        state_ = State::kAfterTarget;
+        return true;
+      }
+      break;
+    case State::kThruName:
+      if (word && !IsModernReservedWord(token.text)) {
+        thru_.text.assign(token.text);
+        thru_.line = token.line;
+        state_ = State::kAfterThru;
+        return true;
+      }
+      break;
+    case State::kAfterThru:
+      if (kw == Kw::kOf && thru_of_.text.empty()) {
+        state_ = State::kThruOf;
+        return true;
+      }
+      break;
+    case State::kThruOf:
+      if (word) {
+        thru_of_.text.assign(token.text);
+        CommitTarget();
+        state_ = State::kNone;
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  CommitTarget();
+  state_ = State::kNone;
+  return false;
+}
+
+bool ModernPass::ExecStep(const Token& token, Kw kw) {
+  if (kw == Kw::kEndExec) {
+    state_ = State::kNone;
+    return true;
+  }
+  ++exec_words_;
+  if (exec_words_ == 1) {
+    cics_ = kw == Kw::kCics;
+    return true;
+  }
+  if (!cics_ || !InProcedure()) return true;
+  switch (cics_step_) {
+    case 0:
+      if (exec_words_ == 2 && (kw == Kw::kLink || kw == Kw::kXctl)) {
+        cics_verb_ = kw == Kw::kLink ? LinkVerb::kCicsLink : LinkVerb::kCicsXctl;
+        cics_step_ = 1;
+      } else {
+        cics_step_ = 4;
+      }
+      break;
+    case 1:
+      if (kw == Kw::kProgram) {
+        cics_step_ = 2;
+        cics_line_ = token.line;
+      }
+      break;
+    case 2:
+      cics_step_ = token.kind == TokenKind::kOpenParen ? 3 : 1;
+      break;
+    case 3:
+      if (IsWordOrLiteral(token)) {
+        WrittenTarget link;
+        link.verb = cics_verb_;
+        link.to = token.text;
+        link.line = cics_line_;
+        AddLink(link);
+      }
+      cics_step_ = 4;
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool ModernPass::HeaderStep(const Token& token, Kw kw) {
+  state_ = State::kNone;
+  if (token.kind == TokenKind::kPeriod && header_area_a_) {
+    AddUnit(UnitKind::kParagraph, header_.text, header_.line);
+    sentence_start_ = true;
+    return true;
+  }
+  if (kw == Kw::kSection) {
+    AddUnit(UnitKind::kSection, header_.text, header_.line);
+    state_ = State::kSectionTail;
+    after_section_number_ = false;
+    return true;
+  }
+  // The word was no header but the start of a statement.
+  Statement();
+  return false;
+}
+
+void ModernPass::StartTarget(LinkVerb verb, const Token& token) {
+  verb_ = verb;
+  to_.text.assign(token.text);
+  to_.line = token.line;
+  to_of_.text.clear();
+  thru_.text.clear();
+  thru_of_.text.clear();
+}
+
+void ModernPass::CommitTarget() {
+  WrittenTarget target;
+  target.verb = verb_;
+  target.to = to_.text;
+  target.to_of = to_of_.text;
+  target.thru = thru_.text;
+  target.thru_of = thru_of_.text;
+  target.line = to_.line;
+  AddLink(target);
+}
+
+void ModernPass::AddLink(const WrittenTarget& target) {
+  if (!InProcedure() || frames_.back().unit < 0) return;
+  const Frame& f = frames_.back();
+  sink_->AddLink(f.program, f.unit, target);
+}
+
+void ModernPass::AddUnit(UnitKind kind, std::string_view name, std::uint64_t line) {
+  Frame& f = frames_.back();
+  f.unit = sink_->AddUnit(f.program, f.section, kind, name, line);
+  if (kind == UnitKind::kSection) f.section = f.unit;
+}
+
+void ModernPass::Statement() {
+  if (!InProcedure() || frames_.back().unit >= 0) return;
+  Frame& f = frames_.back();
+  f.unit = sink_->AddEntry(f.program, f.section, f.procedure_line);
+}
+
+void ModernPass::StartProgram(std::string_view name) {
+  Frame f;
+  f.program = sink_->StartProgram(name);
+  frames_.push_back(f);
+}
+
+void ModernPass::EndProgram() {
+  if (frames_.empty()) return;
+  const int program = frames_.back().program;
+  frames_.pop_back();
+  sink_->EndProgram(program);
+}
+
+void ModernPass::EnterProcedure() {
+  if (frames_.empty()) StartProgram(base_name_);
+  Frame& f = frames_.back();
+  f.in_procedure = true;
+  f.procedure_line = procedure_line_;
+  f.unit = -1;
+  f.section = -1;
+  saw_procedure_ = true;
+  sentence_start_ = true;
+}
+
+void ModernPass::Finish(FileModel* file, const PartRunner& runner) {
+  sink_ = &programs_;
+  tokenizer_.Finish(this);
+  switch (kStateRules[Index(state_)].at_end) {
+    case AtEnd::kLink:
+      CommitTarget();
+      break;
+    case AtEnd::kStatement:
+      Statement();
+      break;
+    case AtEnd::kNothing:
+      break;
+  }
+  state_ = State::kNone;
+  file->programs.clear();
+  file->encoding = encoding_;
+  if (!saw_procedure_) {
+    file->status = FileStatus::kInvalid;
+    return;
+  }
+  file->status = FileStatus::kCharted;
+  programs_.Finish(file, runner);
+}
+
+}  // namespace trevica

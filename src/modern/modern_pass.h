@@ -1,0 +1,138 @@
+// One reading of a source file under one column rule: the tokenizer, the
+// recognition of headers and statements on its token stream (whose rules
+// modern/modern_pass.cc holds, see there), and the file's programs that what
+// it finds goes to (a PassSink; on a worker, a piece's recorded events
+// instead). A pass is a value: the scanner copies it when it must read the
+// rest of a file both as UTF-8 and as Shift-JIS.
+#ifndef TREVICA_MODERN_MODERN_PASS_H_
+#define TREVICA_MODERN_MODERN_PASS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/program_model.h"
+#include "modern/modern_model_builder.h"
+#include "modern/modern_pass_sink.h"
+#include "modern/modern_piece.h"
+#include "modern/modern_rules.h"
+#include "modern/modern_tokenizer.h"
+
+namespace trevica {
+
+class ModernPass final : public TokenSink {
+ public:
+  // Ready for a new file whose bare name is |base_name|; |hidden| is the
+  // hide list, which must outlive the reading.
+  void Reset(std::string_view base_name, bool free_format, ColumnRule rule,
+             TextEncoding encoding, const std::vector<std::string>& hidden);
+  // From now on the bytes are read under |rule| and names compared in
+  // |encoding|.
+  void SetRule(ColumnRule rule, TextEncoding encoding);
+
+  void Feed(const char* data, std::size_t size) {
+    sink_ = &programs_;
+    tokenizer_.Feed(data, size, this);
+  }
+  // The end of the data: fills |file|'s status and programs.
+  // |runner| may make the links of a program on several threads.
+  void Finish(FileModel* file, const PartRunner& runner = {});
+
+  void OnToken(const Token& token) override {
+    OnKeyword(token, token.kind == TokenKind::kWord ? ModernRules::Classify(token.text)
+                                                    : ModernRules::kNoKeyword);
+  }
+
+  // The tokens of |piece|, tokenised on its own, as if its bytes were fed
+  // here; only when tokenizer().AtPlainLineStart(piece.free_format). The
+  // events that Record made of it (or nothing) stand for the tokens they
+  // cover when this pass is in the state they assume; true when they did.
+  bool Replay(const PieceTokens& piece, const PieceEvents* events = nullptr);
+  // Reads |piece|'s tokens, from the end of its first sentence, as a pass
+  // amid the statements of a unit would, into |out|: up to the last
+  // sentence end before a program, division or DECLARATIVES boundary
+  // (where the units met would depend on what came before) or the piece's
+  // end. This pass is a scratch one; it is left in no useful state.
+  void Record(const PieceTokens& piece, PieceEvents* out);
+  const ModernTokenizer& tokenizer() const { return tokenizer_; }
+
+  // The states of the statement steps, listed with the keywords in
+  // modern/modern_pass.cc.
+  enum class State : std::uint8_t;
+
+ private:
+  using Kw = ModernRules::Kw;
+  struct Frame {
+    int program = -1;
+    bool in_procedure = false;
+    std::uint64_t procedure_line = 0;
+    int unit = -1;
+    int section = -1;
+  };
+  struct Saved {
+    std::string text;
+    std::uint64_t line = 0;
+  };
+
+  void OnKeyword(const Token& token, Kw kw);
+  void Normal(const Token& token, Kw kw);
+  // The statement steps; false when |token| is not theirs and is to be
+  // read anew.
+  bool TargetStep(const Token& token, Kw kw);
+  bool ExecStep(const Token& token, Kw kw);
+  bool HeaderStep(const Token& token, Kw kw);
+  void CommitTarget();
+  void StartTarget(LinkVerb verb, const Token& token);
+  void StartProgram(std::string_view name);
+  void EndProgram();
+  void EnterProcedure();
+  // A statement stands here: before the first header it opens the entry.
+  void Statement();
+  bool InProcedure() const { return !frames_.empty() && frames_.back().in_procedure; }
+  void AddUnit(UnitKind kind, std::string_view name, std::uint64_t line);
+  void AddLink(const WrittenTarget& target);
+  // The tokens [begin, end) of |piece|, whose first line is line |base| + 1.
+  void ReplayTokens(const PieceTokens& piece, std::size_t begin, std::size_t end,
+                    std::uint64_t base);
+  // What Record assumes at the end of a sentence amid a unit's statements,
+  // and that state after the period on |line|, the unit and program as
+  // they are.
+  void EnterSentenceInUnit(std::uint64_t line);
+  bool AtSentenceInUnit() const;
+
+  ModernTokenizer tokenizer_;
+  std::string base_name_;
+  TextEncoding encoding_ = TextEncoding::kCp932;
+  bool saw_procedure_ = false;
+  FilePrograms programs_;
+  // Where the steps hand what they find: |programs_|, but for a worker's
+  // pass while Record runs. Set again on each call that reads, as a
+  // copied pass would still point at the other's programs.
+  PassSink* sink_ = &programs_;
+  std::vector<Frame> frames_;
+
+  State state_{};  // none
+  Kw prev_{};      // none
+  std::uint64_t prev_line_ = 0;
+  std::uint64_t procedure_line_ = 0;  // of the PROCEDURE DIVISION being read
+  bool sentence_start_ = false;
+  bool after_section_number_ = false;
+
+  // The statement being read.
+  LinkVerb verb_ = LinkVerb::kPerform;
+  Saved to_, to_of_, thru_, thru_of_;
+  Saved header_;
+  bool header_area_a_ = false;
+  // EXEC ... END-EXEC.
+  int exec_words_ = 0;      // words read since EXEC
+  bool cics_ = false;
+  LinkVerb cics_verb_ = LinkVerb::kCicsLink;
+  int cics_step_ = 0;       // 1: LINK or XCTL read; 2: PROGRAM; 3: its '('
+  std::uint64_t cics_line_ = 0;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_MODERN_MODERN_PASS_H_

@@ -1,0 +1,145 @@
+#include "modern/modern_piece.h"
+
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "modern/modern_plain_line.h"
+#include "modern/modern_rules.h"
+
+namespace trevica {
+
+namespace {
+
+// Keeps the tokens of a piece that can matter to the recognition.
+class PieceSink final : public TokenSink {
+ public:
+  explicit PieceSink(PieceTokens* out) : out_(out) {}
+
+  // The next plain word or literal is dropped.
+  bool settled() const { return plain_left_ == 0; }
+
+  void OnToken(const Token& token) override {
+    Take(token.kind, token.text, token.line, token.area_a);
+  }
+
+  void Take(TokenKind kind, std::string_view text, std::uint64_t line, bool area_a) {
+    const bool word = kind == TokenKind::kWord;
+    const bool word_or_literal = word || kind == TokenKind::kLiteral;
+    // Once settled, most plain tokens are told from the keywords that
+    // matter without looking them up.
+    if (plain_left_ == 0 && word_or_literal && !(word && ModernRules::MayLookAt(text)))
+      return;
+    const ModernRules::Kw kw = word ? ModernRules::Classify(text) : ModernRules::kNoKeyword;
+    bool plain = word_or_literal && ModernRules::Inert(kw);
+    if (!plain) {
+      plain_left_ = ModernRules::LookAhead(kw);
+    } else if (plain_left_ == 0) {
+      return;
+    } else {
+      --plain_left_;
+    }
+    PieceToken t;
+    t.kind = kind;
+    t.area_a = area_a;
+    t.keyword = static_cast<std::uint8_t>(kw);
+    t.line = static_cast<std::uint32_t>(line);
+    if (word_or_literal) {
+      t.text = static_cast<std::uint32_t>(out_->text.size());
+      t.size = static_cast<std::uint32_t>(text.size());
+      out_->text.append(text);
+    }
+    out_->tokens.push_back(t);
+  }
+
+ private:
+  PieceTokens* out_;
+  // The plain tokens still to keep: as many as the recognition may look
+  // at after the last token that was not plain (ModernRules::LookAhead).
+  int plain_left_ = ModernRules::LookAheadAtStart();
+};
+
+// The first line feed in [p, end); there is one.
+inline const char* LineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
+    if (feeds != 0) return p + __builtin_ctz(feeds);
+  }
+#endif
+  return static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+}
+
+}  // namespace
+
+bool HasHighByteOrEndMark(const char* data, std::size_t size) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i mark = _mm_set1_epi8(0x1A);
+  for (; i + 64 <= size; i += 64) {
+    __m128i high = _mm_setzero_si128(), marks = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * k));
+      high = _mm_or_si128(high, v);
+      marks = _mm_or_si128(marks, _mm_cmpeq_epi8(v, mark));
+    }
+    if (_mm_movemask_epi8(_mm_or_si128(high, marks)) != 0) return true;
+  }
+#endif
+  for (; i < size; ++i) {
+    const unsigned char b = static_cast<unsigned char>(data[i]);
+    if (b >= 0x80 || b == 0x1A) return true;
+  }
+  return false;
+}
+
+void TokenizePiece(const char* data, std::size_t size, bool free_format,
+                   ModernTokenizer* tokenizer, PieceTokens* out, bool drop_lines) {
+  out->Clear();
+  out->free_format = free_format;
+  if (size == 0 || data[size - 1] != '\n' || HasHighByteOrEndMark(data, size)) return;
+  tokenizer->Reset(free_format, ColumnRule::kCp932);
+  PieceSink sink(out);
+  const char* p = data;
+  const char* const end = data + size;
+  if (!drop_lines) {
+    tokenizer->Feed(data, size, &sink);
+    p = end;
+  }
+  PlainLineTokens line;
+  while (p < end) {
+    const char* lf = LineEnd(p, end);
+    const std::size_t n = static_cast<std::size_t>(lf - p);
+    // Most lines hold nothing the recognition looks at: they are only
+    // counted; most others are plain lines, read without the tokenizer.
+    const LineTaken plain =
+        tokenizer->AtPlainLineStart(false)
+            ? ReadOrDropPlainLine(p, n, static_cast<std::size_t>(end - p), sink.settled(), &line)
+            : LineTaken::kNotPlain;
+    if (plain == LineTaken::kNotPlain) {
+      tokenizer->Feed(p, n + 1, &sink);
+    } else {
+      if (plain == LineTaken::kDropped) {
+        ++out->lines_dropped;
+      } else {
+        const std::uint64_t at = tokenizer->line();
+        for (int i = 0; i < line.count; ++i) {
+          const PlainLineTokens::Item& t = line.items[i];
+          sink.Take(t.kind, std::string_view(p + t.at, t.size), at, t.area_a);
+        }
+      }
+      tokenizer->SkipLine();
+    }
+    p = lf + 1;
+  }
+  if (!tokenizer->EndsPlainPiece()) return;
+  out->end = *tokenizer;
+  out->in_order = false;
+}
+
+}  // namespace trevica

@@ -1,0 +1,81 @@
+// What the fast paths of the --modern reader ask of the recognition's
+// rules: which words are keywords, which of them a step looks at, how many
+// plain tokens a step may still look at after a token that is not plain,
+// and where a program's first header may stand. The rules themselves (the
+// keyword table, the states and their steps, the first headers) are
+// written once, side by side, in modern/modern_pass.cc, which defines all
+// that is declared here; the workers' reading of pieces
+// (modern/modern_piece.cc), the plain-line test (modern/modern_plain_line.cc)
+// and the tokenizer's format rule (modern/modern_tokenizer.cc) ask these
+// queries instead of knowing a keyword or a header of their own.
+#ifndef TREVICA_MODERN_MODERN_RULES_H_
+#define TREVICA_MODERN_MODERN_RULES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace trevica {
+
+struct ModernRules {
+  // A keyword of the recognition; the keywords are listed in
+  // modern/modern_pass.cc. Zero stands for none.
+  enum class Kw : std::uint8_t;
+  static constexpr Kw kNoKeyword{};
+  static constexpr std::size_t kMaxKeywords = 64;
+  static constexpr std::size_t kLongestKeyword = 14;  // bytes
+
+  // The keyword |word| (a word token's text) is, if any.
+  static Kw Classify(std::string_view word);
+
+  // True for kNoKeyword and the keywords no step of the recognition looks
+  // at (reserved words, and nothing more): a word that is one of them acts
+  // as any other word, a plain one.
+  static bool Inert(Kw kw) { return kTable.inert[static_cast<std::uint8_t>(kw)]; }
+  // The most plain words and literals in a row that a step may look at
+  // after a token that is not plain: a keyword that is not Inert (|kw|),
+  // or a period or parenthesis (kNoKeyword). A worker keeps that many and
+  // leaves out the rest of the run, since they change nothing.
+  static int LookAhead(Kw kw) { return kTable.look_ahead[static_cast<std::uint8_t>(kw)]; }
+  // The same at a piece's start, where the tokens before are not known:
+  // the most after any token.
+  static int LookAheadAtStart() { return kTable.look_ahead_at_start; }
+
+  // False for a word that Classify certainly finds Inert, told by its
+  // length and first two letters alone; true for every keyword that is
+  // not, and for a few other words (such as CALC or LINE).
+  static bool MayLookAt(std::string_view word) {
+    if (word.size() < 2 || word.size() > kLongestKeyword) return false;
+    const unsigned first = static_cast<unsigned char>(word[0] | 0x20) - 'a';
+    const unsigned second = static_cast<unsigned char>(word[1] | 0x20) - 'a';
+    return first < 26 && second < 26 &&
+           ((kTable.second[word.size()][first] >> second) & 1u) != 0;
+  }
+
+  // False when no first header of a program (IDENTIFICATION DIVISION,
+  // PROGRAM-ID and the like) starts with the byte |c|.
+  static bool MayStartFirstHeader(char c) {
+    const unsigned letter = static_cast<unsigned char>(c | 0x20) - 'a';
+    return letter < 26 && ((kTable.first_header_letters >> letter) & 1u) != 0;
+  }
+  // True when a first header starts at |p[at]|, within the first |size|
+  // bytes of a line.
+  static bool FirstHeaderAt(const char* p, std::size_t size, std::size_t at);
+
+  struct Table {
+    bool inert[kMaxKeywords];
+    std::uint8_t look_ahead[kMaxKeywords];
+    std::uint8_t look_ahead_at_start;
+    // For each length and first letter of the keywords that are not
+    // Inert, a bit for each second letter they have.
+    std::uint32_t second[kLongestKeyword + 1][26];
+    // A bit for each letter a first header starts with.
+    std::uint32_t first_header_letters;
+  };
+  // Made from the rules in modern/modern_pass.cc.
+  static const Table kTable;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_MODERN_MODERN_RULES_H_
