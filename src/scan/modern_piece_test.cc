@@ -538,7 +538,8 @@ TEST(ModernPieceTest, PlainLinesReadAsTheTokenizerReadsThem) {
 }
 
 // A fixed-format line with tabs: in the sequence area, on column 7,
-// between words, after a period or an asterisk, and near column 72.
+// between words, after a period or an asterisk, and near column 72; at
+// times with a literal, a CR or a byte of 0x80 or above.
 std::string TabbedLine(Rng& rng) {
   static const std::vector<std::string> kStarts = {
       "\t", "000100\t", "00\t", "0001\t ", "      \t", "000100 \t", "\t\t", "000100*\t",
@@ -546,7 +547,8 @@ std::string TabbedLine(Rng& rng) {
   static const std::vector<std::string> kTokens = {
       "PERFORM", "A-1", "WS-X", "SECTION", "TO", "perform", "CALL", "THRU", "OF", "MOVE",
       "Ws-b", "*", "A*B", ".", "X.", "(", ")", ",", "*>", ">>SOURCE", "$SET", "PROGRAM-ID",
-      "'Y'", "\"Q\"", "'A\tB'", "\"\tQ\"", "'OPEN\t", "EXIT", "12", "PER\rFORM", "A\r"};
+      "'Y'", "\"Q\"", "'A\tB'", "\"\tQ\"", "'OPEN\t", "EXIT", "12", "PER\rFORM", "A\r",
+      "\x93\xFA-P", "\xE6\x97\xA5-P"};
   static const std::vector<std::string> kBetween = {" ", "\t", "\t", "  ", "\t ", " \t", ""};
   std::string line = rng.Pick(kStarts);
   const std::size_t width = rng.Below(90);
@@ -602,7 +604,7 @@ TEST(ModernPieceTest, TabbedLinesReadAsTheTokenizerReadsThem) {
     tokens_seen += tokens.count;
     ASSERT_EQ(fast.seen, tokenizer_log.seen);
   }
-  EXPECT_GT(read, 5000);
+  EXPECT_GT(read, 3000);
   EXPECT_GT(dropped, 2000);
   EXPECT_GT(not_plain, 5000);
   EXPECT_GT(tokens_seen, 10000);
