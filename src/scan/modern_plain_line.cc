@@ -204,6 +204,15 @@ bool TokensOfBits(const char* p, const LineBits& b, PlainLineTokens* out) {
     start = at;
     area_a = column_of < 4;  // columns 8 to 11
   };
+  if ((b.other | b.star) == 0) {
+    // Words and separators only: each run of word bytes is a word.
+    for (std::uint64_t starts = b.word & ~(b.word << 1); starts != 0; starts &= starts - 1) {
+      const int at = __builtin_ctzll(starts);
+      add(TokenKind::kWord, at, RunAt(b.word, at), at < 4);
+    }
+    out->count = count;
+    return true;
+  }
   int i = 0;
   while (i < end) {
     const std::uint64_t bit = std::uint64_t{1} << i;
