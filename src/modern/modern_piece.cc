@@ -117,10 +117,13 @@ void TokenizePiece(const char* data, std::size_t size, bool free_format,
     const std::size_t n = static_cast<std::size_t>(lf - p);
     // Most lines hold nothing the recognition looks at: they are only
     // counted; most others are plain lines, read without the tokenizer.
-    const LineTaken plain =
-        tokenizer->AtPlainLineStart(false)
-            ? ReadOrDropPlainLine(p, n, static_cast<std::size_t>(end - p), sink.settled(), &line)
-            : LineTaken::kNotPlain;
+    LineTaken plain = LineTaken::kNotPlain;
+    const char* text = p;  // what the tokens of |line| point into
+    if (tokenizer->AtPlainLineStart(false)) {
+      plain = ReadOrDropPlainLine(p, n, static_cast<std::size_t>(end - p), sink.settled(), &line);
+      if (plain == LineTaken::kNotPlain && std::memchr(p, '\t', n) != nullptr)
+        plain = ReadOrDropTabbedLine(p, n, sink.settled(), &line, &text);
+    }
     if (plain == LineTaken::kNotPlain) {
       tokenizer->Feed(p, n + 1, &sink);
     } else {
@@ -130,7 +133,7 @@ void TokenizePiece(const char* data, std::size_t size, bool free_format,
         const std::uint64_t at = tokenizer->line();
         for (int i = 0; i < line.count; ++i) {
           const PlainLineTokens::Item& t = line.items[i];
-          sink.Take(t.kind, std::string_view(p + t.at, t.size), at, t.area_a);
+          sink.Take(t.kind, std::string_view(text + t.at, t.size), at, t.area_a);
         }
       }
       tokenizer->SkipLine();

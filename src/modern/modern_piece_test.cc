@@ -539,6 +539,79 @@ TEST(ModernPieceTest, PlainLinesReadAsTheTokenizerReadsThem) {
   EXPECT_GT(periods, 2000);
 }
 
+// A fixed-format line with tabs: in the sequence area, on column 7,
+// between words, after a period or an asterisk, and near column 72; at
+// times with a literal, a CR or a byte of 0x80 or above.
+std::string TabbedLine(Rng& rng) {
+  static const std::vector<std::string> kStarts = {
+      "\t", "000100\t", "00\t", "0001\t ", "      \t", "000100 \t", "\t\t", "000100*\t",
+      "000100-\t", "      /\t", " \t", "ABC\t"};
+  static const std::vector<std::string> kTokens = {
+      "PERFORM", "A-1", "WS-X", "SECTION", "TO", "perform", "CALL", "THRU", "OF", "MOVE",
+      "Ws-b", "*", "A*B", ".", "X.", "(", ")", ",", "*>", ">>SOURCE", "$SET", "PROGRAM-ID",
+      "'Y'", "\"Q\"", "'A\tB'", "\"\tQ\"", "'OPEN\t", "EXIT", "12", "PER\rFORM", "A\r",
+      "\x93\xFA-P", "\xE6\x97\xA5-P"};
+  static const std::vector<std::string> kBetween = {" ", "\t", "\t", "  ", "\t ", " \t", ""};
+  std::string line = rng.Pick(kStarts);
+  const std::size_t width = rng.Below(90);
+  while (line.size() < width) line += rng.Pick(kTokens) + rng.Pick(kBetween);
+  if (rng.Percent(20)) line += std::string(rng.Below(8), '\t') + "IDAREA01";
+  if (rng.Percent(20)) line += "\r";
+  return line;
+}
+
+TEST(ModernPieceTest, TabbedLinesReadAsTheTokenizerReadsThem) {
+  // A line with tabs read with them spread out gives the tokens the
+  // tokenizer hands over for the line as it is, or is left out only when
+  // the tokenizer finds nothing in it but plain words; either way the
+  // tokenizer is left as skipping the line leaves it.
+  Rng rng(1966);
+  int read = 0, dropped = 0, not_plain = 0, tokens_seen = 0;
+  for (int round = 0; round < 40000; ++round) {
+    const std::string line = TabbedLine(rng);
+    SCOPED_TRACE(line);
+    const std::string fed = line + "\n";
+    TokenLog tokenizer_log;
+    ModernTokenizer tokenizer;
+    tokenizer.Reset(false, ColumnRule::kCp932);
+    tokenizer.Feed(fed.data(), fed.size(), &tokenizer_log);
+    PlainLineTokens tokens;
+    const char* text = nullptr;
+    const LineTaken taken = ReadOrDropTabbedLine(line.data(), line.size(), rng.Percent(50),
+                                                 &tokens, &text);
+    if (taken == LineTaken::kNotPlain) {
+      ++not_plain;
+      continue;
+    }
+    ASSERT_EQ(AfterLine(line, false), AfterLine(line, true));
+    if (taken == LineTaken::kDropped) {
+      ++dropped;
+      EXPECT_TRUE(tokenizer_log.only_plain) << tokenizer_log.seen;
+      continue;
+    }
+    ++read;
+    TokenLog fast;
+    Token token;
+    token.line = 1;
+    for (int i = 0; i < tokens.count; ++i) {
+      const PlainLineTokens::Item& t = tokens.items[i];
+      token.kind = t.kind;
+      token.text = std::string_view(text + t.at, t.size);
+      if (t.kind == TokenKind::kPeriod) token.text = ".";
+      if (t.kind == TokenKind::kOpenParen) token.text = "(";
+      if (t.kind == TokenKind::kCloseParen) token.text = ")";
+      token.area_a = t.area_a;
+      fast.OnToken(token);
+    }
+    tokens_seen += tokens.count;
+    ASSERT_EQ(fast.seen, tokenizer_log.seen);
+  }
+  EXPECT_GT(read, 3000);
+  EXPECT_GT(dropped, 2000);
+  EXPECT_GT(not_plain, 5000);
+  EXPECT_GT(tokens_seen, 10000);
+}
+
 TEST(ModernPieceTest, PiecesWithLinesLeftOutKeepTheSameTokens) {
   // A piece tokenised with plain lines left out against the same piece
   // fed to the tokenizer whole.

@@ -1,5 +1,6 @@
 #include "modern/modern_plain_line.h"
 
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -202,6 +203,15 @@ bool TokensOfBits(const char* p, const LineBits& b, PlainLineTokens* out) {
     start = at;
     area_a = column_of < 4;  // columns 8 to 11
   };
+  if ((b.other | b.star) == 0) {
+    // Words and separators only: each run of word bytes is a word.
+    for (std::uint64_t starts = b.word & ~(b.word << 1); starts != 0; starts &= starts - 1) {
+      const int at = __builtin_ctzll(starts);
+      add(TokenKind::kWord, at, RunAt(b.word, at), at < 4);
+    }
+    out->count = count;
+    return true;
+  }
   int i = 0;
   while (i < end) {
     const std::uint64_t bit = std::uint64_t{1} << i;
@@ -331,6 +341,36 @@ LineTaken ReadOrDropPlainLine(const char* p, std::size_t n, std::size_t avail,
   }
   if (drop && DropsBits(p, bits)) return LineTaken::kDropped;
   return TokensOfBits(p, bits, out) ? LineTaken::kRead : LineTaken::kNotPlain;
+}
+
+LineTaken ReadOrDropTabbedLine(const char* p, std::size_t n, bool drop,
+                               PlainLineTokens* out, const char** text) {
+  constexpr std::size_t kMost = PlainLineTokens::kTabbedMost;
+  if (n > 0 && p[n - 1] == '\r') --n;
+  if (n > kMost || std::memchr(p, '\'', n) != nullptr || std::memchr(p, '"', n) != nullptr ||
+      std::memchr(p, '\r', n) != nullptr)
+    return LineTaken::kNotPlain;
+  char* const q = out->tabbed;
+  std::size_t col = 0;  // the column of the next byte, from 0
+  for (std::size_t i = 0; i < n;) {
+    const void* tab = std::memchr(p + i, '\t', n - i);
+    const std::size_t run = (tab != nullptr ? static_cast<const char*>(tab) - p : n) - i;
+    if (col + run > kMost) return LineTaken::kNotPlain;
+    std::memcpy(q + col, p + i, run);
+    col += run;
+    i += run;
+    if (i == n) break;
+    const std::size_t stop = (col / 8 + 1) * 8;  // the tab's
+    if (stop > kMost) return LineTaken::kNotPlain;
+    std::memset(q + col, ' ', stop - col);
+    col = stop;
+    ++i;
+  }
+  // The vector reading looks at 71 bytes, and column 72, whatever the
+  // line's width.
+  if (col < 72) std::memset(q + col, ' ', 72 - col);
+  *text = q;
+  return ReadOrDropPlainLine(q, col, col < 72 ? 72 : col, drop, out);
 }
 
 bool DropsWholeLine(const char* p, std::size_t n, std::size_t avail) {

@@ -37,6 +37,10 @@ struct PlainLineTokens {
   static constexpr int kMost = 64;
   int count = 0;
   Item items[kMost];
+  // A line with tabs as ReadOrDropTabbedLine spreads them out, and the
+  // spaces after it that the vector reading looks at.
+  static constexpr std::size_t kTabbedMost = 160;
+  char tabbed[kTabbedMost];
 };
 
 // The line |p| (|n| bytes, without its line end) as the tokenizer reads
@@ -57,6 +61,17 @@ bool ReadPlainLine(const char* p, std::size_t n, std::size_t avail,
 enum class LineTaken { kDropped, kRead, kNotPlain };
 LineTaken ReadOrDropPlainLine(const char* p, std::size_t n, std::size_t avail,
                               bool drop, PlainLineTokens* out);
+
+// ReadOrDropPlainLine for a line with tabs, from a plain line start: the
+// tokenizer reads a tab on such a line as spaces up to the next tab stop
+// (columns 9, 17, 25 ...), both in the sequence area and in the code, and
+// so the line is read as ReadOrDropPlainLine reads it with each tab spread
+// out so, in |out->tabbed|, which |*text| then points to (the tokens' |at|
+// are offsets in it). kNotPlain as well when a tab could stand in a
+// literal (the line has a quote), the line has a CR but at its end, or it
+// is wider than kTabbedMost columns.
+LineTaken ReadOrDropTabbedLine(const char* p, std::size_t n, bool drop,
+                               PlainLineTokens* out, const char** text);
 
 }  // namespace trevica
 
