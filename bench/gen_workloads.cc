@@ -33,8 +33,8 @@
 // expansion (or 80 with the identification area), so no line ever wraps into
 // a second record.
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -133,7 +133,8 @@ class SourceWriter {
   // |text| is what stands from column 8 on (area A starts in column 8, area
   // B in column 12); |indicator| goes to column 7.
   void Line(std::string_view text, Layout layout, char indicator = ' ') {
-    if (text.size() > 65) Die("text wider than columns 8-72: " + std::string(text));
+    if (text.size() > 65)
+      Die("text wider than columns 8-72: " + std::string(text));
     std::string line;
     switch (layout) {
       case Layout::kFull:
@@ -255,16 +256,17 @@ struct Style {
 // Program pieces shared by all workloads.
 
 constexpr std::array<std::string_view, 24> kSectionWords = {
-    "MAIN-CONTROL", "INITIALIZE",   "OPEN-FILES",   "READ-INPUT",
-    "EDIT-RECORD",  "CHECK-KEYS",   "CALC-AMOUNTS", "UPDATE-MASTER",
-    "WRITE-OUTPUT", "PRINT-REPORT", "PRINT-HEADER", "PRINT-DETAIL",
-    "PRINT-TOTALS", "CLOSE-FILES",  "ERROR-HANDLER", "LOAD-TABLES",
-    "SEARCH-TABLE", "FORMAT-DATE",  "CONVERT-CODES", "ACCUMULATE",
-    "VALIDATE-ACCT", "BUILD-KEY",   "SORT-RECORDS", "TERMINATE"};
+    "MAIN-CONTROL",  "INITIALIZE",   "OPEN-FILES",    "READ-INPUT",
+    "EDIT-RECORD",   "CHECK-KEYS",   "CALC-AMOUNTS",  "UPDATE-MASTER",
+    "WRITE-OUTPUT",  "PRINT-REPORT", "PRINT-HEADER",  "PRINT-DETAIL",
+    "PRINT-TOTALS",  "CLOSE-FILES",  "ERROR-HANDLER", "LOAD-TABLES",
+    "SEARCH-TABLE",  "FORMAT-DATE",  "CONVERT-CODES", "ACCUMULATE",
+    "VALIDATE-ACCT", "BUILD-KEY",    "SORT-RECORDS",  "TERMINATE"};
 
-constexpr std::array<std::string_view, 8> kDataKinds = {
-    "WS-CNT", "WS-AMT", "WS-KEY", "WS-IDX", "WS-TOT", "WS-RATE", "WS-QTY",
-    "WS-SUB"};
+constexpr std::array<std::string_view, 8> kDataKinds = {"WS-CNT", "WS-AMT",
+                                                        "WS-KEY", "WS-IDX",
+                                                        "WS-TOT", "WS-RATE",
+                                                        "WS-QTY", "WS-SUB"};
 
 std::string DataName(Rng& rng, std::uint32_t pool) {
   return std::string(kDataKinds[rng.Below(kDataKinds.size())]) + "-" +
@@ -370,9 +372,11 @@ std::string SteadyLinkStatement(const Link& link, std::size_t index, Rng& rng,
     return "PERFORM " + link.callee + " THRU " + link.thru;
   switch (rng.Below(3)) {
     case 0:
-      return "PERFORM " + link.callee + " UNTIL " + FlagName(rng, pool) + " = 'Y'";
+      return "PERFORM " + link.callee + " UNTIL " + FlagName(rng, pool) +
+             " = 'Y'";
     case 1:
-      return "PERFORM " + link.callee + " " + Num(rng.Between(2, 9), 1) + " TIMES";
+      return "PERFORM " + link.callee + " " + Num(rng.Between(2, 9), 1) +
+             " TIMES";
     default:
       return "PERFORM " + link.callee;
   }
@@ -408,7 +412,9 @@ void AddParagraphsAndCalls(SectionPlan* plan, std::uint32_t f, std::uint32_t k,
       p.links.push_back({Link::kParagraph, callee, ""});
       ++para;
     } else {
-      callee.append("'SUB").append(Num((f * 7 + k * 3 + p.links.size()) % 1000, 3)).append("X'");
+      callee.append("'SUB")
+          .append(Num((f * 7 + k * 3 + p.links.size()) % 1000, 3))
+          .append("X'");
       p.links.push_back({Link::kCall, callee, ""});
     }
   }
@@ -436,7 +442,8 @@ class BodyWriter {
     const bool in_turn = repeats == Repeats::kInTurn;
     std::size_t next_repeat = 0;  // in turn: the link to repeat next
     const std::uint32_t n = plan.body_lines;
-    if (n < 4 + plan.links.size() * 2) Die("section " + plan.name + " too short");
+    if (n < 4 + plan.links.size() * 2)
+      Die("section " + plan.name + " too short");
     const std::uint32_t usable = n - 2;  // the exit paragraph takes two lines
     const std::uint32_t per_para =
         std::max<std::uint32_t>(usable / plan.paragraphs, 2);
@@ -450,7 +457,8 @@ class BodyWriter {
       }
       if (next_para < plan.paragraphs && i == next_para * per_para) {
         if (!open_.empty()) Die("block left open before a paragraph header");
-        w_.Line(plan.prefix + "-P" + Num(next_para * 10, 3) + ".", Layout::kFull);
+        w_.Line(plan.prefix + "-P" + Num(next_para * 10, 3) + ".",
+                Layout::kFull);
         ++next_para;
         next_repeat = 0;
         continue;
@@ -474,7 +482,8 @@ class BodyWriter {
           i % repeat_every == repeat_every - 1) {
         if (in_turn) {
           const std::size_t k = next_repeat++ % plan.links.size();
-          Statement(SteadyLinkStatement(plan.links[k], k, rng_, pool_), rem == 1);
+          Statement(SteadyLinkStatement(plan.links[k], k, rng_, pool_),
+                    rem == 1);
         } else {
           const Link& l = plan.links[rng_.Below(plan.links.size())];
           Statement(LinkStatement(l, rng_, pool_), rem == 1);
@@ -548,7 +557,8 @@ class BodyWriter {
     const Layout layout = style_.Pick(rng_);
     switch (rng_.Below(6)) {
       case 0:
-        w_.Comment("    PERFORM " + plan.prefix + "-OLD-ROUTINE  (REMOVED 1998)",
+        w_.Comment("    PERFORM " + plan.prefix +
+                       "-OLD-ROUTINE  (REMOVED 1998)",
                    layout);
         break;
       case 1:
@@ -556,8 +566,9 @@ class BodyWriter {
                    layout);
         break;
       case 2:
-        w_.Comment("----------------------------------------------------------------",
-                   layout);
+        w_.Comment(
+            "----------------------------------------------------------------",
+            layout);
         break;
       case 3:
         w_.Comment("    CALL 'OLDPGM' USING " + DataName(rng_, pool_), layout);
@@ -616,8 +627,8 @@ class BodyWriter {
       case 8:
         return "SUBTRACT " + a + " FROM " + b;
       case 9:
-        return "COMPUTE " + a + " = " + b + " * " + Num(rng_.Between(2, 99), 2) +
-               " + WS-AMT-001";
+        return "COMPUTE " + a + " = " + b + " * " +
+               Num(rng_.Between(2, 99), 2) + " + WS-AMT-001";
       case 10:
         if (!open_.empty() && open_.back().end == "END-IF" &&
             !open_.back().marked) {
@@ -691,12 +702,14 @@ enum class W1Kind { kSections, kParagraphs, kSteadyParagraphs };
 constexpr std::uint64_t kW1Lines = 2'000'000, kW1TenthLines = 200'000;
 Manifest WriteW1(const std::filesystem::path& dir, std::string_view row,
                  std::uint64_t total_lines, std::uint64_t seed,
-                 W1Kind kind = W1Kind::kSections, const char* file_name = "W1.CBL") {
+                 W1Kind kind = W1Kind::kSections,
+                 const char* file_name = "W1.CBL") {
   std::filesystem::create_directories(dir);
   const bool paragraphs_only = kind != W1Kind::kSections;
   const bool steady = kind == W1Kind::kSteadyParagraphs;
   // The lines of the program whose paragraphs this one has.
-  const std::uint64_t paragraph_plan_lines = steady ? kW1TenthLines : total_lines;
+  const std::uint64_t paragraph_plan_lines =
+      steady ? kW1TenthLines : total_lines;
   const std::filesystem::path file = dir / file_name;
   Rng rng(seed);
   const Style style{4, 2};
@@ -708,9 +721,11 @@ Manifest WriteW1(const std::filesystem::path& dir, std::string_view row,
   std::vector<SectionPlan> plans(kW1Sections);
   for (std::uint32_t k = 0; k < kW1Sections; ++k) {
     plans[k].prefix = "S" + Num(k, 3);
-    plans[k].name = plans[k].prefix + "-" +
-                    std::string(k == 0 ? kSectionWords[0]
-                                       : kSectionWords[1 + (k - 1) % (kSectionWords.size() - 1)]);
+    plans[k].name =
+        plans[k].prefix + "-" +
+        std::string(
+            k == 0 ? kSectionWords[0]
+                   : kSectionWords[1 + (k - 1) % (kSectionWords.size() - 1)]);
   }
   // Lines left for the section bodies (each section also has its header).
   const std::uint64_t fixed = w.lines() + kW1Sections;
@@ -725,10 +740,12 @@ Manifest WriteW1(const std::filesystem::path& dir, std::string_view row,
     p.body_lines = static_cast<std::uint32_t>(
         body_total / kW1Sections + (k < body_total % kW1Sections ? 1 : 0));
     const auto plan_body = static_cast<std::uint32_t>(
-        paragraph_plan_body / kW1Sections + (k < paragraph_plan_body % kW1Sections ? 1 : 0));
+        paragraph_plan_body / kW1Sections +
+        (k < paragraph_plan_body % kW1Sections ? 1 : 0));
     p.paragraphs = std::max<std::uint32_t>(2, plan_body / 45);
     for (std::uint32_t c = 4 * k + 1; c <= 4 * k + 4 && c < kW1Sections; ++c) {
-      p.links.push_back({Link::kSection, plans[c].name, plans[c].prefix + "-EXIT"});
+      p.links.push_back(
+          {Link::kSection, plans[c].name, plans[c].prefix + "-EXIT"});
     }
     std::uint32_t para = 1;
     while (p.links.size() < kW1LinksPerSection) {
@@ -737,8 +754,8 @@ Manifest WriteW1(const std::filesystem::path& dir, std::string_view row,
             {Link::kParagraph, p.prefix + "-P" + Num(para * 10, 3), ""});
         ++para;
       } else {
-        p.links.push_back({Link::kCall,
-                           "'SUB" + Num(k * 10 + p.links.size(), 4) + "'", ""});
+        p.links.push_back(
+            {Link::kCall, "'SUB" + Num(k * 10 + p.links.size(), 4) + "'", ""});
       }
     }
     for (const Link& l : p.links) distinct.insert({p.name, l.callee});
@@ -784,8 +801,10 @@ Manifest WriteW1(const std::filesystem::path& dir, std::string_view row,
 // at 12, well inside the limit of 20, and both rows have the same depth so
 // that their lines have the same average length.
 
-constexpr std::array<std::uint32_t, 12> kW2Widths = {3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 5};
-constexpr std::array<std::uint32_t, 12> kW2TenthWidths = {2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 5};
+constexpr std::array<std::uint32_t, 12> kW2Widths = {3, 3, 3, 3, 3, 3,
+                                                     3, 3, 3, 4, 4, 5};
+constexpr std::array<std::uint32_t, 12> kW2TenthWidths = {2, 2, 2, 2, 2, 3,
+                                                          3, 3, 3, 3, 4, 5};
 
 template <std::size_t N>
 std::uint64_t W2NodeLines(const std::array<std::uint32_t, N>& widths) {
@@ -799,7 +818,8 @@ std::uint64_t W2NodeLines(const std::array<std::uint32_t, N>& widths) {
 
 template <std::size_t N>
 Manifest WriteW2(const std::filesystem::path& dir, std::string_view row,
-                 const std::array<std::uint32_t, N>& widths, std::uint64_t seed) {
+                 const std::array<std::uint32_t, N>& widths,
+                 std::uint64_t seed) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "W2.CBL";
   Rng rng(seed);
@@ -814,15 +834,17 @@ Manifest WriteW2(const std::filesystem::path& dir, std::string_view row,
   };
   auto section = [&](const std::string& sec, std::size_t next_level) {
     w.Line(sec + " SECTION.", Layout::kFull);
-    w.Comment("----------------------------------------------------------------",
-              Layout::kFull);
+    w.Comment(
+        "----------------------------------------------------------------",
+        Layout::kFull);
     w.Line(sec + "-P000.", Layout::kFull);
     w.Line("    ADD 1 TO " + DataName(rng, pool), style.Pick(rng));
     if (next_level <= N) {
       for (std::uint32_t j = 1; j <= widths[next_level - 1]; ++j) {
         w.Line("    PERFORM " + name(next_level, j), style.Pick(rng));
         if (rng.Percent(30)) {
-          w.Line("    MOVE " + DataName(rng, pool) + " TO " + DataName(rng, pool),
+          w.Line("    MOVE " + DataName(rng, pool) + " TO " +
+                     DataName(rng, pool),
                  style.Pick(rng));
         }
       }
@@ -854,9 +876,10 @@ Manifest WriteW2(const std::filesystem::path& dir, std::string_view row,
   const std::uint64_t nodes = W2NodeLines(widths);
   m.chart_lines = 1 + 1 + nodes;
   std::string ws;
-  for (std::uint32_t x : widths) ws += (ws.empty() ? "" : ",") + std::to_string(x);
-  m.extra = "node_lines=" + std::to_string(nodes) + " depth=" + std::to_string(N) +
-            " widths=" + ws;
+  for (std::uint32_t x : widths)
+    ws += (ws.empty() ? "" : ",") + std::to_string(x);
+  m.extra = "node_lines=" + std::to_string(nodes) +
+            " depth=" + std::to_string(N) + " widths=" + ws;
   return m;
 }
 
@@ -892,7 +915,6 @@ void WriteShortDataDivision(SourceWriter& w, Rng& rng, const Style& style,
   w.Line("01  WS-RETURN-CODE           PIC S9(4) COMP.", style.Pick(rng));
 }
 
-
 Manifest WriteW3(const std::filesystem::path& dir, std::string_view row,
                  std::uint64_t seed) {
   std::filesystem::create_directories(dir);
@@ -915,11 +937,14 @@ Manifest WriteW3(const std::filesystem::path& dir, std::string_view row,
     // Sections: 2..8, at least ~16 body lines each.
     const std::uint32_t room = target - used;
     const std::uint32_t nsec =
-        std::min<std::uint32_t>(rng.Between(2, 8), std::max<std::uint32_t>(2, room / 17));
+        std::min<std::uint32_t>(rng.Between(2, 8),
+                                std::max<std::uint32_t>(2, room / 17));
     std::vector<SectionPlan> plans(nsec);
     for (std::uint32_t k = 0; k < nsec; ++k) {
       plans[k].prefix = std::string("A").append(Num(k + 1, 3));
-      plans[k].name = plans[k].prefix + "-" + std::string(kSectionWords[(f + k * 7) % kSectionWords.size()]);
+      plans[k].name =
+          plans[k].prefix + "-" +
+          std::string(kSectionWords[(f + k * 7) % kSectionWords.size()]);
     }
     const std::uint32_t body_total = room - nsec;
     std::uint64_t links = 0;
@@ -932,7 +957,8 @@ Manifest WriteW3(const std::filesystem::path& dir, std::string_view row,
       const std::uint32_t parent = rng.Below(k);
       SectionPlan& pp = plans[parent];
       if (pp.links.size() < (pp.body_lines - 4) / 3) {
-        pp.links.push_back({Link::kSection, plans[k].name, plans[k].prefix + "-EXIT"});
+        pp.links.push_back(
+            {Link::kSection, plans[k].name, plans[k].prefix + "-EXIT"});
       }
     }
     for (std::uint32_t k = 0; k < nsec; ++k) {
@@ -960,8 +986,8 @@ Manifest WriteW3(const std::filesystem::path& dir, std::string_view row,
     }
     w.Close();
     if (w.lines() != target) {
-      Die(id + " came out with " + std::to_string(w.lines()) + " lines, wanted " +
-          std::to_string(target));
+      Die(id + " came out with " + std::to_string(w.lines()) +
+          " lines, wanted " + std::to_string(target));
     }
     m.lines += w.lines();
     m.bytes += w.bytes();
@@ -982,18 +1008,35 @@ Manifest WriteW3(const std::filesystem::path& dir, std::string_view row,
 Manifest WriteTiny(const std::filesystem::path& dir, std::string_view row) {
   std::filesystem::create_directories(dir);
   SourceWriter w(dir / "TINY.CBL", "TINY    ", "\n");
-  for (const char* text : {
-           "IDENTIFICATION DIVISION.", "PROGRAM-ID. TINY.", "DATA DIVISION.",
-           "WORKING-STORAGE SECTION.", "01  WS-EOF                 PIC X VALUE 'N'.",
-           "PROCEDURE DIVISION.", "MAIN-SEC SECTION.", "MAIN-P000.",
-           "    PERFORM INIT-SEC", "    PERFORM PROC-SEC UNTIL WS-EOF = 'Y'",
-           "    CALL 'SUBPROG' USING WS-EOF", "    PERFORM TERM-SEC",
-           "    STOP RUN.", "INIT-SEC SECTION.", "INIT-P000.",
-           "    PERFORM OPEN-FILES.", "OPEN-FILES.", "    MOVE 'N' TO WS-EOF.",
-           "PROC-SEC SECTION.", "PROC-P000.", "    PERFORM CALC-PARA",
-           "    MOVE 'Y' TO WS-EOF.", "CALC-PARA.", "    CONTINUE.",
-           "TERM-SEC SECTION.", "TERM-P000.", "    PERFORM CLOSE-FILES.",
-           "CLOSE-FILES.", "    EXIT."}) {
+  for (const char* text : {"IDENTIFICATION DIVISION.",
+                           "PROGRAM-ID. TINY.",
+                           "DATA DIVISION.",
+                           "WORKING-STORAGE SECTION.",
+                           "01  WS-EOF                 PIC X VALUE 'N'.",
+                           "PROCEDURE DIVISION.",
+                           "MAIN-SEC SECTION.",
+                           "MAIN-P000.",
+                           "    PERFORM INIT-SEC",
+                           "    PERFORM PROC-SEC UNTIL WS-EOF = 'Y'",
+                           "    CALL 'SUBPROG' USING WS-EOF",
+                           "    PERFORM TERM-SEC",
+                           "    STOP RUN.",
+                           "INIT-SEC SECTION.",
+                           "INIT-P000.",
+                           "    PERFORM OPEN-FILES.",
+                           "OPEN-FILES.",
+                           "    MOVE 'N' TO WS-EOF.",
+                           "PROC-SEC SECTION.",
+                           "PROC-P000.",
+                           "    PERFORM CALC-PARA",
+                           "    MOVE 'Y' TO WS-EOF.",
+                           "CALC-PARA.",
+                           "    CONTINUE.",
+                           "TERM-SEC SECTION.",
+                           "TERM-P000.",
+                           "    PERFORM CLOSE-FILES.",
+                           "CLOSE-FILES.",
+                           "    EXIT."}) {
     w.Line(text, Layout::kTrimmed);
   }
   w.Comment(" END OF TINY", Layout::kTrimmed);
@@ -1020,8 +1063,10 @@ Manifest WriteTiny(const std::filesystem::path& dir, std::string_view row) {
 // that record nothing.
 
 constexpr std::uint32_t kW4Files = 2700;
-constexpr std::array<std::string_view, 8> kW4Systems = {
-    "acct", "billing", "claims", "gl", "hr", "inventory", "orders", "payroll"};
+constexpr std::array<std::string_view, 8> kW4Systems = {"acct",   "billing",
+                                                        "claims", "gl",
+                                                        "hr",     "inventory",
+                                                        "orders", "payroll"};
 constexpr std::array<std::string_view, 4> kW4Kinds = {"batch", "online",
                                                       "common", ""};
 
@@ -1060,9 +1105,11 @@ Manifest WriteW4(const std::filesystem::path& dir, std::string_view row,
     if (!kind.empty()) sub /= kind;
     if (dirs.insert(sub).second) std::filesystem::create_directories(sub);
     std::string id = system.substr(0, 2) + Num(f, 4);
-    for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : id)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::string file = id;
-    for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : file)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 
     const bool sections = f % 3 != 1;
     const bool dos = f % 10 == 7;
@@ -1070,7 +1117,8 @@ Manifest WriteW4(const std::filesystem::path& dir, std::string_view row,
     sectionless += !sections;
     crlf += dos;
     sjis_files += sjis;
-    const std::uint32_t base = sizes[rng.Below(static_cast<std::uint32_t>(sizes.size()))];
+    const std::uint32_t base =
+        sizes[rng.Below(static_cast<std::uint32_t>(sizes.size()))];
     const std::uint32_t target = base + rng.Below(base / 10 + 1);
     const bool full = rng.Percent(60);  // identification area kept
     const Style style = full ? Style{3, 2} : Style{3, 85};
@@ -1081,15 +1129,17 @@ Manifest WriteW4(const std::filesystem::path& dir, std::string_view row,
     WriteShortDataDivision(w, rng, style, id, pool);
     w.Line("PROCEDURE DIVISION.", Layout::kFull);
     const std::uint32_t used = static_cast<std::uint32_t>(w.lines());
-    const std::uint32_t lines = std::max<std::uint32_t>(used + 10, target / per_line);
+    const std::uint32_t lines =
+        std::max<std::uint32_t>(used + 10, target / per_line);
     const std::uint32_t room = lines - used;
-    const std::uint32_t units = std::clamp<std::uint32_t>(
-        room / rng.Between(60, 200), 1, 120);
+    const std::uint32_t units =
+        std::clamp<std::uint32_t>(room / rng.Between(60, 200), 1, 120);
     std::vector<SectionPlan> plans(units);
     for (std::uint32_t k = 0; k < units; ++k) {
       SectionPlan& p = plans[k];
       p.prefix = (sections ? "S" : "G") + Num(k + 1, 3);
-      p.name = p.prefix + "-" + std::string(kSectionWords[(f + k * 5) % kSectionWords.size()]);
+      p.name = p.prefix + "-" +
+               std::string(kSectionWords[(f + k * 5) % kSectionWords.size()]);
       p.body_lines = std::max<std::uint32_t>(8, (room - units) / units);
       p.paragraphs = std::max<std::uint32_t>(1, p.body_lines / 30);
     }
@@ -1099,9 +1149,11 @@ Manifest WriteW4(const std::filesystem::path& dir, std::string_view row,
       SectionPlan& caller = plans[rng.Below(k)];
       if (caller.links.size() < (caller.body_lines - 4) / 3) {
         if (sections)
-          caller.links.push_back({Link::kSection, plans[k].name, plans[k].prefix + "-EXIT"});
+          caller.links.push_back(
+              {Link::kSection, plans[k].name, plans[k].prefix + "-EXIT"});
         else
-          caller.links.push_back({Link::kParagraph, plans[k].prefix + "-P000", ""});
+          caller.links.push_back(
+              {Link::kParagraph, plans[k].prefix + "-P000", ""});
       }
     }
     for (std::uint32_t k = 0; k < units; ++k) {
@@ -1126,7 +1178,8 @@ Manifest WriteW4(const std::filesystem::path& dir, std::string_view row,
   }
   m.extra = "dirs=" + std::to_string(dirs.size()) +
             " sectionless=" + std::to_string(sectionless) +
-            " crlf=" + std::to_string(crlf) + " sjis=" + std::to_string(sjis_files) +
+            " crlf=" + std::to_string(crlf) +
+            " sjis=" + std::to_string(sjis_files) +
             " chart_lines_are=unchecked";
   return m;
 }
@@ -1147,7 +1200,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> rows;
   for (int i = 2; i < argc; ++i) rows.emplace_back(argv[i]);
   if (rows.empty())
-    rows = {"tiny", "W1", "W1/10", "W2", "W2/10", "W3", "W4", "W5", "W5/10", "W6", "W6/10"};
+    rows = {"tiny", "W1", "W1/10", "W2", "W2/10", "W3",
+            "W4",   "W5", "W5/10", "W6", "W6/10"};
   for (const std::string& row : rows) {
     if (row == "tiny") {
       WriteTiny(out / "tiny", row).Print();
@@ -1164,16 +1218,20 @@ int main(int argc, char** argv) {
     } else if (row == "W4") {
       WriteW4(out / "w4", row, 0x7E1CA004).Print();
     } else if (row == "W5") {
-      WriteW1(out / "w5", row, kW1Lines, 0x7E1CA001, W1Kind::kParagraphs, "W5.CBL").Print();
+      WriteW1(out / "w5", row, kW1Lines, 0x7E1CA001, W1Kind::kParagraphs,
+              "W5.CBL")
+          .Print();
     } else if (row == "W5/10") {
-      WriteW1(out / "w5_10", row, kW1TenthLines, 0x7E1CA001, W1Kind::kParagraphs, "W5.CBL")
+      WriteW1(out / "w5_10", row, kW1TenthLines, 0x7E1CA001,
+              W1Kind::kParagraphs, "W5.CBL")
           .Print();
     } else if (row == "W6") {
-      WriteW1(out / "w6", row, kW1Lines, 0x7E1CA001, W1Kind::kSteadyParagraphs, "W6.CBL")
+      WriteW1(out / "w6", row, kW1Lines, 0x7E1CA001, W1Kind::kSteadyParagraphs,
+              "W6.CBL")
           .Print();
     } else if (row == "W6/10") {
-      WriteW1(out / "w6_10", row, kW1TenthLines, 0x7E1CA001, W1Kind::kSteadyParagraphs,
-              "W6.CBL")
+      WriteW1(out / "w6_10", row, kW1TenthLines, 0x7E1CA001,
+              W1Kind::kSteadyParagraphs, "W6.CBL")
           .Print();
     } else {
       Die("unknown row " + row);

@@ -53,7 +53,9 @@ int main(int argc, char** argv) {
     }
   }
   if (path == nullptr || repeats < 1) {
-    std::fprintf(stderr, "usage: modern_scan_time [-r REPEATS] [-w WORKERS] [--free] FILE\n");
+    std::fprintf(
+        stderr,
+        "usage: modern_scan_time [-r REPEATS] [-w WORKERS] [--free] FILE\n");
     return 2;
   }
   trevica::RealFileSystem fs;
@@ -108,17 +110,19 @@ int main(int argc, char** argv) {
       digest = Mix(digest, static_cast<std::uint64_t>(l.to_unit + 1));
       digest = Mix(digest, static_cast<std::uint64_t>(l.thru_unit + 1));
     }
-    for (int root : p.roots) digest = Mix(digest, static_cast<std::uint64_t>(root + 1));
+    for (int root : p.roots)
+      digest = Mix(digest, static_cast<std::uint64_t>(root + 1));
   }
-  std::printf("%.4f %llu %.1f units=%llu links=%llu statements=%llu digest=%016llx"
-              " pieces=%llu/%llu/%llu\n",
-              best, static_cast<unsigned long long>(bytes), bytes / best / 1e6,
-              static_cast<unsigned long long>(units),
-              static_cast<unsigned long long>(links),
-              static_cast<unsigned long long>(statements),
-              static_cast<unsigned long long>(digest),
-              static_cast<unsigned long long>(scanner.pieces_replayed()),
-              static_cast<unsigned long long>(scanner.pieces_recognised()),
-              static_cast<unsigned long long>(scanner.pieces_reread()));
+  std::printf(
+      "%.4f %llu %.1f units=%llu links=%llu statements=%llu digest=%016llx"
+      " pieces=%llu/%llu/%llu\n",
+      best, static_cast<unsigned long long>(bytes), bytes / best / 1e6,
+      static_cast<unsigned long long>(units),
+      static_cast<unsigned long long>(links),
+      static_cast<unsigned long long>(statements),
+      static_cast<unsigned long long>(digest),
+      static_cast<unsigned long long>(scanner.pieces_replayed()),
+      static_cast<unsigned long long>(scanner.pieces_recognised()),
+      static_cast<unsigned long long>(scanner.pieces_reread()));
   return 0;
 }

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
 
   // Open the redirections here, so that a bad path is reported as such and
   // the child only has to move descriptors.
-  const int out_fd = open(out_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int out_fd =
+      open(out_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out_fd < 0) {
     std::fprintf(stderr, "timed_run: cannot open %s: %s\n", out_path,
                  std::strerror(errno));

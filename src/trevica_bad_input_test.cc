@@ -64,10 +64,13 @@ std::string ManyEmptyLines() { return std::string(5'000'000, '\n'); }
 TEST(BadInputTest, EndsWithItsUsualMessageInLittleMemory) {
   const BadInput cases[] = {
       // (The executable holds the keywords the modern reader looks for.)
-      {"the executable itself", ExecutableBytes, "-- INVALID COBOL SOURCE --", false},
+      {"the executable itself", ExecutableBytes, "-- INVALID COBOL SOURCE --",
+       false},
       {"random bytes", RandomBytes, "-- INVALID COBOL SOURCE --", true},
-      {"one line of 200 MB", SingleHugeLine, "-- INVALID COBOL SOURCE --", true},
-      {"5,000,000 empty lines", ManyEmptyLines, "-- INVALID COBOL SOURCE --", true},
+      {"one line of 200 MB", SingleHugeLine, "-- INVALID COBOL SOURCE --",
+       true},
+      {"5,000,000 empty lines", ManyEmptyLines, "-- INVALID COBOL SOURCE --",
+       true},
   };
   for (const BadInput& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,8 +120,8 @@ TEST(BadInputTest, ManySmallProgramsInOneFileInLittleMemory) {
               ".\n       PROCEDURE DIVISION.\n";
     for (int u = 0; u < 5; ++u)
       source += "       U" + std::to_string(u) + ".\n           PERFORM U" +
-                std::to_string((u + 1) % 5) + ".\n           CALL 'X" + std::to_string(u) +
-                "'.\n";
+                std::to_string((u + 1) % 5) + ".\n           CALL 'X" +
+                std::to_string(u) + "'.\n";
     source += "       END PROGRAM " + name + ".\n";
   }
   TempDir dir;
@@ -165,7 +168,8 @@ TEST(BadInputTest, NulAndInvalidShiftJisBytesAreCharted) {
                          main_name + "\n" + "\x84\xA5\x84\x9F\x81\n" +
                          "\x84\xA4\x84\x9FSUB\x82\n";
   EXPECT_EQ(dir.Read("ODD.HRC"), expected);
-  EXPECT_NE(r.out.find("\xE2\x94\x9C\xE2\x94\x80\xEF\xBF\xBD "), std::string::npos)
+  EXPECT_NE(r.out.find("\xE2\x94\x9C\xE2\x94\x80\xEF\xBF\xBD "),
+            std::string::npos)
       << "├─ then U+FFFD for the lone lead byte";
   EXPECT_NE(r.out.find("SUB\xEF\xBF\xBD "), std::string::npos);
 }

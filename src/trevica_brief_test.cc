@@ -28,7 +28,6 @@ std::string Fixture(const std::string& name) {
 
 // A chart line written with the box characters in UTF-8, as Shift-JIS.
 
-
 // The chart file and console of one charted file, from its lines; a line
 // that begins with "!" is a console message and no chart line.
 struct Chart {
@@ -39,8 +38,8 @@ Chart ExpectedChart(const std::string& source, const char* links,
                     const std::vector<std::string>& lines) {
   Chart c;
   c.file = source + " ====== Used number of LINK-TBL =" + links + "/1000\n";
-  c.console = std::string("======= Used number of LINK-TBL =") + links +
-              "/1000\n";
+  c.console =
+      std::string("======= Used number of LINK-TBL =") + links + "/1000\n";
   for (const std::string& line : lines) {
     if (line[0] == '!') {
       c.console += line.substr(1) + "\n";
@@ -80,27 +79,17 @@ TEST(LegacyStatements, ExitSectionAndTestPhrases) {
       // stays with the section it is written in.
       {"EXITSEC.CBL",
        "0010",
-       {"00007  MAIN-SEC",
-        "00014  ├─READ-SEC",
-        "00018  │   ├─LOG-PARA",
-        "00019  │   └─'READER'",
-        "00022  └─CALC-SEC",
-        "00023       └─CALC-PARA",
-        "00027  TERM-SEC",
-        "00028  └─'CLOSER'"}},
+       {"00007  MAIN-SEC", "00014  ├─READ-SEC", "00018  │   ├─LOG-PARA",
+        "00019  │   └─'READER'", "00022  └─CALC-SEC", "00023       └─CALC-PARA",
+        "00027  TERM-SEC", "00028  └─'CLOSER'"}},
       // PERFORM TEST BEFORE/AFTER UNTIL opens an in-line loop; PERFORM 3
       // TIMES is recorded as "3" and a SECTION header named PERFORM is a
       // section.
       {"LOOPS.CBL",
        "0009",
-       {"00004  MAIN-SEC",
-        "00018  ├─STEP-SEC(+1)",
-        "00019  │   └─STEP-PARA",
-        "00009  ├─'LOGGER'",
-        "00014  ├─3",
-        "00015  └─STEP-PARA",
-        "00022  PERFORM",
-        "00023  └─'OLDSUB'"}},
+       {"00004  MAIN-SEC", "00018  ├─STEP-SEC(+1)", "00019  │   └─STEP-PARA",
+        "00009  ├─'LOGGER'", "00014  ├─3", "00015  └─STEP-PARA",
+        "00022  PERFORM", "00023  └─'OLDSUB'"}},
   };
   for (const auto& c : kCases) {
     for (bool tag_jump : {false, true}) {
@@ -143,45 +132,27 @@ TEST(Brief, EachSectionExpandedOnce) {
        "SHARED.CBL",
        {},
        "0014",
-       {"MAIN-SEC",
-        "├─INIT-SEC",
-        "│   └─ERR-SEC",
-        "│        ├─'ABEND'",
-        "│        └─LOG-PARA",
-        "├─WORK-SEC",
-        "│   ├─CALC-PARA",
-        "│   └─ERR-SEC",
-        "│        ├─'ABEND'",
-        "│        └─LOG-PARA",
-        "└─TERM-SEC",
-        "     └─ERR-SEC",
-        "          ├─'ABEND'",
-        "          └─LOG-PARA"}},
+       {"MAIN-SEC", "├─INIT-SEC", "│   └─ERR-SEC", "│        ├─'ABEND'",
+        "│        └─LOG-PARA", "├─WORK-SEC", "│   ├─CALC-PARA", "│   └─ERR-SEC",
+        "│        ├─'ABEND'", "│        └─LOG-PARA", "└─TERM-SEC",
+        "     └─ERR-SEC", "          ├─'ABEND'", "          └─LOG-PARA"}},
       // Chart line 4 (the heading is line 1) is ERR-SEC's first drawing.
       {"a section performed from three places",
        "SHARED.CBL",
        {"--brief"},
        "0014",
-       {"MAIN-SEC",
-        "├─INIT-SEC",
-        "│   └─ERR-SEC",
-        "│        ├─'ABEND'",
-        "│        └─LOG-PARA",
-        "├─WORK-SEC",
-        "│   ├─CALC-PARA",
-        "│   └─ERR-SEC [see 00004]",
-        "└─TERM-SEC",
+       {"MAIN-SEC", "├─INIT-SEC", "│   └─ERR-SEC", "│        ├─'ABEND'",
+        "│        └─LOG-PARA", "├─WORK-SEC", "│   ├─CALC-PARA",
+        "│   └─ERR-SEC [see 00004]", "└─TERM-SEC",
         "     └─ERR-SEC [see 00004]"}},
       {"under /T the reference keeps the tag of the section's header",
        "SHARED.CBL",
        {"/T", "--brief"},
        "0014",
-       {"SHARED.CBL 00004  MAIN-SEC",
-        "SHARED.CBL 00009  ├─INIT-SEC",
+       {"SHARED.CBL 00004  MAIN-SEC", "SHARED.CBL 00009  ├─INIT-SEC",
         "SHARED.CBL 00016  │   └─ERR-SEC",
         "SHARED.CBL 00017  │        ├─'ABEND'",
-        "SHARED.CBL 00018  │        └─LOG-PARA",
-        "SHARED.CBL 00011  ├─WORK-SEC",
+        "SHARED.CBL 00018  │        └─LOG-PARA", "SHARED.CBL 00011  ├─WORK-SEC",
         "SHARED.CBL 00012  │   ├─CALC-PARA",
         "SHARED.CBL 00016  │   └─ERR-SEC [see 00004]",
         "SHARED.CBL 00021  └─TERM-SEC",
@@ -192,37 +163,26 @@ TEST(Brief, EachSectionExpandedOnce) {
        "SHARED.CBL",
        {"--brief", "/H:INIT-SEC.L"},
        "0014",
-       {"MAIN-SEC",
-        "├─INIT-SEC",
-        "├─WORK-SEC",
-        "│   ├─CALC-PARA",
-        "│   └─ERR-SEC",
-        "│        ├─'ABEND'",
-        "│        └─LOG-PARA",
-        "└─TERM-SEC",
-        "     └─ERR-SEC [see 00006]"}},
-      {"a plain hide list", "SHARED.CBL",
+       {"MAIN-SEC", "├─INIT-SEC", "├─WORK-SEC", "│   ├─CALC-PARA",
+        "│   └─ERR-SEC", "│        ├─'ABEND'", "│        └─LOG-PARA",
+        "└─TERM-SEC", "     └─ERR-SEC [see 00006]"}},
+      {"a plain hide list",
+       "SHARED.CBL",
        {"/H:LOG-PARA,CALC-PARA", "--brief"},
        "0012",
-       {"MAIN-SEC",
-        "├─INIT-SEC",
-        "│   └─ERR-SEC",
-        "│        └─'ABEND'",
-        "├─WORK-SEC",
-        "│   └─ERR-SEC [see 00004]",
-        "└─TERM-SEC",
+       {"MAIN-SEC", "├─INIT-SEC", "│   └─ERR-SEC", "│        └─'ABEND'",
+        "├─WORK-SEC", "│   └─ERR-SEC [see 00004]", "└─TERM-SEC",
         "     └─ERR-SEC [see 00004]"}},
       // RECUR.CBL: MAIN-SEC performs LOOP-SEC, which performs NEXT-SEC,
       // which performs LOOP-SEC again. Drawn in full, the loop runs into
       // the depth limit; with --brief the second LOOP-SEC refers to the
       // first.
       {"recursion", "RECUR.CBL", {}, "0006", {}},
-      {"recursion, brief", "RECUR.CBL",
+      {"recursion, brief",
+       "RECUR.CBL",
        {"--brief"},
        "0006",
-       {"MAIN-SEC",
-        "└─LOOP-SEC",
-        "     └─NEXT-SEC",
+       {"MAIN-SEC", "└─LOOP-SEC", "     └─NEXT-SEC",
         "          └─LOOP-SEC [see 00003]"}},
   };
   for (const auto& c : kCases) {

@@ -128,14 +128,17 @@ TEST(GraphJson, LegacyDocumentAgreesWithTheChart) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.path);
     TempDir dir;
-    std::string name = std::string(c.path).substr(std::string(c.path).rfind('/') + 1);
+    std::string name =
+        std::string(c.path).substr(std::string(c.path).rfind('/') + 1);
     dir.Write(name, ReadSource(c.path));
     RunResult chart = RunOn(dir, {name});
     ASSERT_EQ(chart.exit_status, 0);
     RunResult json = RunOn(dir, {"--graph=json", name});
     ASSERT_EQ(json.exit_status, 0);
-    std::vector<std::string> argv = {"python3", kGraphData + "chart_against_json.py",
-                                     dir / (name.substr(0, name.size() - 3) + "HRC")};
+    std::vector<std::string> argv = {"python3",
+                                     kGraphData + "chart_against_json.py",
+                                     dir / (name.substr(0, name.size() - 3) +
+                                            "HRC")};
     argv.insert(argv.end(), c.json_only.begin(), c.json_only.end());
     FilterResult r = RunFilter(argv, json.out);
     EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
@@ -223,7 +226,8 @@ TEST(GraphForms, ProgramsThatCallEachOther) {
     dir.Write("PROGA.cbl", ReadSource("src/testdata/graph/PROGA.cbl"));
     dir.Write("PROGB.cbl", ReadSource("src/testdata/graph/PROGB.cbl"));
     auto run = [&](const char* format) {
-      std::vector<std::string> args = {std::string("--graph=") + format, "PROG*.cbl"};
+      std::vector<std::string> args = {std::string("--graph=") + format,
+                                       "PROG*.cbl"};
       if (modern) args.push_back("--modern");
       RunResult r = RunOn(dir, args);
       EXPECT_EQ(r.exit_status, 0) << format;
@@ -244,24 +248,31 @@ TEST(GraphForms, ProgramsThatCallEachOther) {
               "PROGB.cbl B-MAIN B-STEP None\n"
               "PROGB.cbl B-STEP 'PROGA' PROGA\n"
               "PROGB.cbl B-STEP 'PRINTER' None\n");
-    FilterResult of_json = RunFilter(
-        {"python3", kSource + "/src/graph/testdata/graph_of_json.py"}, run("json"));
+    FilterResult of_json =
+        RunFilter({"python3", kSource + "/src/graph/testdata/graph_of_json.py"},
+                  run("json"));
     FilterResult dot_json = RunFilter({"dot", "-Tjson"}, run("dot"));
-    FilterResult of_dot = RunFilter(
-        {"python3", kSource + "/src/graph/testdata/graph_of_dot.py"}, dot_json.out);
+    FilterResult of_dot =
+        RunFilter({"python3", kSource + "/src/graph/testdata/graph_of_dot.py"},
+                  dot_json.out);
     EXPECT_EQ(of_json.err + of_dot.err, "");
     EXPECT_EQ(of_dot.out, of_json.out);
     // The calls go to the entry of the other program: MAIN-SEC and B-MAIN.
     const std::string a = modern ? "PROGA (PROGA.cbl)" : "PROGA.cbl";
     const std::string b = modern ? "PROGB (PROGB.cbl)" : "PROGB.cbl";
-    EXPECT_NE(of_json.out.find("E\t" + a + "\tMAIN-SEC\t" + b + "\tB-MAIN\t\tcall\n"),
-              std::string::npos) << of_json.out;
-    EXPECT_NE(of_json.out.find("E\t" + b + "\tB-STEP\t" + a + "\tMAIN-SEC\t\tcall\n"),
-              std::string::npos) << of_json.out;
+    EXPECT_NE(of_json.out.find("E\t" + a + "\tMAIN-SEC\t" + b +
+                               "\tB-MAIN\t\tcall\n"),
+              std::string::npos)
+        << of_json.out;
+    EXPECT_NE(of_json.out.find("E\t" + b + "\tB-STEP\t" + a +
+                               "\tMAIN-SEC\t\tcall\n"),
+              std::string::npos)
+        << of_json.out;
     if (!MermaidPackages().empty()) {
-      FilterResult of_mermaid = RunFilter(
-          {"node", kSource + "/src/graph/testdata/parse_mermaid.mjs", MermaidPackages()},
-          run("mermaid"));
+      FilterResult of_mermaid =
+          RunFilter({"node", kSource + "/src/graph/testdata/parse_mermaid.mjs",
+                     MermaidPackages()},
+                    run("mermaid"));
       EXPECT_EQ(of_mermaid.err, "");
       EXPECT_EQ(of_mermaid.out, of_json.out);
     }
@@ -279,7 +290,8 @@ TEST(GraphForms, ToolsReadEveryForm) {
   for (bool modern : {false, true}) {
     SCOPED_TRACE(modern ? "modern" : "legacy");
     auto run = [&](const char* format) {
-      std::vector<std::string> args = {std::string("--graph=") + format, "*.cbl"};
+      std::vector<std::string> args = {std::string("--graph=") + format,
+                                       "*.cbl"};
       if (modern) args.push_back("--modern");
       RunResult r = RunOn(f.dir, args);
       EXPECT_EQ(r.exit_status, 0) << format;
@@ -291,18 +303,19 @@ TEST(GraphForms, ToolsReadEveryForm) {
     EXPECT_EQ(svg.exit_status, 0);
     EXPECT_EQ(svg.err, "");
     for (const std::string& document : {svg.out, run("svg")}) {
-      FilterResult xml = RunFilter(
-          {"python3", "-c",
-           "import sys, xml.etree.ElementTree as E\n"
-           "root = E.fromstring(sys.stdin.buffer.read())\n"
-           "print(root.tag)\n"},
-          document);
+      FilterResult xml =
+          RunFilter({"python3", "-c",
+                     "import sys, xml.etree.ElementTree as E\n"
+                     "root = E.fromstring(sys.stdin.buffer.read())\n"
+                     "print(root.tag)\n"},
+                    document);
       EXPECT_EQ(xml.out, "{http://www.w3.org/2000/svg}svg\n") << xml.err;
     }
     if (!MermaidPackages().empty()) {
-      FilterResult mermaid = RunFilter(
-          {"node", kSource + "/src/graph/testdata/parse_mermaid.mjs", MermaidPackages()},
-          run("mermaid"));
+      FilterResult mermaid =
+          RunFilter({"node", kSource + "/src/graph/testdata/parse_mermaid.mjs",
+                     MermaidPackages()},
+                    run("mermaid"));
       EXPECT_EQ(mermaid.exit_status, 0) << mermaid.err;
     }
     EXPECT_EQ(Charts(f.dir), std::vector<std::string>{});
@@ -319,8 +332,9 @@ TEST(GraphForms, SvgWithoutDot) {
                       {"LC_ALL=C", "PATH=" + empty.path()});
   EXPECT_EQ(r.exit_status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(AfterBanner(r.err),
-            "trevica: --graph=svg needs Graphviz's dot (Debian package graphviz)\n");
+  EXPECT_EQ(
+      AfterBanner(r.err),
+      "trevica: --graph=svg needs Graphviz's dot (Debian package graphviz)\n");
   EXPECT_EQ(Charts(dir), std::vector<std::string>{});
 }
 
@@ -334,67 +348,70 @@ TEST(Callers, ReverseTrees) {
     const char* source;
     std::vector<std::string> args;
     const char* locale;
-    std::vector<std::string> lines;  // UTF-8; the console of LC_ALL=C is Shift-JIS
+    std::vector<std::string>
+        lines;  // UTF-8; the console of LC_ALL=C is Shift-JIS
   } kCases[] = {
-      {"a section performed from three sections", "legacy/SHARED.CBL",
-       "SHARED.CBL", {"--callers=ERR-SEC", "/T"}, "LC_ALL=C",
-       {"SHARED.CBL ====== callers of ERR-SEC",
-        "SHARED.CBL 00016  ERR-SEC",
-        "SHARED.CBL 00010  ├─INIT-SEC",
-        "SHARED.CBL 00005  │   └─MAIN-SEC",
-        "SHARED.CBL 00013  ├─WORK-SEC",
-        "SHARED.CBL 00006  │   └─MAIN-SEC",
-        "SHARED.CBL 00022  └─TERM-SEC",
-        "SHARED.CBL 00007       └─MAIN-SEC"}},
-      {"a repeated PERFORM", "legacy/LOOPS.CBL", "LOOPS.CBL",
-       {"--callers=STEP-PARA", "/T"}, "LC_ALL=C",
-       {"LOOPS.CBL ====== callers of STEP-PARA",
-        "LOOPS.CBL 00015  STEP-PARA",
-        "LOOPS.CBL 00015  ├─MAIN-SEC",
-        "LOOPS.CBL 00019  └─STEP-SEC",
-        "LOOPS.CBL 00006       └─MAIN-SEC(+1)"}},
-      {"recursion", "legacy/RECUR.CBL", "RECUR.CBL", {"--callers=LOOP-SEC"},
+      {"a section performed from three sections",
+       "legacy/SHARED.CBL",
+       "SHARED.CBL",
+       {"--callers=ERR-SEC", "/T"},
        "LC_ALL=C",
-       {"RECUR.CBL ====== callers of LOOP-SEC",
-        "LOOP-SEC",
-        "├─MAIN-SEC",
-        "└─NEXT-SEC",
-        "     └─LOOP-SEC(R)"}},
-      {"modern, paragraphs, a THRU range", "modern/CICSPGM.cbl",
-       "CICSPGM.cbl", {"--modern", "--callers=send-map", "/T"}, "LC_ALL=C",
+       {"SHARED.CBL ====== callers of ERR-SEC", "SHARED.CBL 00016  ERR-SEC",
+        "SHARED.CBL 00010  ├─INIT-SEC", "SHARED.CBL 00005  │   └─MAIN-SEC",
+        "SHARED.CBL 00013  ├─WORK-SEC", "SHARED.CBL 00006  │   └─MAIN-SEC",
+        "SHARED.CBL 00022  └─TERM-SEC", "SHARED.CBL 00007       └─MAIN-SEC"}},
+      {"a repeated PERFORM",
+       "legacy/LOOPS.CBL",
+       "LOOPS.CBL",
+       {"--callers=STEP-PARA", "/T"},
+       "LC_ALL=C",
+       {"LOOPS.CBL ====== callers of STEP-PARA", "LOOPS.CBL 00015  STEP-PARA",
+        "LOOPS.CBL 00015  ├─MAIN-SEC", "LOOPS.CBL 00019  └─STEP-SEC",
+        "LOOPS.CBL 00006       └─MAIN-SEC(+1)"}},
+      {"recursion",
+       "legacy/RECUR.CBL",
+       "RECUR.CBL",
+       {"--callers=LOOP-SEC"},
+       "LC_ALL=C",
+       {"RECUR.CBL ====== callers of LOOP-SEC", "LOOP-SEC", "├─MAIN-SEC",
+        "└─NEXT-SEC", "     └─LOOP-SEC(R)"}},
+      {"modern, paragraphs, a THRU range",
+       "modern/CICSPGM.cbl",
+       "CICSPGM.cbl",
+       {"--modern", "--callers=send-map", "/T"},
+       "LC_ALL=C",
        {"CICSPGM.cbl CICSPGM ====== callers of SEND-MAP",
-        "CICSPGM.cbl 00027  SEND-MAP",
-        "CICSPGM.cbl 00012  ├─MAIN-PARA",
+        "CICSPGM.cbl 00027  SEND-MAP", "CICSPGM.cbl 00012  ├─MAIN-PARA",
         "CICSPGM.cbl 00020  ├─PROCESS-KEY",
-        "CICSPGM.cbl 00010  │   └─MAIN-PARA",
-        "CICSPGM.cbl 00024  └─READ-FILE",
+        "CICSPGM.cbl 00010  │   └─MAIN-PARA", "CICSPGM.cbl 00024  └─READ-FILE",
         // Its callers are listed on line 4 of the view already.
         "CICSPGM.cbl 00016       └─PROCESS-KEY [see 00004]"}},
       // A paragraph is reached through its section too; the names of a
       // UTF-8 source reach a UTF-8 console unchanged.
-      {"modern, UTF-8 names", "modern/JPSEC.cbl", "JPSEC.cbl",
-       {"--modern", "--callers=S030-10", "/T"}, "LC_ALL=C.UTF-8",
-       {"JPSEC.cbl JPSEC ====== callers of S030-10",
-        "JPSEC.cbl 00024  S030-10",
-        "JPSEC.cbl 00019  ├─S020-10(+1)",
-        "JPSEC.cbl 00007  │   ├─S000-10",
+      {"modern, UTF-8 names",
+       "modern/JPSEC.cbl",
+       "JPSEC.cbl",
+       {"--modern", "--callers=S030-10", "/T"},
+       "LC_ALL=C.UTF-8",
+       {"JPSEC.cbl JPSEC ====== callers of S030-10", "JPSEC.cbl 00024  S030-10",
+        "JPSEC.cbl 00019  ├─S020-10(+1)", "JPSEC.cbl 00007  │   ├─S000-10",
         "JPSEC.cbl 00004  │   │   └─S000-主処理",
         "JPSEC.cbl 00017  │   └─S020-明細処理",
         "JPSEC.cbl 00023  └─S030-帳票出力"}},
-      {"modern, UTF-8 names, C locale", "modern/JPSEC.cbl", "JPSEC.cbl",
-       {"--modern", "--callers=S020-10"}, "LC_ALL=C",
-       {"JPSEC.cbl JPSEC ====== callers of S020-10",
-        "S020-10",
-        "├─S000-10",
-        "│   └─S000-主処理",
-        "└─S020-明細処理"}},
-      {"a called program", "modern/CICSPGM.cbl", "CICSPGM.cbl",
-       {"--modern", "--callers='DBREAD'"}, "LC_ALL=C",
-       {"CICSPGM.cbl CICSPGM ====== callers of 'DBREAD'",
-        "'DBREAD'",
-        "└─READ-FILE",
-        "     └─PROCESS-KEY",
-        "          └─MAIN-PARA"}},
+      {"modern, UTF-8 names, C locale",
+       "modern/JPSEC.cbl",
+       "JPSEC.cbl",
+       {"--modern", "--callers=S020-10"},
+       "LC_ALL=C",
+       {"JPSEC.cbl JPSEC ====== callers of S020-10", "S020-10", "├─S000-10",
+        "│   └─S000-主処理", "└─S020-明細処理"}},
+      {"a called program",
+       "modern/CICSPGM.cbl",
+       "CICSPGM.cbl",
+       {"--modern", "--callers='DBREAD'"},
+       "LC_ALL=C",
+       {"CICSPGM.cbl CICSPGM ====== callers of 'DBREAD'", "'DBREAD'",
+        "└─READ-FILE", "     └─PROCESS-KEY", "          └─MAIN-PARA"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);

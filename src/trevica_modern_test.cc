@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support/cobol_source.h"
 #include "test_support/box_drawing.h"
+#include "test_support/cobol_source.h"
 #include "test_support/temp_dir.h"
 #include "textio/utf8_to_cp932.h"
 
@@ -76,16 +76,11 @@ const std::vector<std::string> kCicsChart = {
 // freepgm.cob: free format, lower case, a nested program; a node's tag is
 // its header's line, a leaf's the line of the statement.
 const std::vector<std::string> kFreeChart = {
-    "freepgm.cob ====== freepgm 4 links",
-    "freepgm.cob 00005  main-logic",
-    "freepgm.cob 00010  ├─load-data",
-    "freepgm.cob 00012  │   └─show-it",
-    "freepgm.cob 00007  ├─\"helper\"",
-    "freepgm.cob 00012  └─show-it",
-    "freepgm.cob ====== helper 2 links",
-    "freepgm.cob 00017  helper",
-    "freepgm.cob 00020  └─step-one",
-    "freepgm.cob 00021       └─'lister'",
+    "freepgm.cob ====== freepgm 4 links", "freepgm.cob 00005  main-logic",
+    "freepgm.cob 00010  ├─load-data",     "freepgm.cob 00012  │   └─show-it",
+    "freepgm.cob 00007  ├─\"helper\"",    "freepgm.cob 00012  └─show-it",
+    "freepgm.cob ====== helper 2 links",  "freepgm.cob 00017  helper",
+    "freepgm.cob 00020  └─step-one",      "freepgm.cob 00021       └─'lister'",
 };
 
 // JPSEC.cbl: sections in the Japanese style, each performed as the range
@@ -114,32 +109,50 @@ std::vector<std::string> Named(std::vector<std::string> lines,
 TEST(ModernRun, WholeCharts) {
   const struct {
     const char* label;
-    const char* source;   // as written in the temporary directory
+    const char* source;  // as written in the temporary directory
     const char* fixture;
-    bool sjis_source;     // the fixture converted to Shift-JIS
+    bool sjis_source;  // the fixture converted to Shift-JIS
     std::vector<std::string> args;
     std::vector<std::string> chart;  // UTF-8
   } kCases[] = {
-      {"paragraphs and CICS", "CICSPGM.cbl", "CICSPGM.cbl", false, {},
+      {"paragraphs and CICS",
+       "CICSPGM.cbl",
+       "CICSPGM.cbl",
+       false,
+       {},
        kCicsChart},
-      {"free format, lower case, nested programs, /T", "freepgm.cob",
-       "freepgm.cob", false, {"/T"}, kFreeChart},
-      {"free format named by --free", "freepgm.cob", "freepgm.cob", false,
-       {"/T", "--free"}, kFreeChart},
-      {"Japanese sections, UTF-8 names", "JPSEC.cbl", "JPSEC.cbl", false,
-       {"/T"}, Named(kJapaneseChart, "JPSEC.cbl")},
-      {"Japanese sections, Shift-JIS names", "JPSJIS.cbl", "JPSEC.cbl", true,
-       {"/T"}, Named(kJapaneseChart, "JPSJIS.cbl")},
+      {"free format, lower case, nested programs, /T",
+       "freepgm.cob",
+       "freepgm.cob",
+       false,
+       {"/T"},
+       kFreeChart},
+      {"free format named by --free",
+       "freepgm.cob",
+       "freepgm.cob",
+       false,
+       {"/T", "--free"},
+       kFreeChart},
+      {"Japanese sections, UTF-8 names",
+       "JPSEC.cbl",
+       "JPSEC.cbl",
+       false,
+       {"/T"},
+       Named(kJapaneseChart, "JPSEC.cbl")},
+      {"Japanese sections, Shift-JIS names",
+       "JPSJIS.cbl",
+       "JPSEC.cbl",
+       true,
+       {"/T"},
+       Named(kJapaneseChart, "JPSJIS.cbl")},
       {".L stops below the name; a plain name leaves its unit out",
-       "CICSPGM.cbl", "CICSPGM.cbl", false, {"/H:SEND-MAP.L,OLD-PARA"},
-       {"CICSPGM.cbl ====== CICSPGM 8 links",
-        "MAIN-PARA",
-        "├─PROCESS-KEY",
-        "│   ├─READ-FILE THRU READ-FILE-EXIT",
-        "│   │   ├─'DBREAD'",
-        "│   │   └─SEND-MAP",
-        "│   ├─'ADMPGM'",
-        "│   └─SEND-MAP",
+       "CICSPGM.cbl",
+       "CICSPGM.cbl",
+       false,
+       {"/H:SEND-MAP.L,OLD-PARA"},
+       {"CICSPGM.cbl ====== CICSPGM 8 links", "MAIN-PARA", "├─PROCESS-KEY",
+        "│   ├─READ-FILE THRU READ-FILE-EXIT", "│   │   ├─'DBREAD'",
+        "│   │   └─SEND-MAP", "│   ├─'ADMPGM'", "│   └─SEND-MAP",
         "└─SEND-MAP"}},
   };
   for (const auto& c : kCases) {
@@ -217,7 +230,6 @@ TEST(ModernRun, FilesWithoutAChart) {
   }
 }
 
-
 TEST(ModernRun, EachFileIsReadAsItIsAtItsTurn) {
   // --modern reads the files of a run ahead of their turn, but not with
   // fewer than 256 descriptors allowed: either way a file comes out as it
@@ -239,7 +251,8 @@ TEST(ModernRun, EachFileIsReadAsItIsAtItsTurn) {
   };
   const std::vector<std::string> runs[] = {
       {"--modern", "*.CBL"},
-      {"--modern", "/T", "A.CBL", "B.CBL", "Q.CBL", "A.HRC", "*.cob", "P1*.CBL"},
+      {"--modern", "/T", "A.CBL", "B.CBL", "Q.CBL", "A.HRC", "*.cob",
+       "P1*.CBL"},
   };
   for (const std::vector<std::string>& args : runs) {
     SCOPED_TRACE(args[1]);

@@ -63,7 +63,8 @@ TerminalRun RunOnTerminal(const std::string& cwd,
     setenv("LC_ALL", locale.c_str(), 1);
     setenv("TERM", "xterm", 1);
     std::vector<char*> argv = {const_cast<char*>(TREVICA_EXE)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+      argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(TREVICA_EXE, argv.data());
     _exit(127);
@@ -74,7 +75,8 @@ TerminalRun RunOnTerminal(const std::string& cwd,
   char buf[4096];
   bool exited = false;
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!exited) {
     pollfd p = {master, POLLIN, 0};
     if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
@@ -173,7 +175,8 @@ TEST(TrevicaTerminal, Utf8TerminalShowsTheChartsColumnsWithoutTrailingSpaces) {
         EXPECT_FALSE(line.empty()) << run.out;
         EXPECT_NE(line.back(), ' ') << line;
       }
-      EXPECT_EQ(lines[0].rfind("TREVICA(COBOL Source Analyzer) version ", 0), 0u);
+      EXPECT_EQ(lines[0].rfind("TREVICA(COBOL Source Analyzer) version ", 0),
+                0u);
       EXPECT_EQ(lines[3], "======= Used number of LINK-TBL =0010/1000");
       for (std::size_t i = 1; i < chart.size(); ++i) {
         const std::string& shown = lines[3 + i];
@@ -183,7 +186,8 @@ TEST(TrevicaTerminal, Utf8TerminalShowsTheChartsColumnsWithoutTrailingSpaces) {
       }
       EXPECT_EQ(lines.back(), "メインのみ（ＣＡＬＬ無し）");
       // Only what the terminal shows is widened: the chart file is not.
-      EXPECT_EQ(chart[2].substr(tag_jump ? 17 : 0, 4), "\x84\xA5\x84\x9F");  // ├─
+      EXPECT_EQ(chart[2].substr(tag_jump ? 17 : 0, 4),
+                "\x84\xA5\x84\x9F");  // ├─
       // The width of the window changes nothing.
       if (first_out.empty())
         first_out = run.out;
@@ -210,7 +214,8 @@ TEST(TrevicaTerminal, ByteTerminalLosesOnlyTrailingSpaces) {
   const std::vector<std::string> chart = Lines(dir.Read("PROG1.HRC"));
   ASSERT_EQ(lines.size(), 3 + 1 + (chart.size() - 1) + 1) << run.out;
   for (const std::string& line : lines) EXPECT_NE(line.back(), ' ') << line;
-  for (std::size_t i = 1; i < chart.size(); ++i) EXPECT_EQ(lines[3 + i], chart[i]);
+  for (std::size_t i = 1; i < chart.size(); ++i)
+    EXPECT_EQ(lines[3 + i], chart[i]);
 }
 
 }  // namespace

@@ -35,9 +35,8 @@ std::string BannerLine1() {
 }
 const std::string kBannerLine1 = BannerLine1();
 const std::string kBanner =
-    kBannerLine1 + "\n" +
-    Fixed(36, "Reports: the project's issue tracker", 7) + "\n" +
-    Fixed(36, "Manual: man trevica, or trevica /?", 9) + "\n";
+    kBannerLine1 + "\n" + Fixed(36, "Reports: the project's issue tracker", 7) +
+    "\n" + Fixed(36, "Manual: man trevica, or trevica /?", 9) + "\n";
 
 // The usage text: leading spaces, text and trailing spaces of each line,
 // and the width that they make.
@@ -67,7 +66,6 @@ std::string Usage() {
   return out;
 }
 
-
 // What one charted file leaves: its chart file and its console lines.
 struct Expected {
   std::string chart;
@@ -75,8 +73,8 @@ struct Expected {
 
   void Heading(const std::string& name, const char* count) {
     chart += name + " ====== Used number of LINK-TBL =" + count + "/1000\n";
-    console += std::string("======= Used number of LINK-TBL =") + count +
-               "/1000\n";
+    console +=
+        std::string("======= Used number of LINK-TBL =") + count + "/1000\n";
   }
   void Line(const std::string& text) {
     chart += text + "\n";
@@ -87,8 +85,8 @@ struct Expected {
 
 // A small program: section |root| performs |callee|.
 std::string SmallProgram(const std::string& root, const std::string& callee) {
-  return Cobol({"PROCEDURE DIVISION.", root + " SECTION.",
-                "PERFORM " + callee + "."});
+  return Cobol(
+      {"PROCEDURE DIVISION.", root + " SECTION.", "PERFORM " + callee + "."});
 }
 Expected SmallChart(const std::string& name, const std::string& root,
                     const std::string& callee) {
@@ -174,8 +172,7 @@ TEST(TrevicaRun, WorkedExample) {
     EXPECT_EQ(r.out, kBanner + e.console);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.Read("PROG1.HRC"), e.chart);
-    EXPECT_EQ(dir.List(),
-              (std::vector<std::string>{"PROG1.CBL", "PROG1.HRC"}));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROG1.CBL", "PROG1.HRC"}));
   }
 }
 
@@ -245,16 +242,15 @@ TEST(TrevicaRun, Utf8Console) {
   auto line = [](const std::string& utf8, std::size_t sjis_size) {
     return utf8 + std::string(150 - sjis_size, ' ') + "\n";
   };
-  std::string want = kBanner + "======= Used number of LINK-TBL =0010/1000\n" +
-                     line("MAIN-SEC", 8) +
-                     line("\u251C\u2500INIT-SEC", 12) +
-                     line("\u2502   \u2514\u2500OPEN-FILES", 19) +
-                     line("\u251C\u2500PROC-SEC(+1)", 16) +
-                     line("\u2502   \u2514\u2500CALC-PARA", 18) +
-                     line("\u2514\u2500'SUBPROG'", 13) +
-                     line("OLD-SEC", 7) +
-                     "\u30E1\u30A4\u30F3\u306E\u307F\uFF08\uFF23\uFF21\uFF2C"
-                     "\uFF2C\u7121\u3057\uFF09\n";  // メインのみ（ＣＡＬＬ無し）
+  std::string want =
+      kBanner + "======= Used number of LINK-TBL =0010/1000\n" +
+      line("MAIN-SEC", 8) + line("\u251C\u2500INIT-SEC", 12) +
+      line("\u2502   \u2514\u2500OPEN-FILES", 19) +
+      line("\u251C\u2500PROC-SEC(+1)", 16) +
+      line("\u2502   \u2514\u2500CALC-PARA", 18) +
+      line("\u2514\u2500'SUBPROG'", 13) + line("OLD-SEC", 7) +
+      "\u30E1\u30A4\u30F3\u306E\u307F\uFF08\uFF23\uFF21\uFF2C"
+      "\uFF2C\u7121\u3057\uFF09\n";  // メインのみ（ＣＡＬＬ無し）
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, want);
   EXPECT_EQ(dir.Read("PROG1.HRC"), WorkedChart(false).chart);
@@ -271,7 +267,8 @@ TEST(TrevicaRun, Utf8Console) {
   std::string chart = name.substr(0, name.size() - 3) + "HRC";
   // The heading is a chart record too: the whole name, then the text cut
   // at byte 150.
-  std::string heading = (name + " ====== Used number of LINK-TBL =0002/1000").substr(0, 150);
+  std::string heading =
+      (name + " ====== Used number of LINK-TBL =0002/1000").substr(0, 150);
   EXPECT_EQ(dir.Read(chart),
             heading + "\n" + name + " 00002  M\n" + name + " 00003  \x84\n");
 }
@@ -403,14 +400,13 @@ TEST(TrevicaRun, SourceThatCannotBeOpened) {
   ProcessSetup setup;
   setup.args = {"*.CBL"};
   setup.cwd = dir.path();
-  setup.shell_prefix =
-      "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  setup.shell_prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
   RunResult r = RunTrevicaProcess(setup);
   Expected a = SmallChart("A.CBL", "FIRST", "X");
   Expected c = SmallChart("C.CBL", "THIRD", "Z");
   EXPECT_EQ(r.exit_status, 2);
-  EXPECT_EQ(r.out, kBanner + a.console + " >>> Terget File is not OPEN (37)-\n" +
-                       c.console);
+  EXPECT_EQ(r.out, kBanner + a.console +
+                       " >>> Terget File is not OPEN (37)-\n" + c.console);
   EXPECT_EQ(dir.Read("A.HRC"), a.chart);
   EXPECT_EQ(dir.Read("C.HRC"), c.chart);
   EXPECT_FALSE(dir.Exists("B.HRC"));
@@ -439,8 +435,8 @@ TEST(TrevicaRun, DirectoryThatCannotBeListed) {
 // process may make no thread (a process-count limit), it is scanned in order
 // with the same chart and console.
 TEST(TrevicaRun, LargeSourceWithoutThreads) {
-  if (access("/usr/bin/setpriv", X_OK) != 0 || access("/usr/bin/prlimit", X_OK) != 0 ||
-      getuid() != 0)
+  if (access("/usr/bin/setpriv", X_OK) != 0 ||
+      access("/usr/bin/prlimit", X_OK) != 0 || getuid() != 0)
     GTEST_SKIP() << "needs root, setpriv and prlimit to run as another user";
   if (kAddressSanitizer)
     GTEST_SKIP() << "the leak check at exit needs a thread of its own";
@@ -448,9 +444,11 @@ TEST(TrevicaRun, LargeSourceWithoutThreads) {
   for (int s = 0; s < 200; ++s) {
     lines.push_back("S" + std::to_string(s) + " SECTION.");
     for (int k = 0; k < 60; ++k) {
-      lines.push_back("    MOVE FIELD-A TO FIELD-B OF RECORD-" + std::to_string(k) + ".");
+      lines.push_back("    MOVE FIELD-A TO FIELD-B OF RECORD-" +
+                      std::to_string(k) + ".");
       if (k % 10 == 0 && s % 10 != 9)
-        lines.push_back("    PERFORM S" + std::to_string(s + 1 + k / 10 % 3) + ".");
+        lines.push_back("    PERFORM S" + std::to_string(s + 1 + k / 10 % 3) +
+                        ".");
     }
   }
   std::string source = Cobol(lines);
@@ -494,8 +492,7 @@ TEST(TrevicaRun, CommandLines) {
     return e.console;
   };
   const std::string kNotFound = ">>>>> Tirget File not Found\n";
-  const std::string kUnknown =
-      "\nTry 'trevica --help' for more information.\n";
+  const std::string kUnknown = "\nTry 'trevica --help' for more information.\n";
   const struct {
     const char* label;
     std::vector<std::string> args;
@@ -505,36 +502,78 @@ TEST(TrevicaRun, CommandLines) {
     std::vector<std::string> charts;  // the .HRC files left, sorted
     bool no_banner = false;
   } kCases[] = {
-      {"a shell-expanded list with /T after it", {"A.CBL", "B.CBL", "/T"}, 0,
-       tagged("A.CBL", "FIRST", "X") + tagged("B.CBL", "SECOND", "Y"), "",
+      {"a shell-expanded list with /T after it",
+       {"A.CBL", "B.CBL", "/T"},
+       0,
+       tagged("A.CBL", "FIRST", "X") + tagged("B.CBL", "SECOND", "Y"),
+       "",
        {"A.HRC", "B.HRC"}},
-      {"targets in the order given", {"B.CBL", "A.CBL"}, 0, kB + kA, "",
+      {"targets in the order given",
+       {"B.CBL", "A.CBL"},
+       0,
+       kB + kA,
+       "",
        {"A.HRC", "B.HRC"}},
-      {"an option first", {"/t", "A.CBL"}, 0, tagged("A.CBL", "FIRST", "X"),
-       "", {"A.HRC"}},
-      {"a pattern and a directory", {"*.CBL", "sub/*.CBL"}, 0, kA + kB + kC, "",
+      {"an option first",
+       {"/t", "A.CBL"},
+       0,
+       tagged("A.CBL", "FIRST", "X"),
+       "",
+       {"A.HRC"}},
+      {"a pattern and a directory",
+       {"*.CBL", "sub/*.CBL"},
+       0,
+       kA + kB + kC,
+       "",
        {"A.HRC", "B.HRC", "sub/C.HRC"}},
       {"a target that matches nothing goes on to the next",
-       {"NONE.CBL", "A.CBL"}, 1, kNotFound + kA, "", {"A.HRC"}},
+       {"NONE.CBL", "A.CBL"},
+       1,
+       kNotFound + kA,
+       "",
+       {"A.HRC"}},
       {"options but no target", {"/T", "/H:X"}, 1, kNotFound, "", {}},
-      {"an unknown option", {"A.CBL", "--frobnicate"}, 2, "",
-       "trevica: unknown option '--frobnicate'" + kUnknown, {}, true},
-      {"a dash option before the target", {"-x", "A.CBL"}, 2, "",
-       "trevica: unknown option '-x'" + kUnknown, {}, true},
-      {"after --, a dash name is a target", {"--", "-x.CBL"}, 1, kNotFound,
-       "", {}},
+      {"an unknown option",
+       {"A.CBL", "--frobnicate"},
+       2,
+       "",
+       "trevica: unknown option '--frobnicate'" + kUnknown,
+       {},
+       true},
+      {"a dash option before the target",
+       {"-x", "A.CBL"},
+       2,
+       "",
+       "trevica: unknown option '-x'" + kUnknown,
+       {},
+       true},
+      {"after --, a dash name is a target",
+       {"--", "-x.CBL"},
+       1,
+       kNotFound,
+       "",
+       {}},
       {"an absolute path is a target", {"@/A.CBL"}, 0, kA, "", {"A.HRC"}},
-      {"two sources, one chart file", {"A.CBL", "A.COB"}, 0, kA + kACob,
+      {"two sources, one chart file",
+       {"A.CBL", "A.COB"},
+       0,
+       kA + kACob,
        "trevica: A.HRC was written twice in this run; it now holds the chart "
        "of A.COB\n",
        {"A.HRC"}},
-      {"the same chart by a second name", {"A.COB", "./A.CBL"}, 0,
+      {"the same chart by a second name",
+       {"A.COB", "./A.CBL"},
+       0,
        kACob + SmallChart("A.CBL", "FIRST", "X").console,
        "trevica: ./A.HRC was written twice in this run; it now holds the "
        "chart of ./A.CBL\n",
        {"A.HRC"}},
-      {"the same source twice is no replacement", {"A.CBL", "A.CBL"}, 0,
-       kA + kA, "", {"A.HRC"}},
+      {"the same source twice is no replacement",
+       {"A.CBL", "A.CBL"},
+       0,
+       kA + kA,
+       "",
+       {"A.HRC"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
@@ -574,7 +613,8 @@ TEST(TrevicaRun, ExitStatusOverTheTargets) {
   setup.args = {"NONE.CBL", "LOCKED.CBL", "A.CBL"};
   setup.cwd = dir.path();
   // As root every file opens; a user of its own is refused.
-  if (geteuid() == 0) setup.shell_prefix = "setpriv --reuid=64998 --regid=64998 --clear-groups";
+  if (geteuid() == 0)
+    setup.shell_prefix = "setpriv --reuid=64998 --regid=64998 --clear-groups";
   chmod(dir.path().c_str(), 0777);
   RunResult r = RunTrevicaProcess(setup);
   EXPECT_EQ(r.exit_status, 2);

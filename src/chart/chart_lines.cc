@@ -43,7 +43,6 @@ void AppendTagPrefix(std::string_view tag_head, std::uint64_t line,
   AppendTagLineNumber(line, record);
 }
 
-
 void AppendNumber(std::uint64_t value, int min_digits, std::string* out) {
   char digits[24];
   auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;

@@ -79,17 +79,16 @@ TEST_P(WorkedExampleTest, ChartFileAndConsole) {
   const Line kLines[] = {
       {"PROG1.CBL 00011  ", "MAIN-SEC"},
       {"PROG1.CBL 00020  ", kBranch + kBar + "INIT-SEC"},
-      {"PROG1.CBL 00030  ", kVertical + "   " + kLastBranch + kBar +
-                                "OPEN-FILES"},
+      {"PROG1.CBL 00030  ",
+       kVertical + "   " + kLastBranch + kBar + "OPEN-FILES"},
       {"PROG1.CBL 00025  ", kBranch + kBar + "PROC-SEC(+1)"},
-      {"PROG1.CBL 00026  ", kVertical + "   " + kLastBranch + kBar +
-                                "CALC-PARA"},
+      {"PROG1.CBL 00026  ",
+       kVertical + "   " + kLastBranch + kBar + "CALC-PARA"},
       {"PROG1.CBL 00015  ", kLastBranch + kBar + "'SUBPROG'"},
       {"PROG1.CBL 00040  ", "OLD-SEC"},
   };
   const bool hides_calc = c.hides_proc_low_ranks;
-  std::string chart =
-      "PROG1.CBL ====== Used number of LINK-TBL =0010/1000\n";
+  std::string chart = "PROG1.CBL ====== Used number of LINK-TBL =0010/1000\n";
   std::vector<std::string> console = {
       "======= Used number of LINK-TBL =0010/1000"};
   for (const Line& line : kLines) {
@@ -124,12 +123,14 @@ TEST_F(ChartPassTest, InvalidSourceLeavesAnEmptyChartFile) {
   } kCases[] = {
       {"empty file", "", {}},
       {"no PROCEDURE DIVISION",
-       Cobol({"IDENTIFICATION DIVISION.", "MAIN SECTION.", "PERFORM A."}), {}},
+       Cobol({"IDENTIFICATION DIVISION.", "MAIN SECTION.", "PERFORM A."}),
+       {}},
       {"no SECTION",
-       Cobol({"PROCEDURE DIVISION.", "PERFORM A.", "CALL 'X'."}), {}},
+       Cobol({"PROCEDURE DIVISION.", "PERFORM A.", "CALL 'X'."}),
+       {}},
       {"every section hidden",
-       Cobol({"PROCEDURE DIVISION.", "A SECTION.", "PERFORM B.",
-              "B SECTION.", "PERFORM A."}),
+       Cobol({"PROCEDURE DIVISION.", "A SECTION.", "PERFORM B.", "B SECTION.",
+              "PERFORM A."}),
        {{"A"}, {"B"}}},
   };
   for (const auto& c : kCases) {
@@ -161,8 +162,9 @@ TEST_F(ChartPassTest, InvalidSourceLeavesAnEmptyChartFile) {
 // counted in the statistics.
 TEST_F(ChartPassTest, FullTableChartsEveryLink) {
   std::vector<std::string> source = {"PROCEDURE DIVISION.", "MAIN SECTION."};
-  std::string chart = "FULL.CBL ====== Used number of LINK-TBL =1000/1000\n"
-                      "MAIN\n";
+  std::string chart =
+      "FULL.CBL ====== Used number of LINK-TBL =1000/1000\n"
+      "MAIN\n";
   for (int i = 1; i <= 999; ++i) {
     char name[8];
     std::snprintf(name, sizeof name, "P%03d", i);
@@ -180,13 +182,14 @@ TEST_F(ChartPassTest, FullTableChartsEveryLink) {
 // The depth limit ends the chart of its own file only; the next file of
 // the run is charted in full.
 TEST_F(ChartPassTest, DepthLimitEndsOnlyItsOwnFile) {
-  std::string loop = Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.",
-                            "PERFORM LOOP.", "LOOP SECTION.", "PERFORM LOOP.",
-                            "LATER SECTION.", "PERFORM X."});
+  std::string loop =
+      Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM LOOP.",
+             "LOOP SECTION.", "PERFORM LOOP.", "LATER SECTION.", "PERFORM X."});
   EXPECT_EQ(Chart("LOOP.CBL", loop, false, "LOOP.HRC"),
             ChartPass::Outcome::kDepthLimit);
-  std::string want = "LOOP.CBL ====== Used number of LINK-TBL =0006/1000\n"
-                     "MAIN\n";
+  std::string want =
+      "LOOP.CBL ====== Used number of LINK-TBL =0006/1000\n"
+      "MAIN\n";
   for (int level = 1; level <= 20; ++level)
     want += std::string(5 * (level - 1), ' ') + kLastBranch + kBar + "LOOP\n";
   EXPECT_EQ(fs_.Content("LOOP.HRC"), want);
@@ -202,8 +205,11 @@ TEST_F(ChartPassTest, DepthLimitEndsOnlyItsOwnFile) {
             ChartPass::Outcome::kCharted);
   EXPECT_EQ(fs_.Content("NEXT.HRC"),
             "NEXT.CBL ====== Used number of LINK-TBL =0005/1000\n"
-            "A\n" + kLastBranch + kBar + "B\n"
-            "C\n" + kLastBranch + kBar + "D\n");
+            "A\n" +
+                kLastBranch + kBar +
+                "B\n"
+                "C\n" +
+                kLastBranch + kBar + "D\n");
   EXPECT_EQ(console_.lines,
             (std::vector<std::string>{
                 "======= Used number of LINK-TBL =0005/1000", Pad150("A"),

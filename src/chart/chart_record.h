@@ -38,9 +38,12 @@ class ChartRecord {
       Append(std::string_view(block, n));
       return;
     }
-    static constexpr char kSpaces[kShortPiece] = {
-        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    static constexpr char kSpaces[kShortPiece] = {' ', ' ', ' ', ' ', ' ', ' ',
+                                                  ' ', ' ', ' ', ' ', ' ', ' ',
+                                                  ' ', ' ', ' ', ' ', ' ', ' ',
+                                                  ' ', ' ', ' ', ' ', ' ', ' ',
+                                                  ' ', ' ', ' ', ' ', ' ', ' ',
+                                                  ' ', ' '};
     std::memcpy(bytes_ + pos_, block, kShortPiece);
     std::memcpy(bytes_ + pos_ + n, kSpaces, kShortPiece);
     pos_ += n < kSize - pos_ ? n : kSize - pos_;
@@ -73,7 +76,9 @@ class ChartRecord {
   }
 
   // Appends |n| spaces. The bytes from pos_ on are spaces already.
-  void AppendSpaces(std::size_t n) { pos_ += n < kSize - pos_ ? n : kSize - pos_; }
+  void AppendSpaces(std::size_t n) {
+    pos_ += n < kSize - pos_ ? n : kSize - pos_;
+  }
 
   // The number of bytes appended since the last reset.
   std::size_t size() const { return pos_; }

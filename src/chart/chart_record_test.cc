@@ -42,10 +42,12 @@ TEST(ChartRecordTest, PiecesAreCutAtByte150AndSpacesFollowThem) {
           want += std::string(n % 5, ' ');
           break;
         case 3: {
-          std::uint64_t v = rng() % 3 == 0 ? (1ull << 40) + rng() : rng() % 100000;
+          std::uint64_t v =
+              rng() % 3 == 0 ? (1ull << 40) + rng() : rng() % 100000;
           record.AppendNumber(v, 5);
           std::string digits = std::to_string(v);
-          want += std::string(digits.size() < 5 ? 5 - digits.size() : 0, '0') + digits;
+          want += std::string(digits.size() < 5 ? 5 - digits.size() : 0, '0') +
+                  digits;
           break;
         }
       }
@@ -56,7 +58,8 @@ TEST(ChartRecordTest, PiecesAreCutAtByte150AndSpacesFollowThem) {
     ASSERT_EQ(record.View(), want) << "round " << round;
     ASSERT_EQ(record.size(), size) << "round " << round;
     std::size_t last = want.find_last_not_of(' ');
-    ASSERT_EQ(record.Trimmed(), want.substr(0, last == std::string::npos ? 0 : last + 1));
+    ASSERT_EQ(record.Trimmed(),
+              want.substr(0, last == std::string::npos ? 0 : last + 1));
     // Going back to the head leaves only the head.
     record.ResetKeeping(keep < size ? keep : size);
     std::string head = want.substr(0, keep < size ? keep : size);

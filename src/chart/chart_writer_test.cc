@@ -29,12 +29,12 @@ TEST(ChartWriter, RecordsBecomeTrimmedLinesWithLineFeeds) {
     std::string line;
   } kCases[] = {
       {"ABC", "ABC"},
-      {"A  B   C", "A  B   C"},        // inner spaces stay, no tabs
-      {"", ""},                        // a blank record: an empty line
-      {full, full},                    // all 150 bytes, nothing cut
-      {full + "YZ", full},             // the record holds 150 bytes only
-      {box + "NAME", box + "NAME"},    // box characters written as bytes
-      {"NAME" + box, "NAME" + box},    // trailing box, then spaces trimmed
+      {"A  B   C", "A  B   C"},      // inner spaces stay, no tabs
+      {"", ""},                      // a blank record: an empty line
+      {full, full},                  // all 150 bytes, nothing cut
+      {full + "YZ", full},           // the record holds 150 bytes only
+      {box + "NAME", box + "NAME"},  // box characters written as bytes
+      {"NAME" + box, "NAME" + box},  // trailing box, then spaces trimmed
       {std::string(40, 'A') + std::string(10, ' '), std::string(40, 'A')},
   };
   MemoryFileSystem fs;
@@ -85,7 +85,7 @@ TEST(ChartWriter, WritesThroughALargeBuffer) {
 TEST(ChartWriter, AFailedWriteIsKept) {
   const struct {
     const char* name;
-    int records;      // of 150 bytes each
+    int records;  // of 150 bytes each
     bool fails_in_write;
   } kCases[] = {
       {"noticed at close", 10, false},

@@ -5,8 +5,8 @@
 
 namespace trevica {
 
-LegacyReading::LegacyReading(const HideFilter& hide, bool tag_jump, bool brief, FileSystem* fs,
-                             Console* console)
+LegacyReading::LegacyReading(const HideFilter& hide, bool tag_jump, bool brief,
+                             FileSystem* fs, Console* console)
     : hide_(hide),
       fs_(fs),
       scanner_(hide_, &table_, console),
@@ -14,8 +14,8 @@ LegacyReading::LegacyReading(const HideFilter& hide, bool tag_jump, bool brief, 
   chart_pass_.set_brief(brief);
 }
 
-SourceReading::Charted LegacyReading::Chart(const SourceFile& source, AheadRead*,
-                                            ChartWriter* chart) {
+SourceReading::Charted LegacyReading::Chart(const SourceFile& source,
+                                            AheadRead*, ChartWriter* chart) {
   table_.Clear();
   StatementScanner::Outcome scanned = scanner_.Scan(fs_, source.handle);
   // The chart file, from its creation to its close: any failure on the way
@@ -30,14 +30,17 @@ SourceReading::Charted LegacyReading::Chart(const SourceFile& source, AheadRead*
   return charted;
 }
 
-bool LegacyReading::Model(const SourceFile& source, AheadRead*, FileModel* file) {
+bool LegacyReading::Model(const SourceFile& source, AheadRead*,
+                          FileModel* file) {
   table_.Clear();
   StatementScanner::Outcome scanned = scanner_.Scan(fs_, source.handle);
   // The chart pass finds out whether a tree is deeper than the chart
   // allows; its lines go nowhere.
-  if (!quiet_pass_) quiet_pass_ = std::make_unique<ChartPass>(hide_, false, &silent_);
+  if (!quiet_pass_)
+    quiet_pass_ = std::make_unique<ChartPass>(hide_, false, &silent_);
   no_chart_.Discard();
-  ChartPass::Outcome charted = quiet_pass_->Run(&table_, source.found, &no_chart_);
+  ChartPass::Outcome charted =
+      quiet_pass_->Run(&table_, source.found, &no_chart_);
   no_chart_.Close();
 
   file->source = source.path;

@@ -20,11 +20,13 @@ namespace trevica {
 class LegacyReading : public SourceReading {
  public:
   // |hide|, |tag_jump| and |brief| hold for every file of the run.
-  LegacyReading(const HideFilter& hide, bool tag_jump, bool brief, FileSystem* fs,
-                Console* console);
+  LegacyReading(const HideFilter& hide, bool tag_jump, bool brief,
+                FileSystem* fs, Console* console);
 
-  Charted Chart(const SourceFile& source, AheadRead* ahead, ChartWriter* chart) override;
-  bool Model(const SourceFile& source, AheadRead* ahead, FileModel* file) override;
+  Charted Chart(const SourceFile& source, AheadRead* ahead,
+                ChartWriter* chart) override;
+  bool Model(const SourceFile& source, AheadRead* ahead,
+             FileModel* file) override;
   bool HidesLowerRanks(std::string_view name) const override;
 
  private:

@@ -67,7 +67,8 @@ class ModernChart {
     return writer_->WriteLine(line_);
   }
   Frame& FrameAt(int depth) {
-    if (static_cast<std::size_t>(depth) == frames_.size()) frames_.emplace_back();
+    if (static_cast<std::size_t>(depth) == frames_.size())
+      frames_.emplace_back();
     return frames_[static_cast<std::size_t>(depth)];
   }
 
@@ -112,7 +113,8 @@ void ModernChart::PrepareNames(const Program& program) {
   if (file_.encoding != TextEncoding::kUtf8) {
     // The names as they are; the links' own are read where they stand.
     program_name_ = program.name;
-    for (std::size_t u = 0; u < units; ++u) unit_names_[u] = program.units[u].name;
+    for (std::size_t u = 0; u < units; ++u)
+      unit_names_[u] = program.units[u].name;
     link_to_.clear();
     link_thru_.clear();
     return;
@@ -166,7 +168,8 @@ void ModernChart::PrepareKeys(const Program& program) {
 int ModernChart::KeyOf(const Link& l) {
   // A CALL or CICS link reaches another program: always a leaf.
   if (CallsProgram(l.verb) || l.to_unit < 0 || l.to_unit >= units_) return -1;
-  if (l.thru_unit < 0 || l.thru_unit == l.to_unit || l.thru_unit >= units_) return l.to_unit;
+  if (l.thru_unit < 0 || l.thru_unit == l.to_unit || l.thru_unit >= units_)
+    return l.to_unit;
   return RangeKey(static_cast<std::uint64_t>(l.to_unit) << 32 |
                   static_cast<std::uint32_t>(l.thru_unit));
 }
@@ -174,8 +177,10 @@ int ModernChart::KeyOf(const Link& l) {
 int ModernChart::RangeKey(std::uint64_t range) {
   auto slot_of = [this](std::uint64_t r) {
     const std::size_t mask = range_slots_.size() - 1;
-    std::size_t at = static_cast<std::size_t>((r * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-    while (range_slots_[at] != 0 && range_slots_[at] != r + 1) at = (at + 1) & mask;
+    std::size_t at =
+        static_cast<std::size_t>((r * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (range_slots_[at] != 0 && range_slots_[at] != r + 1)
+      at = (at + 1) & mask;
     return at;
   };
   std::size_t at = slot_of(range);
@@ -255,24 +260,28 @@ bool ModernChart::ChartRoot(const Program& program, int root,
     if (f.next == f.children.size()) {
       on_path_[static_cast<std::size_t>(f.key)] = 0;
       if (--depth > 0)
-        indent_.resize(static_cast<std::size_t>(depth - 1) * kBlankColumn.size());
+        indent_.resize(static_cast<std::size_t>(depth - 1) *
+                       kBlankColumn.size());
       continue;
     }
     const Child child = f.children[f.next++];
     const bool last = f.next == f.children.size();
-    const std::size_t i = static_cast<std::size_t>(child.link - program.links.data());
+    const std::size_t i =
+        static_cast<std::size_t>(child.link - program.links.data());
     const Link& link = *child.link;
     const int key = KeyOf(link);
 
-    StartLine(key >= 0 ? program.units[static_cast<std::size_t>(link.to_unit)].line
-                       : link.line);
+    StartLine(key >= 0
+                  ? program.units[static_cast<std::size_t>(link.to_unit)].line
+                  : link.line);
     line_.append(indent_);
     line_.append(last ? sjis::kLastBranch : sjis::kBranch);
     line_.append(sjis::kBar);
     line_.append(link_to_.empty() ? std::string_view(link.to) : link_to_[i]);
     if (!link.thru.empty()) {
       line_.append(" THRU ");
-      line_.append(link_thru_.empty() ? std::string_view(link.thru) : link_thru_[i]);
+      line_.append(link_thru_.empty() ? std::string_view(link.thru)
+                                      : link_thru_[i]);
     }
     if (child.count > 1) line_.append(MakeRepeatSuffix(child.count - 1).view());
 

@@ -23,7 +23,7 @@ class Console;
 using ChartTextWriter = ChartWriter;
 
 struct ModernChartOptions {
-  bool tag_jump = false;                  // /T
+  bool tag_jump = false;  // /T
   // /H:name.L names: the name's line is drawn, nothing below it. Asked for
   // every node, roots included, names compared without regard to case.
   std::vector<std::string> lower_ranks;

@@ -16,10 +16,10 @@
 #include "core/names.h"
 #include "core/program_expansion.h"
 #include "test_support/box_drawing.h"
+#include "test_support/kept_name.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
 #include "textio/sjis_text.h"
-#include "test_support/kept_name.h"
 
 namespace trevica {
 namespace {
@@ -27,7 +27,6 @@ namespace {
 const std::string kNoLinks(sjis::kMainOnly);
 
 // A chart written with the box characters in UTF-8, as Shift-JIS bytes.
-
 
 // Builds one program: units in source order, links in statement order,
 // targets resolved by name as the scanner resolves them.
@@ -218,13 +217,15 @@ TEST(ModernChart, LeavesShowTheirStatementsLine) {
                   .Build();
   Charted got = ChartOf(FileOf({p}), TagJump());
   EXPECT_EQ(got.chart, BoxesToSjis("PROG1.CBL ====== P 7 links\n"
-                            "PROG1.CBL 00005  MAIN\n"
-                            "PROG1.CBL 00006  ├─SUB\n"
-                            "PROG1.CBL 00007  ├─MISSING\n"
-                            "PROG1.CBL 00008  ├─'TEN'(+9)\n"
-                            "PROG1.CBL 00009  ├─'ELEVEN'(+*)\n"
-                            "PROG1.CBL 00030  └─" + long_name + "\n"
-                            "PROG1.CBL 00031       └─'X'\n"));
+                                   "PROG1.CBL 00005  MAIN\n"
+                                   "PROG1.CBL 00006  ├─SUB\n"
+                                   "PROG1.CBL 00007  ├─MISSING\n"
+                                   "PROG1.CBL 00008  ├─'TEN'(+9)\n"
+                                   "PROG1.CBL 00009  ├─'ELEVEN'(+*)\n"
+                                   "PROG1.CBL 00030  └─" +
+                                   long_name +
+                                   "\n"
+                                   "PROG1.CBL 00031       └─'X'\n"));
 }
 
 TEST(ModernChart, ParagraphProgramAndSeeReferences) {
@@ -248,16 +249,16 @@ TEST(ModernChart, ParagraphProgramAndSeeReferences) {
                   .Build();
   Charted got = ChartOf(FileOf({p}));
   EXPECT_EQ(got.chart, BoxesToSjis("PROG1.CBL ====== PARAS 8 links\n"  // 1
-                            "MAIN-PARA\n"                        // 2
-                            "├─A\n"                              // 3
-                            "│   ├─B\n"                          // 4
-                            "│   │   ├─'LOG'\n"
-                            "│   │   └─C\n"
-                            "│   └─C\n"
-                            "├─B [see 00004]\n"
-                            "└─C\n"
-                            "D\n"
-                            "└─B [see 00004]\n"));
+                                   "MAIN-PARA\n"                       // 2
+                                   "├─A\n"                             // 3
+                                   "│   ├─B\n"                         // 4
+                                   "│   │   ├─'LOG'\n"
+                                   "│   │   └─C\n"
+                                   "│   └─C\n"
+                                   "├─B [see 00004]\n"
+                                   "└─C\n"
+                                   "D\n"
+                                   "└─B [see 00004]\n"));
 }
 
 TEST(ModernChart, ARootDrawnBeforeIsReferredTo) {
@@ -274,12 +275,12 @@ TEST(ModernChart, ARootDrawnBeforeIsReferredTo) {
                   .Build();
   Charted got = ChartOf(FileOf({p}));
   EXPECT_EQ(got.chart, BoxesToSjis("PROG1.CBL ====== P 3 links\n"
-                            "Y\n"
-                            "└─Z\n"
-                            "     └─Y(R)\n"
-                            "X\n"
-                            "└─Y [see 00002]\n"
-                            "Z [see 00003]\n"));
+                                   "Y\n"
+                                   "└─Z\n"
+                                   "     └─Y(R)\n"
+                                   "X\n"
+                                   "└─Y [see 00002]\n"
+                                   "Z [see 00003]\n"));
 }
 
 TEST(ModernChart, RecursionIsMarkedAndTheChartGoesOn) {
@@ -369,17 +370,17 @@ TEST(ModernChart, ThruRangesAreOneNodeAndExpandOverTheirUnits) {
                   .Build();
   Charted got = ChartOf(FileOf({p}), TagJump());
   EXPECT_EQ(got.chart, BoxesToSjis("PROG1.CBL ====== P 7 links\n"
-                            "PROG1.CBL 00001  MAIN\n"
-                            "PROG1.CBL 00010  ├─S1 THRU S2(+1)\n"
-                            "PROG1.CBL 00011  │   ├─'A'\n"
-                            "PROG1.CBL 00013  │   ├─'B'\n"
-                            "PROG1.CBL 00015  │   ├─'C'\n"
-                            "PROG1.CBL 00021  │   └─'D'\n"
-                            "PROG1.CBL 00012  ├─P1 THRU P2\n"
-                            "PROG1.CBL 00013  │   ├─'B'\n"
-                            "PROG1.CBL 00015  │   └─'C'\n"
-                            "PROG1.CBL 00014  └─P2 THRU P1\n"
-                            "PROG1.CBL 00015       └─'C'\n"));
+                                   "PROG1.CBL 00001  MAIN\n"
+                                   "PROG1.CBL 00010  ├─S1 THRU S2(+1)\n"
+                                   "PROG1.CBL 00011  │   ├─'A'\n"
+                                   "PROG1.CBL 00013  │   ├─'B'\n"
+                                   "PROG1.CBL 00015  │   ├─'C'\n"
+                                   "PROG1.CBL 00021  │   └─'D'\n"
+                                   "PROG1.CBL 00012  ├─P1 THRU P2\n"
+                                   "PROG1.CBL 00013  │   ├─'B'\n"
+                                   "PROG1.CBL 00015  │   └─'C'\n"
+                                   "PROG1.CBL 00014  └─P2 THRU P1\n"
+                                   "PROG1.CBL 00015       └─'C'\n"));
 }
 
 TEST(ModernChart, ARangeIsExpandedOnceAndItsUnitsApart) {
@@ -401,15 +402,15 @@ TEST(ModernChart, ARangeIsExpandedOnceAndItsUnitsApart) {
                   .Build();
   Charted got = ChartOf(FileOf({p}));
   EXPECT_EQ(got.chart, BoxesToSjis("PROG1.CBL ====== P 7 links\n"
-                            "MAIN\n"
-                            "├─S1 THRU S2\n"  // 3
-                            "│   ├─'A'\n"
-                            "│   └─'D'\n"
-                            "├─S1\n"          // 6
-                            "│   └─'A'\n"
-                            "└─X\n"
-                            "     ├─S1 THRU S2 [see 00003]\n"
-                            "     └─S1 [see 00006]\n"));
+                                   "MAIN\n"
+                                   "├─S1 THRU S2\n"  // 3
+                                   "│   ├─'A'\n"
+                                   "│   └─'D'\n"
+                                   "├─S1\n"  // 6
+                                   "│   └─'A'\n"
+                                   "└─X\n"
+                                   "     ├─S1 THRU S2 [see 00003]\n"
+                                   "     └─S1 [see 00006]\n"));
 }
 
 TEST(ModernChart, EachOfManyRangesIsExpandedOnce) {
@@ -423,7 +424,8 @@ TEST(ModernChart, EachOfManyRangesIsExpandedOnce) {
     b.Perform(name(2 * i), static_cast<std::uint64_t>(2 + i), name(2 * i + 1));
   b.Section("X", 500);
   for (int i = 0; i < kRanges; ++i)
-    b.Perform(name(2 * i), static_cast<std::uint64_t>(501 + i), name(2 * i + 1));
+    b.Perform(name(2 * i), static_cast<std::uint64_t>(501 + i),
+              name(2 * i + 1));
   for (int i = 0; i < 2 * kRanges; ++i) {
     b.Section(name(i), static_cast<std::uint64_t>(1000 + i));
     b.Call("'C" + name(i) + "'", static_cast<std::uint64_t>(1000 + i));
@@ -432,13 +434,16 @@ TEST(ModernChart, EachOfManyRangesIsExpandedOnce) {
   ASSERT_TRUE(got.ok);
   // The heading, MAIN, per range its line and two calls, then X and a
   // line per range.
-  EXPECT_EQ(got.lines, static_cast<std::uint32_t>(2 + 3 * kRanges + 1 + kRanges));
+  EXPECT_EQ(got.lines,
+            static_cast<std::uint32_t>(2 + 3 * kRanges + 1 + kRanges));
   for (int i = 0; i < kRanges; ++i) {
     const std::string range = name(2 * i) + " THRU " + name(2 * i + 1);
     const std::size_t first = got.chart.find(range + "\n");
     ASSERT_NE(first, std::string::npos) << range;
-    const std::string see = " [see " + std::to_string(100000 + 3 + 3 * i).substr(1) + "]";
-    EXPECT_NE(got.chart.find(range + see + "\n", first), std::string::npos) << range;
+    const std::string see =
+        " [see " + std::to_string(100000 + 3 + 3 * i).substr(1) + "]";
+    EXPECT_NE(got.chart.find(range + see + "\n", first), std::string::npos)
+        << range;
   }
 }
 
@@ -508,16 +513,17 @@ TEST(ModernChart, OneHeadingPerProgramAndLinesCountedOverTheFile) {
   Charted got = ChartOf(FileOf({first, second, empty}), TagJump());
   // The heading carries no tag prefix; "[see 00006]" counts the lines of
   // the first program and both headings.
-  EXPECT_EQ(got.chart, BoxesToSjis("PROG1.CBL ====== FIRST 1 links\n"
-                            "PROG1.CBL 00003  F-MAIN\n"
-                            "PROG1.CBL 00004  └─'SECOND'\n"
-                            "PROG1.CBL ====== SECOND 4 links\n"
-                            "PROG1.CBL 00030  S-MAIN\n"
-                            "PROG1.CBL 00040  ├─S-WORK\n"
-                            "PROG1.CBL 00041  │   └─'IO'\n"
-                            "PROG1.CBL 00050  └─S-MORE\n"
-                            "PROG1.CBL 00040       └─S-WORK [see 00006]\n"
-                            "PROG1.CBL ====== NOTHING 0 links\n"));
+  EXPECT_EQ(got.chart,
+            BoxesToSjis("PROG1.CBL ====== FIRST 1 links\n"
+                        "PROG1.CBL 00003  F-MAIN\n"
+                        "PROG1.CBL 00004  └─'SECOND'\n"
+                        "PROG1.CBL ====== SECOND 4 links\n"
+                        "PROG1.CBL 00030  S-MAIN\n"
+                        "PROG1.CBL 00040  ├─S-WORK\n"
+                        "PROG1.CBL 00041  │   └─'IO'\n"
+                        "PROG1.CBL 00050  └─S-MORE\n"
+                        "PROG1.CBL 00040       └─S-WORK [see 00006]\n"
+                        "PROG1.CBL ====== NOTHING 0 links\n"));
 }
 
 TEST(ModernChart, Utf8NamesAreWrittenInCp932) {
@@ -531,14 +537,16 @@ TEST(ModernChart, Utf8NamesAreWrittenInCp932) {
                   .Roots({"\u9867\u5BA2-SEC"})
                   .Build();
   ModernChartOptions options;
-  options.lower_ranks = {"\u9867\u5BA2-sec"};  // matched before conversion
+  options.lower_ranks = {"\u9867\u5BA2-sec"};       // matched before conversion
   const std::string kKokyaku = "\x8C\xDA\x8B\x71";  // 顧客
   const std::string kKana = "\xB6\xC5";             // ｶﾅ
   Charted plain = ChartOf(FileOf({p}, TextEncoding::kUtf8));
-  EXPECT_EQ(plain.chart, BoxesToSjis("PROG1.CBL ====== " + kKokyaku + " 2 links\n" +
-                              kKokyaku + "-SEC\n"
-                              "├─?-SEC\n"
-                              "└─'" + kKana + "'\n"));
+  EXPECT_EQ(plain.chart, BoxesToSjis("PROG1.CBL ====== " + kKokyaku +
+                                     " 2 links\n" + kKokyaku +
+                                     "-SEC\n"
+                                     "├─?-SEC\n"
+                                     "└─'" +
+                                     kKana + "'\n"));
   EXPECT_EQ(plain.console, plain.chart);
   Charted hidden = ChartOf(FileOf({p}, TextEncoding::kUtf8), options);
   EXPECT_EQ(hidden.chart, "PROG1.CBL ====== " + kKokyaku + " 2 links\n" +
@@ -564,8 +572,9 @@ TEST(ModernChart, GrowsWithTheLinksNotWithThePaths) {
   EXPECT_EQ(got.lines, static_cast<std::uint32_t>(2 + links));
   // The first child expands down the whole chain (P01 on line 3, P02 on
   // line 4, ...); the second children refer back to it.
-  const std::string tail = BoxesToSjis("│   └─P03 [see 00005]\n"
-                                "└─P02 [see 00004]\n");
+  const std::string tail = BoxesToSjis(
+      "│   └─P03 [see 00005]\n"
+      "└─P02 [see 00004]\n");
   ASSERT_GE(got.chart.size(), tail.size());
   EXPECT_EQ(got.chart.substr(got.chart.size() - tail.size()), tail);
   EXPECT_EQ(got.chart.find(BoxesToSjis("├─P01\n│   ├─P02\n│   │   ├─P03\n")),
@@ -579,7 +588,8 @@ TEST(ModernChart, HasNoDepthLimit) {
   auto name = [](int i) { return "S" + std::to_string(10000 + i).substr(1); };
   for (int i = 0; i < kDepth; ++i) {
     b.Section(name(i), static_cast<std::uint64_t>(i + 1));
-    if (i + 1 < kDepth) b.Perform(name(i + 1), static_cast<std::uint64_t>(i + 1));
+    if (i + 1 < kDepth)
+      b.Perform(name(i + 1), static_cast<std::uint64_t>(i + 1));
   }
   Program p = b.Roots({name(0)}).Build();
   Charted got = ChartOf(FileOf({p}));
@@ -601,7 +611,8 @@ TEST(ModernChart, StopsWhenTheChartFileFails) {
   b.Section("MAIN", 1);
   const std::string padding(200, 'X');
   for (int i = 0; i < 2000; ++i)
-    b.Call("'" + padding + std::to_string(i) + "'", static_cast<std::uint64_t>(i + 2));
+    b.Call("'" + padding + std::to_string(i) + "'",
+           static_cast<std::uint64_t>(i + 2));
   Program p = b.Roots({"MAIN"}).Build();
   FileModel file = FileOf({p, p});
 

@@ -14,10 +14,10 @@
 #include "chart/chart_writer.h"
 #include "chart/modern_chart.h"
 #include "core/program_model.h"
-#include "test_support/modern_scan_text.h"
-#include "test_support/random_program.h"
 #include "test_support/legacy_run.h"
 #include "test_support/memory_file_system.h"
+#include "test_support/modern_scan_text.h"
+#include "test_support/random_program.h"
 #include "test_support/recording_console.h"
 #include "textio/sjis_text.h"
 
@@ -42,7 +42,8 @@ std::string ModernChart(const std::string& source, bool tag_jump) {
 }
 
 // The lines of |chart| after its heading; the heading goes to |heading|.
-std::vector<std::string> BodyLines(const std::string& chart, std::string* heading) {
+std::vector<std::string> BodyLines(const std::string& chart,
+                                   std::string* heading) {
   std::istringstream in(chart);
   std::getline(in, *heading);
   std::vector<std::string> lines;
@@ -56,7 +57,8 @@ std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-TEST(ModernLegacyChartAgreement, SameTreesOnRandomProgramsWithoutSharedSections) {
+TEST(ModernLegacyChartAgreement,
+     SameTreesOnRandomProgramsWithoutSharedSections) {
   int deep = 0, repeats = 0, many_repeats = 0, roots_alone = 0;
   const std::string deep_indent = std::string(sjis::kVertical) + "   ";
   for (std::uint32_t seed = kFirstSeed; seed < kFirstSeed + kPrograms; ++seed) {
@@ -66,13 +68,17 @@ TEST(ModernLegacyChartAgreement, SameTreesOnRandomProgramsWithoutSharedSections)
     ASSERT_EQ(legacy.file.status, FileStatus::kCharted) << "seed " << seed;
 
     std::string legacy_heading, modern_heading;
-    const std::vector<std::string> legacy_lines = BodyLines(legacy.chart, &legacy_heading);
+    const std::vector<std::string> legacy_lines =
+        BodyLines(legacy.chart, &legacy_heading);
     const std::vector<std::string> modern_lines =
         BodyLines(ModernChart(random.source, tag_jump), &modern_heading);
-    EXPECT_EQ(legacy_heading.substr(0, 16), "PROG.CBL ====== ") << "seed " << seed;
-    EXPECT_EQ(modern_heading.substr(0, 16), "PROG.CBL ====== ") << "seed " << seed;
+    EXPECT_EQ(legacy_heading.substr(0, 16), "PROG.CBL ====== ")
+        << "seed " << seed;
+    EXPECT_EQ(modern_heading.substr(0, 16), "PROG.CBL ====== ")
+        << "seed " << seed;
     EXPECT_EQ(Joined(legacy_lines), Joined(modern_lines))
-        << "seed " << seed << (tag_jump ? ", with /T" : "") << "; the program:\n"
+        << "seed " << seed << (tag_jump ? ", with /T" : "")
+        << "; the program:\n"
         << random.source;
 
     // Each section is drawn once, as a root or as the one node under its
@@ -82,7 +88,8 @@ TEST(ModernLegacyChartAgreement, SameTreesOnRandomProgramsWithoutSharedSections)
       for (const std::string& name : random.sections) {
         std::size_t at = line.rfind(name);
         if (at != std::string::npos && at + name.size() <= line.size() &&
-            (at + name.size() == line.size() || line[at + name.size()] == '(')) {
+            (at + name.size() == line.size() ||
+             line[at + name.size()] == '(')) {
           ++section_lines;
           break;
         }
@@ -91,7 +98,8 @@ TEST(ModernLegacyChartAgreement, SameTreesOnRandomProgramsWithoutSharedSections)
       repeats += line.find("(+") != std::string::npos;
       many_repeats += line.find("(+*)") != std::string::npos;
     }
-    EXPECT_EQ(section_lines, static_cast<int>(random.sections.size())) << "seed " << seed;
+    EXPECT_EQ(section_lines, static_cast<int>(random.sections.size()))
+        << "seed " << seed;
     roots_alone += legacy.file.programs[0].roots.size() > 1;
   }
   // The seeds draw trees at least three levels deep, repeat suffixes up to

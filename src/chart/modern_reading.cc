@@ -40,27 +40,29 @@ ModernOptions ModernOptionsOf(const HideFilter& hide, bool free_format) {
 
 }  // namespace
 
-ModernReading::ModernReading(const HideFilter& hide, bool free_format, bool tag_jump,
-                             FileSystem* fs, Console* console)
+ModernReading::ModernReading(const HideFilter& hide, bool free_format,
+                             bool tag_jump, FileSystem* fs, Console* console)
     : fs_(fs), console_(console), options_(ModernOptionsOf(hide, free_format)) {
   chart_options_.tag_jump = tag_jump;
   chart_options_.lower_ranks = options_.lower_ranks;
 }
 
-bool ModernReading::Read(const SourceFile& source, AheadRead* ahead, FileModel* file) {
+bool ModernReading::Read(const SourceFile& source, AheadRead* ahead,
+                         FileModel* file) {
   bool read_whole;
   if (ahead) {
     *file = std::move(ahead->model);
     read_whole = ahead->read_whole;
   } else {
-    read_whole = scanner_.Scan(fs_, source.handle, source.found, options_, file) ==
-                 ModernScanEnd::kComplete;
+    read_whole = scanner_.Scan(fs_, source.handle, source.found, options_,
+                               file) == ModernScanEnd::kComplete;
   }
   if (!read_whole) console_->Line(" >>> Target File read error (30)-");
   return read_whole;
 }
 
-SourceReading::Charted ModernReading::Chart(const SourceFile& source, AheadRead* ahead,
+SourceReading::Charted ModernReading::Chart(const SourceFile& source,
+                                            AheadRead* ahead,
                                             ChartWriter* chart) {
   Charted charted;
   FileModel file;
@@ -72,12 +74,14 @@ SourceReading::Charted ModernReading::Chart(const SourceFile& source, AheadRead*
     return charted;
   }
   charted.chart_file = true;
-  charted.chart_ok = chart->Create(fs_, source.chart_path) &&
-                     WriteModernChart(file, source.found, chart_options_, console_, chart);
+  charted.chart_ok =
+      chart->Create(fs_, source.chart_path) &&
+      WriteModernChart(file, source.found, chart_options_, console_, chart);
   return charted;
 }
 
-bool ModernReading::Model(const SourceFile& source, AheadRead* ahead, FileModel* file) {
+bool ModernReading::Model(const SourceFile& source, AheadRead* ahead,
+                          FileModel* file) {
   const bool read_whole = Read(source, ahead, file);
   file->source = source.path;
   if (!read_whole) file->status = FileStatus::kReadError;
@@ -96,7 +100,8 @@ bool ModernReading::HidesLowerRanks(std::string_view name) const {
   return false;
 }
 
-bool ModernReading::StartReadingAhead(std::vector<SourceFile> sources, bool charts) {
+bool ModernReading::StartReadingAhead(std::vector<SourceFile> sources,
+                                      bool charts) {
   const int threads = sources.size() < 2 ? 0 : ModernReadAhead::Threads();
   if (threads == 0) return false;
   try {

@@ -20,11 +20,13 @@ class ModernReading : public SourceReading {
  public:
   // |hide|, |free_format| (--free) and |tag_jump| hold for every file of
   // the run.
-  ModernReading(const HideFilter& hide, bool free_format, bool tag_jump, FileSystem* fs,
-                Console* console);
+  ModernReading(const HideFilter& hide, bool free_format, bool tag_jump,
+                FileSystem* fs, Console* console);
 
-  Charted Chart(const SourceFile& source, AheadRead* ahead, ChartWriter* chart) override;
-  bool Model(const SourceFile& source, AheadRead* ahead, FileModel* file) override;
+  Charted Chart(const SourceFile& source, AheadRead* ahead,
+                ChartWriter* chart) override;
+  bool Model(const SourceFile& source, AheadRead* ahead,
+             FileModel* file) override;
   bool HidesLowerRanks(std::string_view name) const override;
   bool ReadsAhead() const override { return true; }
   bool StartReadingAhead(std::vector<SourceFile> files, bool charts) override;

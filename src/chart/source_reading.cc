@@ -5,17 +5,20 @@
 
 namespace trevica {
 
-bool SourceReading::StartReadingAhead(std::vector<SourceFile>, bool) { return false; }
+bool SourceReading::StartReadingAhead(std::vector<SourceFile>, bool) {
+  return false;
+}
 
 AheadRead SourceReading::TakeAhead(std::size_t) { return AheadRead(); }
 
-std::unique_ptr<SourceReading> MakeSourceReading(const ReadingOptions& options, FileSystem* fs,
+std::unique_ptr<SourceReading> MakeSourceReading(const ReadingOptions& options,
+                                                 FileSystem* fs,
                                                  Console* console) {
   if (options.modern)
-    return std::make_unique<ModernReading>(options.hide, options.free_format, options.tag_jump,
-                                           fs, console);
-  return std::make_unique<LegacyReading>(options.hide, options.tag_jump, options.brief, fs,
-                                         console);
+    return std::make_unique<ModernReading>(options.hide, options.free_format,
+                                           options.tag_jump, fs, console);
+  return std::make_unique<LegacyReading>(options.hide, options.tag_jump,
+                                         options.brief, fs, console);
 }
 
 }  // namespace trevica

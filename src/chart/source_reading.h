@@ -65,11 +65,13 @@ class SourceReading {
   // Reads |source| from its handle, or takes what was read of it ahead
   // when |ahead| is not null, and charts it into |chart| at its chart
   // path, each line shown on the console too.
-  virtual Charted Chart(const SourceFile& source, AheadRead* ahead, ChartWriter* chart) = 0;
+  virtual Charted Chart(const SourceFile& source, AheadRead* ahead,
+                        ChartWriter* chart) = 0;
 
   // Reads |source| as Chart does into |file|, its entry in the run's
   // model; writes no chart. False when a read error ended the reading.
-  virtual bool Model(const SourceFile& source, AheadRead* ahead, FileModel* file) = 0;
+  virtual bool Model(const SourceFile& source, AheadRead* ahead,
+                     FileModel* file) = 0;
 
   // Whether the names below |name| are hidden (/H:name.L), as the callers
   // view asks it, names compared as the reading compares them.
@@ -96,7 +98,8 @@ struct ReadingOptions {
 
 // The reading of |options|, reaching files through |fs| (from several
 // threads at once when it reads ahead) and showing lines on |console|.
-std::unique_ptr<SourceReading> MakeSourceReading(const ReadingOptions& options, FileSystem* fs,
+std::unique_ptr<SourceReading> MakeSourceReading(const ReadingOptions& options,
+                                                 FileSystem* fs,
                                                  Console* console);
 
 }  // namespace trevica

@@ -14,9 +14,9 @@
 
 #include "core/hide_filter.h"
 #include "core/program_model.h"
-#include "test_support/random_program.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/modern_scan_text.h"
+#include "test_support/random_program.h"
 #include "test_support/recording_console.h"
 
 namespace trevica {
@@ -25,7 +25,8 @@ namespace {
 // The entry as text, the program without its name (the default mode's
 // has none).
 std::string Describe(const FileModel& file) {
-  std::string out = file.source + " " + std::string(FileStatusName(file.status)) + " " +
+  std::string out = file.source + " " +
+                    std::string(FileStatusName(file.status)) + " " +
                     (file.has_chart ? file.chart : "no chart") + "\n";
   for (Program program : file.programs) {
     program.name.clear();
@@ -60,7 +61,8 @@ std::vector<HideFilter> HideListsFor(const std::vector<std::string>& sections) {
       HideFilter({{first, HideMark::kLowerRanks},
                   {middle, HideMark::kLowerRanks},
                   {"'SUBPROG'", HideMark::kLowerRanks}}),
-      HideFilter({{last, HideMark::kNothing}, {"'DATECNV'", HideMark::kNothing}}),
+      HideFilter(
+          {{last, HideMark::kNothing}, {"'DATECNV'", HideMark::kNothing}}),
   };
 }
 
@@ -81,8 +83,10 @@ TEST(SourceReadingTest, BothReadingsGiveTheSameModelWhateverTheHideList) {
       ReadingOptions legacy_options, modern_options;
       legacy_options.hide = modern_options.hide = hide;
       modern_options.modern = true;
-      std::unique_ptr<SourceReading> legacy = MakeSourceReading(legacy_options, &fs, &console);
-      std::unique_ptr<SourceReading> modern = MakeSourceReading(modern_options, &fs, &console);
+      std::unique_ptr<SourceReading> legacy =
+          MakeSourceReading(legacy_options, &fs, &console);
+      std::unique_ptr<SourceReading> modern =
+          MakeSourceReading(modern_options, &fs, &console);
       const FileModel legacy_file = ModelOf(legacy.get(), &fs);
       const FileModel modern_file = ModelOf(modern.get(), &fs);
       const std::string from_legacy = Describe(legacy_file);
@@ -92,7 +96,8 @@ TEST(SourceReadingTest, BothReadingsGiveTheSameModelWhateverTheHideList) {
         ASSERT_EQ(modern_file.programs.size(), 1u);
         EXPECT_TRUE(modern_file.programs[0].links.empty());
       } else {
-        EXPECT_EQ(from_legacy, Describe(modern_file)) << "the program:\n" << random.source;
+        EXPECT_EQ(from_legacy, Describe(modern_file)) << "the program:\n"
+                                                      << random.source;
         ++compared;
       }
       if (unhidden.empty())
@@ -100,7 +105,8 @@ TEST(SourceReadingTest, BothReadingsGiveTheSameModelWhateverTheHideList) {
       else if (from_legacy != unhidden)
         ++changed_by_hiding;
       for (const std::string& name : random.sections)
-        EXPECT_EQ(legacy->HidesLowerRanks(name), modern->HidesLowerRanks(name)) << name;
+        EXPECT_EQ(legacy->HidesLowerRanks(name), modern->HidesLowerRanks(name))
+            << name;
     }
   }
   EXPECT_GE(compared, 250);

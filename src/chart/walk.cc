@@ -49,7 +49,7 @@ void Walker::Load(const LinkTable& table, int level, int index) {
   f.link = &e;
   // Look-ahead: "├" when the next entry has the same caller.
   f.connector = table.CallerId(index + 1) == f.parent_id ? sjis::kBranch
-                                                           : sjis::kLastBranch;
+                                                         : sjis::kLastBranch;
 }
 
 void Walker::ForgetDrawings() {
@@ -63,8 +63,7 @@ void Walker::MakePiece(const ChartContext& ctx, int index, NodePiece* piece) {
   const int found = table.SectionOfCallee(index);
   piece->section = found;
   // A section that performs or calls something is gone down into.
-  piece->go_down =
-      found && table.CallerId(found + 1) == table.CallerId(found);
+  piece->go_down = found && table.CallerId(found + 1) == table.CallerId(found);
   piece->hides_lower = ctx.hide->HidesLowerRanks(e.callee);
 
   std::uint64_t line = found ? table.entry(found).line : e.line;
@@ -116,7 +115,8 @@ void Walker::BuildPlainLine(const ChartContext& ctx, const Frame& f,
                       kConnectorBarSize);
   const Name& node = f.link->callee;
   record_.AppendShort(node.data(), node.UpToSpace().size());
-  if (f.link->repeat > 0) record_.Append(MakeRepeatSuffix(f.link->repeat).view());
+  if (f.link->repeat > 0)
+    record_.Append(MakeRepeatSuffix(f.link->repeat).view());
 }
 
 Walker::End Walker::Walk(const ChartContext& ctx) {
@@ -173,9 +173,10 @@ Walker::End Walker::Walk(const ChartContext& ctx) {
     }
 
     if (go_down) {
-      f.connector = f.connector == sjis::kBranch ? sjis::kVertical
-                                                 : kBlankColumn;
-      char* column = indent_ + static_cast<std::size_t>(level_ - 1) * kIndentWidth;
+      f.connector =
+          f.connector == sjis::kBranch ? sjis::kVertical : kBlankColumn;
+      char* column =
+          indent_ + static_cast<std::size_t>(level_ - 1) * kIndentWidth;
       f.connector.copy(column, 2);
       kIndentGap.copy(column + 2, kIndentGap.size());
       // The same column over this line's connector, for the lines below.

@@ -28,7 +28,7 @@ class Walker {
     int link_index = 0;
     int parent_id = 0;  // the table's number for the calling section
     const LinkEntry* link = nullptr;  // its callee is the node
-    std::string_view connector;  // "├", "└", then "│" or two spaces
+    std::string_view connector;       // "├", "└", then "│" or two spaces
   };
 
   // A node line's connector and bar, the callee's name up to its first
@@ -63,12 +63,12 @@ class Walker {
     // The connector and bar, the callee's name up to its first space and
     // the repeat suffix, then spaces to the end of the block.
     char text[kPieceBlock];
-    char number[5];         // the tag line number, when it has five digits
+    char number[5];  // the tag line number, when it has five digits
     bool five_digits;
-    std::uint8_t size;      // of the text before the spaces
-    bool go_down;           // a section of this source with links of its own
-    bool hides_lower;       // named by /H with ".L"
-    int section;            // the entry that begins the callee's section, or 0
+    std::uint8_t size;  // of the text before the spaces
+    bool go_down;       // a section of this source with links of its own
+    bool hides_lower;   // named by /H with ".L"
+    int section;        // the entry that begins the callee's section, or 0
   };
 
   void Load(const LinkTable& table, int level, int index);

@@ -33,8 +33,6 @@ const std::string kDepthLimit =
 
 // A chart line written with the box characters in UTF-8, as Shift-JIS bytes.
 
-
-
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -125,8 +123,8 @@ const TreeCase kTreeCases[] = {
     // With /T a section carries its header line, a paragraph and a called
     // program the line of the PERFORM or CALL.
     {"TagPrefixLineNumbers",
-     {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM LEAF.",
-      "CALL 'PROG'.", "PERFORM PARA.", "LEAF SECTION.", "PARA."},
+     {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM LEAF.", "CALL 'PROG'.",
+      "PERFORM PARA.", "LEAF SECTION.", "PARA."},
      true,
      {},
      {"P.CBL 00002  MAIN", "P.CBL 00006  ├─LEAF", "P.CBL 00004  ├─'PROG'",
@@ -149,8 +147,8 @@ const TreeCase kTreeCases[] = {
       "COMMON SECTION.", "PERFORM LEAF."},
      false,
      {},
-     {"MAIN", "├─A", "│   └─COMMON", "│        └─LEAF", "└─B",
-      "     └─COMMON", "          └─LEAF"}},
+     {"MAIN", "├─A", "│   └─COMMON", "│        └─LEAF", "└─B", "     └─COMMON",
+      "          └─LEAF"}},
     {"SubtreeTagPrefixesUnderEveryCaller",
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM A.", "PERFORM B.",
       "A SECTION.", "PERFORM COMMON.", "B SECTION.", "PERFORM COMMON.",
@@ -162,8 +160,7 @@ const TreeCase kTreeCases[] = {
       "P.CBL 00009       └─COMMON", "P.CBL 00010            └─LEAF"}},
     {"SiblingsAtTheThirdLevel",
      {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM A.", "PERFORM Z.",
-      "A SECTION.", "PERFORM B.", "B SECTION.", "PERFORM C1.",
-      "PERFORM C2."},
+      "A SECTION.", "PERFORM B.", "B SECTION.", "PERFORM C1.", "PERFORM C2."},
      false,
      {},
      {"MAIN", "├─A", "│   └─B", "│        ├─C1", "│        └─C2", "└─Z"}},
@@ -189,8 +186,8 @@ const TreeCase kTreeCases[] = {
      {},
      {}},
     {"ThruEndBecomesARoot",
-     {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM A THRU B.",
-      "A SECTION.", "B SECTION.", "PERFORM C."},
+     {"PROCEDURE DIVISION.", "MAIN SECTION.", "PERFORM A THRU B.", "A SECTION.",
+      "B SECTION.", "PERFORM C."},
      false,
      {},
      {"MAIN", "└─A", "B", "└─C"}},
@@ -299,8 +296,8 @@ TEST(WalkRepeatSuffix, DigitUpToNineThenStar) {
     const char* callee;
     int times;
     const char* suffix;
-  } kCases[] = {{"ONCE", 1, ""},      {"TWICE", 2, "(+1)"},
-                {"THRICE", 3, "(+2)"}, {"TEN", 10, "(+9)"},
+  } kCases[] = {{"ONCE", 1, ""},        {"TWICE", 2, "(+1)"},
+                {"THRICE", 3, "(+2)"},  {"TEN", 10, "(+9)"},
                 {"ELEVEN", 11, "(+*)"}, {"MANY", 101, "(+*)"}};
   std::vector<std::string> source = {"PROCEDURE DIVISION.", "MAIN SECTION."};
   std::vector<std::string> want = {"MAIN"};
@@ -435,10 +432,10 @@ TEST(WalkTagPrefix, LineNumbersBeyondFiveDigitsAreWrittenWhole) {
   ASSERT_TRUE(writer.Close());
   EXPECT_EQ(fs.Content("P.HRC"),
             BoxesToSjis("P.CBL ====== Used number of LINK-TBL =0005/1000\n"
-                 "P.CBL 123456  MAIN\n"
-                 "P.CBL 1000000  ├─A\n"
-                 "P.CBL 99999  ├─B\n"
-                 "P.CBL 00007  └─C\n"));
+                        "P.CBL 123456  MAIN\n"
+                        "P.CBL 1000000  ├─A\n"
+                        "P.CBL 99999  ├─B\n"
+                        "P.CBL 00007  └─C\n"));
 }
 
 // A node line is written over the line before it, as far as the two share

@@ -15,7 +15,8 @@ TEST(NameStoreTest, KeptNamesStayWhateverComesAfterThem) {
   NameStore store;
   std::vector<std::string> names;
   std::vector<NameView> kept;
-  for (std::size_t size : {1u, 7u, 31u, 0u, 250u, 257u, 600u, 1000u, 65535u, 65536u, 65537u, 200000u, 3u, 40000u, 40000u}) {
+  for (std::size_t size : {1u, 7u, 31u, 0u, 250u, 257u, 600u, 1000u, 65535u,
+                           65536u, 65537u, 200000u, 3u, 40000u, 40000u}) {
     std::string name;
     for (std::size_t i = 0; i < size; ++i)
       name.push_back(static_cast<char>('A' + (i + names.size()) % 26));

@@ -4,7 +4,8 @@ namespace trevica {
 
 void AppendNameKey(std::string_view name, TextEncoding encoding,
                    std::string* key) {
-  for (NameKeyBytes bytes(name, encoding); !bytes.done();) key->push_back(bytes.Next());
+  for (NameKeyBytes bytes(name, encoding); !bytes.done();)
+    key->push_back(bytes.Next());
 }
 
 std::string NameKey(std::string_view name, TextEncoding encoding) {

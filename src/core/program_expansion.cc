@@ -12,8 +12,9 @@ namespace {
 // Every unit of a section: the section and the paragraphs that follow it.
 void AddSection(const Program& program, int section, std::vector<int>* units) {
   units->push_back(section);
-  for (int u = section + 1; u < static_cast<int>(program.units.size()) &&
-                            program.units[static_cast<std::size_t>(u)].section == section;
+  for (int u = section + 1;
+       u < static_cast<int>(program.units.size()) &&
+       program.units[static_cast<std::size_t>(u)].section == section;
        ++u)
     units->push_back(u);
 }
@@ -23,7 +24,8 @@ void AddSection(const Program& program, int section, std::vector<int>* units) {
 NodeShape ShapeOfNode(const Program& program, int from, int thru) {
   const auto& all = program.units;
   if (from < 0 || from >= static_cast<int>(all.size())) return NodeShape::kNone;
-  if (thru < from || thru >= static_cast<int>(all.size())) return NodeShape::kOne;
+  if (thru < from || thru >= static_cast<int>(all.size()))
+    return NodeShape::kOne;
   const Unit& a = all[static_cast<std::size_t>(from)];
   const Unit& b = all[static_cast<std::size_t>(thru)];
   if (a.kind == UnitKind::kSection && b.kind == UnitKind::kSection)
@@ -81,23 +83,27 @@ NodeExpander::NodeExpander(const Program& program)
   for (; read < links.size(); ++read) {
     const int from = owner(links[read]);
     if (from < known) break;
-    while (known < from) first_link_[static_cast<std::size_t>(++known)] = static_cast<int>(read);
+    while (known < from)
+      first_link_[static_cast<std::size_t>(++known)] = static_cast<int>(read);
   }
   if (read == links.size()) {
-    while (known < units) first_link_[static_cast<std::size_t>(++known)] = static_cast<int>(read);
+    while (known < units)
+      first_link_[static_cast<std::size_t>(++known)] = static_cast<int>(read);
     return;
   }
   // Out of order: the links of each unit are gathered.
   std::fill(first_link_.begin(), first_link_.end(), 0);
   for (const Link& link : program.links)
-    if (int u = owner(link); u >= 0) ++first_link_[static_cast<std::size_t>(u) + 1];
-  for (std::size_t u = 1; u < first_link_.size(); ++u) first_link_[u] += first_link_[u - 1];
+    if (int u = owner(link); u >= 0)
+      ++first_link_[static_cast<std::size_t>(u) + 1];
+  for (std::size_t u = 1; u < first_link_.size(); ++u)
+    first_link_[u] += first_link_[u - 1];
   own_links_.resize(static_cast<std::size_t>(first_link_.back()));
   std::vector<int> next(first_link_.begin(), first_link_.end() - 1);
   for (std::size_t i = 0; i < program.links.size(); ++i)
     if (int u = owner(program.links[i]); u >= 0)
-      own_links_[static_cast<std::size_t>(next[static_cast<std::size_t>(u)]++)] =
-          static_cast<int>(i);
+      own_links_[static_cast<std::size_t>(
+          next[static_cast<std::size_t>(u)]++)] = static_cast<int>(i);
 }
 
 namespace {
@@ -133,15 +139,21 @@ std::uint64_t HashBytes(std::string_view s, std::uint64_t h) {
 // Where names are kept once, the same bytes lie in one place, and a
 // link's names are told apart without reading them.
 bool SamePlace(const Link& a, const Link& b) {
-  return a.verb == b.verb && a.to.data() == b.to.data() && a.to.size() == b.to.size() &&
-         a.thru.data() == b.thru.data() && a.thru.size() == b.thru.size();
+  return a.verb == b.verb && a.to.data() == b.to.data() &&
+         a.to.size() == b.to.size() && a.thru.data() == b.thru.data() &&
+         a.thru.size() == b.thru.size();
 }
 
 std::size_t ChildHash(const Link& link, bool by_place) {
-  std::uint64_t h = 0xCBF29CE484222325ull ^ static_cast<std::uint64_t>(link.verb);
+  std::uint64_t h =
+      0xCBF29CE484222325ull ^ static_cast<std::uint64_t>(link.verb);
   if (by_place) {
-    h = (h ^ reinterpret_cast<std::uintptr_t>(link.to.data()) ^ link.to.size()) * 0x9E3779B97F4A7C15ull;
-    h = (h ^ reinterpret_cast<std::uintptr_t>(link.thru.data()) ^ link.thru.size()) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ reinterpret_cast<std::uintptr_t>(link.to.data()) ^
+         link.to.size()) *
+        0x9E3779B97F4A7C15ull;
+    h = (h ^ reinterpret_cast<std::uintptr_t>(link.thru.data()) ^
+         link.thru.size()) *
+        0x9E3779B97F4A7C15ull;
   } else {
     h = HashBytes(link.to, h);
     h = HashBytes(link.thru, h);
@@ -215,19 +227,19 @@ void NodeExpander::Expand(int from, int thru, std::vector<Child>* children) {
           break;
         continue;
       }
-      if (SameChild(*(*children)[static_cast<std::size_t>(slot.child - 1)].link, link)) break;
+      if (SameChild(*(*children)[static_cast<std::size_t>(slot.child - 1)].link,
+                    link))
+        break;
     }
     if (slots_[at].child != 0) {
-      (*children)[static_cast<std::size_t>(slots_[at].child - 1)].count += link.count;
+      (*children)[static_cast<std::size_t>(slots_[at].child - 1)].count +=
+          link.count;
     } else {
       children->push_back({&link, link.count});
-      slots_[at] = {hash,
-                    link.to.data(),
-                    link.thru.data(),
-                    link.to.size(),
-                    link.thru.size(),
-                    static_cast<int>(children->size()),
-                    link.verb};
+      slots_[at] = {
+          hash,           link.to.data(),   link.thru.data(),
+          link.to.size(), link.thru.size(), static_cast<int>(children->size()),
+          link.verb};
     }
   }
 }

@@ -31,18 +31,20 @@ Program SampleProgram() {
     l.verb = verb;
     return l;
   };
-  p.links = {link(0, "S2", 10, 3),                        // S1 itself
-             link(1, "Q", 12, 5, 2),                      // in P1
-             link(2, "S2", 16, 3),                        // in P2, merges with S1's
+  p.links = {link(0, "S2", 10, 3),    // S1 itself
+             link(1, "Q", 12, 5, 2),  // in P1
+             link(2, "S2", 16, 3),    // in P2, merges with S1's
              link(2, "'SUB'", 17, -1, 1, LinkVerb::kCall),
-             link(4, "Q", 22, 5),                         // in P3
+             link(4, "Q", 22, 5),  // in P3
              link(5, "P3", 31, 4)};
   return p;
 }
 
-std::vector<std::string> Names(const Program& p, const std::vector<int>& units) {
+std::vector<std::string> Names(const Program& p,
+                               const std::vector<int>& units) {
   std::vector<std::string> names;
-  for (int u : units) names.push_back(p.units[static_cast<std::size_t>(u)].name);
+  for (int u : units)
+    names.push_back(p.units[static_cast<std::size_t>(u)].name);
   return names;
 }
 
@@ -52,13 +54,13 @@ TEST(UnitsOfNodeTest, RangesFollowTheKindsOfTheirEnds) {
     int from, thru;
     std::vector<std::string> units;
   } cases[] = {
-      {0, -1, {"S1", "P1", "P2"}},              // a section and its paragraphs
-      {1, -1, {"P1"}},                          // one paragraph
-      {0, 3, {"S1", "P1", "P2", "S2", "P3"}},   // two sections
-      {1, 2, {"P1", "P2"}},                     // two paragraphs of one section
-      {2, 1, {"P2"}},                           // THRU end before its start
-      {2, 4, {"P2"}},                           // across sections
-      {1, 5, {"P1"}},                           // a section's paragraph and one outside
+      {0, -1, {"S1", "P1", "P2"}},             // a section and its paragraphs
+      {1, -1, {"P1"}},                         // one paragraph
+      {0, 3, {"S1", "P1", "P2", "S2", "P3"}},  // two sections
+      {1, 2, {"P1", "P2"}},                    // two paragraphs of one section
+      {2, 1, {"P2"}},                          // THRU end before its start
+      {2, 4, {"P2"}},                          // across sections
+      {1, 5, {"P1"}},  // a section's paragraph and one outside
   };
   std::vector<int> units;
   for (const auto& c : cases) {
@@ -103,7 +105,8 @@ std::vector<Child> PlainChildren(const Program& p, int from, int thru) {
     if (!in_node) continue;
     bool merged = false;
     for (Child& c : children) {
-      if (c.link->verb == link.verb && c.link->to == link.to && c.link->thru == link.thru) {
+      if (c.link->verb == link.verb && c.link->to == link.to &&
+          c.link->thru == link.thru) {
         c.count += link.count;
         merged = true;
         break;
@@ -124,7 +127,9 @@ TEST(NodeExpanderTest, NodesWithManyLinksMergeAsTheRuleSays) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
     return (state >> 33) % n;
   };
-  const std::vector<std::string> targets = {"A", "B", "C-1", "D-LONGER-NAME-THAN-SSO", "'SUB'", "E"};
+  const std::vector<std::string> targets = {"A",     "B",
+                                            "C-1",   "D-LONGER-NAME-THAN-SSO",
+                                            "'SUB'", "E"};
   for (int round = 0; round < 20; ++round) {
     Program p;
     int section = -1;
@@ -133,7 +138,8 @@ TEST(NodeExpanderTest, NodesWithManyLinksMergeAsTheRuleSays) {
       const bool is_section = u == 0 || below(40) == 0;
       p.units.push_back({"U" + std::to_string(u),
                          is_section ? UnitKind::kSection : UnitKind::kParagraph,
-                         static_cast<std::uint64_t>(u), is_section ? -1 : section});
+                         static_cast<std::uint64_t>(u),
+                         is_section ? -1 : section});
       if (is_section) section = u;
     }
     // Half of the programs keep each name once, as the readers do; the
@@ -160,10 +166,12 @@ TEST(NodeExpanderTest, NodesWithManyLinksMergeAsTheRuleSays) {
     NodeExpander expander(p);
     std::vector<Child> children;
     for (int from = 0; from < units; ++from) {
-      for (int thru : {-1, static_cast<int>(below(static_cast<std::uint64_t>(units)))}) {
+      for (int thru :
+           {-1, static_cast<int>(below(static_cast<std::uint64_t>(units)))}) {
         expander.Expand(from, thru, &children);
         const std::vector<Child> want = PlainChildren(p, from, thru);
-        ASSERT_EQ(children.size(), want.size()) << "round " << round << ", " << from << " THRU " << thru;
+        ASSERT_EQ(children.size(), want.size())
+            << "round " << round << ", " << from << " THRU " << thru;
         for (std::size_t c = 0; c < want.size(); ++c) {
           EXPECT_EQ(children[c].link, want[c].link);
           EXPECT_EQ(children[c].count, want[c].count);

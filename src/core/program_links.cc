@@ -6,7 +6,8 @@ namespace trevica {
 
 std::string_view SourceBaseName(std::string_view path) {
   std::size_t slash = path.find_last_of("/\\");
-  std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::string_view base =
+      slash == std::string_view::npos ? path : path.substr(slash + 1);
   std::size_t dot = base.rfind('.');
   return dot == std::string_view::npos || dot == 0 ? base : base.substr(0, dot);
 }
@@ -20,13 +21,16 @@ ProgramIndex::ProgramIndex(const RunModel& run) {
       ProgramRef ref;
       ref.file = static_cast<int>(f);
       ref.program = static_cast<int>(p);
-      ref.name = modern && program.has_name ? program.name
-                                            : std::string(SourceBaseName(file.source));
+      ref.name = modern && program.has_name
+                     ? program.name
+                     : std::string(SourceBaseName(file.source));
       if (modern) {
         for (std::size_t u = 0; u < program.units.size() && ref.entry < 0; ++u)
-          if (program.units[u].kind == UnitKind::kEntry) ref.entry = static_cast<int>(u);
+          if (program.units[u].kind == UnitKind::kEntry)
+            ref.entry = static_cast<int>(u);
       }
-      if (ref.entry < 0 && !program.roots.empty()) ref.entry = program.roots.front();
+      if (ref.entry < 0 && !program.roots.empty())
+        ref.entry = program.roots.front();
       int index = static_cast<int>(programs_.size());
       programs_.push_back(ref);
       by_name_.emplace(ref.name, index);
@@ -40,7 +44,8 @@ ProgramIndex::ProgramIndex(const RunModel& run) {
     const ProgramRef& ref = programs_[i];
     if (ref.program != 0) continue;
     const FileModel& file = run.files[static_cast<std::size_t>(ref.file)];
-    by_key_.emplace(NameKey(SourceBaseName(file.source), file.encoding), static_cast<int>(i));
+    by_key_.emplace(NameKey(SourceBaseName(file.source), file.encoding),
+                    static_cast<int>(i));
   }
 }
 
@@ -50,12 +55,15 @@ const ProgramRef* ProgramIndex::FindCallee(std::string_view callee,
   std::string_view text;
   if (!LiteralText(callee, &text) || text.empty()) return nullptr;
   auto it = by_key_.find(NameKey(text, encoding));
-  return it == by_key_.end() ? nullptr : &programs_[static_cast<std::size_t>(it->second)];
+  return it == by_key_.end() ? nullptr
+                             : &programs_[static_cast<std::size_t>(it->second)];
 }
 
 const ProgramRef* ProgramIndex::FindProgram(std::string_view name) const {
   auto it = by_name_.find(std::string(name));
-  return it == by_name_.end() ? nullptr : &programs_[static_cast<std::size_t>(it->second)];
+  return it == by_name_.end()
+             ? nullptr
+             : &programs_[static_cast<std::size_t>(it->second)];
 }
 
 void LinkProgramsOfRun(RunModel* run) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace trevica {
 namespace {
 
@@ -12,7 +11,8 @@ Program Named(const std::string& name, bool has_name) {
   Program p;
   p.name = name;
   p.has_name = has_name;
-  p.units = {{"MAIN", UnitKind::kSection, 1, -1}, {name, UnitKind::kEntry, 2, -1}};
+  p.units = {{"MAIN", UnitKind::kSection, 1, -1},
+             {name, UnitKind::kEntry, 2, -1}};
   p.roots = {0};
   return p;
 }
@@ -34,18 +34,26 @@ TEST(LinkProgramsOfRun, WhichCalleesNameAProgram) {
     const char* program;  // link_programs afterwards
   };
   const Case kCases[] = {
-      {"legacy base name", ReadingMode::kLegacy, LinkVerb::kCall, "'PAYCALC'", "PayCalc"},
-      {"legacy in other letters", ReadingMode::kLegacy, LinkVerb::kCall, "\"paycalc\"", "PayCalc"},
-      {"legacy ignores PROGRAM-IDs", ReadingMode::kLegacy, LinkVerb::kCall, "'TAXPGM'", ""},
-      {"modern PROGRAM-ID", ReadingMode::kModern, LinkVerb::kCall, "'taxpgm'", "TAXPGM"},
-      {"modern base name gives the PROGRAM-ID", ReadingMode::kModern, LinkVerb::kCicsLink,
-       "'paycalc'", "TAXPGM"},
-      {"second program of a file", ReadingMode::kModern, LinkVerb::kCicsXctl, "'SUBPGM'",
-       "SUBPGM"},
-      {"a data name is no literal", ReadingMode::kModern, LinkVerb::kCall, "TAXPGM", ""},
-      {"PERFORM of a literal", ReadingMode::kModern, LinkVerb::kPerform, "'TAXPGM'", ""},
-      {"unmatched quotes", ReadingMode::kModern, LinkVerb::kCall, "'TAXPGM\"", ""},
-      {"a program not in the run", ReadingMode::kModern, LinkVerb::kCall, "'OTHER'", ""},
+      {"legacy base name", ReadingMode::kLegacy, LinkVerb::kCall, "'PAYCALC'",
+       "PayCalc"},
+      {"legacy in other letters", ReadingMode::kLegacy, LinkVerb::kCall,
+       "\"paycalc\"", "PayCalc"},
+      {"legacy ignores PROGRAM-IDs", ReadingMode::kLegacy, LinkVerb::kCall,
+       "'TAXPGM'", ""},
+      {"modern PROGRAM-ID", ReadingMode::kModern, LinkVerb::kCall, "'taxpgm'",
+       "TAXPGM"},
+      {"modern base name gives the PROGRAM-ID", ReadingMode::kModern,
+       LinkVerb::kCicsLink, "'paycalc'", "TAXPGM"},
+      {"second program of a file", ReadingMode::kModern, LinkVerb::kCicsXctl,
+       "'SUBPGM'", "SUBPGM"},
+      {"a data name is no literal", ReadingMode::kModern, LinkVerb::kCall,
+       "TAXPGM", ""},
+      {"PERFORM of a literal", ReadingMode::kModern, LinkVerb::kPerform,
+       "'TAXPGM'", ""},
+      {"unmatched quotes", ReadingMode::kModern, LinkVerb::kCall, "'TAXPGM\"",
+       ""},
+      {"a program not in the run", ReadingMode::kModern, LinkVerb::kCall,
+       "'OTHER'", ""},
       {"the directory is not part of it", ReadingMode::kLegacy, LinkVerb::kCall,
        "'dir/PayCalc'", ""},
   };
@@ -54,7 +62,8 @@ TEST(LinkProgramsOfRun, WhichCalleesNameAProgram) {
     RunModel run;
     run.mode = c.mode;
     const bool named = c.mode == ReadingMode::kModern;
-    run.files.push_back(File("dir/PayCalc.cbl", {Named("TAXPGM", named), Named("SUBPGM", named)}));
+    run.files.push_back(File("dir/PayCalc.cbl",
+                             {Named("TAXPGM", named), Named("SUBPGM", named)}));
     FileModel caller = File("CALLER.CBL", {Named("CALLER", named)});
     Link link;
     link.from = 0;
@@ -83,10 +92,12 @@ TEST(ProgramIndex, WhereACallEnters) {
     run.files.push_back(File("A.CBL", {Named("APGM", modern)}));
     run.files.push_back(File("B.CBL", {bare}));
     const ProgramIndex index(run);
-    const ProgramRef* a = index.FindCallee(modern ? "'APGM'" : "'A'", TextEncoding::kUtf8);
+    const ProgramRef* a =
+        index.FindCallee(modern ? "'APGM'" : "'A'", TextEncoding::kUtf8);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->entry, modern ? 1 : 0);
-    const ProgramRef* b = index.FindCallee(modern ? "'BARE'" : "'B'", TextEncoding::kUtf8);
+    const ProgramRef* b =
+        index.FindCallee(modern ? "'BARE'" : "'B'", TextEncoding::kUtf8);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->entry, -1);
     EXPECT_EQ(index.FindProgram(a->name), a);

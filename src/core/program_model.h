@@ -22,19 +22,27 @@ enum class LinkVerb { kPerform, kCall, kCicsLink, kCicsXctl, kSort };
 // The names the JSON document uses.
 constexpr std::string_view UnitKindName(UnitKind kind) {
   switch (kind) {
-    case UnitKind::kSection: return "section";
-    case UnitKind::kParagraph: return "paragraph";
-    case UnitKind::kEntry: return "entry";
+    case UnitKind::kSection:
+      return "section";
+    case UnitKind::kParagraph:
+      return "paragraph";
+    case UnitKind::kEntry:
+      return "entry";
   }
   return "section";
 }
 constexpr std::string_view LinkVerbName(LinkVerb verb) {
   switch (verb) {
-    case LinkVerb::kPerform: return "perform";
-    case LinkVerb::kCall: return "call";
-    case LinkVerb::kCicsLink: return "cics-link";
-    case LinkVerb::kCicsXctl: return "cics-xctl";
-    case LinkVerb::kSort: return "sort";
+    case LinkVerb::kPerform:
+      return "perform";
+    case LinkVerb::kCall:
+      return "call";
+    case LinkVerb::kCicsLink:
+      return "cics-link";
+    case LinkVerb::kCicsXctl:
+      return "cics-xctl";
+    case LinkVerb::kSort:
+      return "sort";
   }
   return "perform";
 }
@@ -45,10 +53,10 @@ constexpr bool CallsProgram(LinkVerb verb) {
 }
 
 struct Unit {
-  std::string name;     // as written at its header
+  std::string name;  // as written at its header
   UnitKind kind = UnitKind::kSection;
   std::uint64_t line = 0;  // the file line of its header
-  int section = -1;     // a paragraph's section (a unit index); -1 outside
+  int section = -1;        // a paragraph's section (a unit index); -1 outside
 };
 
 struct Link {
@@ -56,18 +64,18 @@ struct Link {
   // quotes); every link to one name spells it the same way. The names
   // are kept in the program's |names| (or are literals).
   NameView to;
-  NameView thru;          // the end of a THRU range, spelt as |to|; empty when none
+  NameView thru;  // the end of a THRU range, spelt as |to|; empty when none
   std::uint64_t line = 0;   // the file line that holds the target name
-  int from = -1;          // the unit the statement is written in
+  int from = -1;            // the unit the statement is written in
   std::uint32_t count = 1;  // statements merged into this link
-  int to_unit = -1;       // the unit |to| names in this program; -1 when none
-  int thru_unit = -1;     // the unit |thru| names; -1 when none
+  int to_unit = -1;         // the unit |to| names in this program; -1 when none
+  int thru_unit = -1;       // the unit |thru| names; -1 when none
   LinkVerb verb = LinkVerb::kPerform;
 };
 
 struct Program {
-  std::string name;        // its PROGRAM-ID; empty in legacy mode
-  bool has_name = false;   // false in legacy mode (JSON null)
+  std::string name;         // its PROGRAM-ID; empty in legacy mode
+  bool has_name = false;    // false in legacy mode (JSON null)
   std::vector<Unit> units;  // in source order
   std::vector<Link> links;  // in the order of their first statement
   std::vector<int> roots;   // unit indices, in chart order
@@ -98,12 +106,18 @@ enum class FileStatus {
 };
 constexpr std::string_view FileStatusName(FileStatus status) {
   switch (status) {
-    case FileStatus::kCharted: return "charted";
-    case FileStatus::kInvalid: return "invalid";
-    case FileStatus::kNotOpen: return "not-open";
-    case FileStatus::kReadError: return "read-error";
-    case FileStatus::kOverflow: return "overflow";
-    case FileStatus::kDepthLimit: return "depth-limit";
+    case FileStatus::kCharted:
+      return "charted";
+    case FileStatus::kInvalid:
+      return "invalid";
+    case FileStatus::kNotOpen:
+      return "not-open";
+    case FileStatus::kReadError:
+      return "read-error";
+    case FileStatus::kOverflow:
+      return "overflow";
+    case FileStatus::kDepthLimit:
+      return "depth-limit";
   }
   return "charted";
 }
@@ -115,8 +129,8 @@ enum class ReadingMode { kLegacy, kModern };
 enum class TextEncoding { kCp932, kUtf8 };
 
 struct FileModel {
-  std::string source;   // the source path as shown (prefix as typed + name)
-  std::string chart;    // the chart file name; empty when |has_chart| is false
+  std::string source;  // the source path as shown (prefix as typed + name)
+  std::string chart;   // the chart file name; empty when |has_chart| is false
   bool has_chart = false;
   FileStatus status = FileStatus::kCharted;
   TextEncoding encoding = TextEncoding::kCp932;  // of every name below

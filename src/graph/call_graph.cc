@@ -11,9 +11,12 @@ namespace {
 
 NodeKind KindOf(UnitKind kind) {
   switch (kind) {
-    case UnitKind::kSection: return NodeKind::kSection;
-    case UnitKind::kParagraph: return NodeKind::kParagraph;
-    case UnitKind::kEntry: return NodeKind::kEntry;
+    case UnitKind::kSection:
+      return NodeKind::kSection;
+    case UnitKind::kParagraph:
+      return NodeKind::kParagraph;
+    case UnitKind::kEntry:
+      return NodeKind::kEntry;
   }
   return NodeKind::kSection;
 }
@@ -48,9 +51,10 @@ CallGraph BuildCallGraph(const RunModel& run) {
       const Program& program = file.programs[p];
       GraphCluster cluster;
       std::string source = Utf8Text::Valid(file.source);
-      cluster.label = modern && program.has_name
-                          ? text.Name(program.name, file.encoding) + " (" + source + ")"
-                          : source;
+      cluster.label =
+          modern && program.has_name
+              ? text.Name(program.name, file.encoding) + " (" + source + ")"
+              : source;
       const int c = static_cast<int>(graph.clusters.size());
       cluster_of[f][p] = c;
       first_node[f][p] = static_cast<int>(graph.nodes.size());
@@ -64,7 +68,8 @@ CallGraph BuildCallGraph(const RunModel& run) {
       }
       for (int root : program.roots)
         if (root >= 0 && root < static_cast<int>(program.units.size()))
-          graph.nodes[static_cast<std::size_t>(first_node[f][p] + root)].root = true;
+          graph.nodes[static_cast<std::size_t>(first_node[f][p] + root)].root =
+              true;
       graph.clusters.push_back(std::move(cluster));
     }
   }
@@ -81,13 +86,17 @@ CallGraph BuildCallGraph(const RunModel& run) {
       for (std::size_t i = 0; i < program.links.size(); ++i) {
         const Link& link = program.links[i];
         const NameView reached = program.link_program(i);
-        if (link.from < 0 || link.from >= static_cast<int>(program.units.size())) continue;
+        if (link.from < 0 ||
+            link.from >= static_cast<int>(program.units.size()))
+          continue;
         GraphEdge edge;
         edge.from = base + link.from;
         edge.dashed = CallsProgram(link.verb);
         edge.dotted = link.verb == LinkVerb::kSort;
-        edge.label = EdgeLabel(link.thru.empty() ? "" : text.Name(link.thru, file.encoding),
-                               link.count);
+        edge.label =
+            EdgeLabel(link.thru.empty() ? ""
+                                        : text.Name(link.thru, file.encoding),
+                      link.count);
         const ProgramRef* target =
             reached.empty() ? nullptr : index.FindProgram(reached);
         if (target && target->entry >= 0) {
@@ -96,16 +105,21 @@ CallGraph BuildCallGraph(const RunModel& run) {
                     target->entry;
           edge.across = target->file != static_cast<int>(f) ||
                         target->program != static_cast<int>(p);
-        } else if (link.to_unit >= 0 && link.to_unit < static_cast<int>(program.units.size())) {
+        } else if (link.to_unit >= 0 &&
+                   link.to_unit < static_cast<int>(program.units.size())) {
           edge.to = base + link.to_unit;
         } else {
-          auto [it, added] = callee_nodes.emplace(link.to, static_cast<int>(graph.nodes.size()));
+          auto [it, added] =
+              callee_nodes.emplace(link.to,
+                                   static_cast<int>(graph.nodes.size()));
           if (added) {
             GraphNode node;
             node.label = text.Name(link.to, file.encoding);
-            node.kind = CallsProgram(link.verb) ? NodeKind::kProgram : NodeKind::kName;
+            node.kind =
+                CallsProgram(link.verb) ? NodeKind::kProgram : NodeKind::kName;
             node.cluster = cluster;
-            graph.clusters[static_cast<std::size_t>(cluster)].nodes.push_back(it->second);
+            graph.clusters[static_cast<std::size_t>(cluster)].nodes.push_back(
+                it->second);
             graph.nodes.push_back(std::move(node));
           }
           edge.to = it->second;

@@ -26,7 +26,8 @@ std::string_view ConsoleText(std::string_view text, TextEncoding encoding,
 }
 
 constexpr std::string_view kBlankColumn = "     ";
-constexpr std::size_t kColumnBytes = kBlankColumn.size();  // as "│" and three spaces
+constexpr std::size_t kColumnBytes =
+    kBlankColumn.size();  // as "│" and three spaces
 
 // One line below a node: the unit that reaches it and how.
 struct Caller {
@@ -52,17 +53,21 @@ class ReverseTree {
     const int units = static_cast<int>(program.units.size());
     for (std::size_t l = 0; l < program.links.size(); ++l) {
       const Link& link = program.links[l];
-      if (link.from < 0 || link.from >= units || link.to_unit < 0 || link.to_unit >= units)
+      if (link.from < 0 || link.from >= units || link.to_unit < 0 ||
+          link.to_unit >= units)
         continue;
       if (link.thru_unit < 0) {
-        callers_of_[static_cast<std::size_t>(link.to_unit)].push_back(static_cast<int>(l));
+        callers_of_[static_cast<std::size_t>(link.to_unit)].push_back(
+            static_cast<int>(l));
         continue;
       }
       UnitsOfNode(program, link.to_unit, link.thru_unit, &range);
-      const UnitKind head = program.units[static_cast<std::size_t>(link.to_unit)].kind;
+      const UnitKind head =
+          program.units[static_cast<std::size_t>(link.to_unit)].kind;
       for (int u : range)
         if (program.units[static_cast<std::size_t>(u)].kind == head)
-          callers_of_[static_cast<std::size_t>(u)].push_back(static_cast<int>(l));
+          callers_of_[static_cast<std::size_t>(u)].push_back(
+              static_cast<int>(l));
     }
   }
 
@@ -105,7 +110,9 @@ class ReverseTree {
     const Unit& u = program_.units[static_cast<std::size_t>(unit)];
     if (u.kind == UnitKind::kParagraph && u.section >= 0 &&
         u.section < static_cast<int>(program_.units.size()))
-      callers.push_back({u.section, program_.units[static_cast<std::size_t>(u.section)].line, 1});
+      callers.push_back(
+          {u.section, program_.units[static_cast<std::size_t>(u.section)].line,
+           1});
     return callers;
   }
 
@@ -173,7 +180,8 @@ class ReverseTree {
 
   // One line: the tag prefix, the indentation, the connector of a node at
   // |level| (none for the root) and |text|.
-  void Emit(std::uint64_t line, std::string_view text, std::size_t level, bool last) {
+  void Emit(std::uint64_t line, std::string_view text, std::size_t level,
+            bool last) {
     record_.Reset();
     if (options_.tag_jump) AppendTagPrefix(tag_head_, line, &record_);
     if (level > 0) {
@@ -216,7 +224,8 @@ bool ShowCallers(const RunModel& run, std::string_view name,
       // A Japanese name typed in UTF-8 also names the same name of a
       // Shift-JIS source.
       std::string typed_cp932;
-      if (file.encoding == TextEncoding::kCp932) Utf8ToCp932(name, &typed_cp932);
+      if (file.encoding == TextEncoding::kCp932)
+        Utf8ToCp932(name, &typed_cp932);
       auto same = [&](std::string_view a) {
         if (modern)
           return SameName(a, name, file.encoding) ||
@@ -239,11 +248,14 @@ bool ShowCallers(const RunModel& run, std::string_view name,
       std::string heading = file.source;
       if (modern && program.has_name) heading += " " + program.name;
       heading += " ====== callers of ";
-      heading += unit >= 0 ? std::string_view(program.units[static_cast<std::size_t>(unit)].name)
-                           : std::string_view(callee->to);
+      heading += unit >= 0
+                     ? std::string_view(
+                           program.units[static_cast<std::size_t>(unit)].name)
+                     : std::string_view(callee->to);
       std::string converted;
       // The source's path stays as given; the names after it are converted.
-      std::string_view names = std::string_view(heading).substr(file.source.size());
+      std::string_view names =
+          std::string_view(heading).substr(file.source.size());
       console->Line(file.source +
                     std::string(ConsoleText(names, file.encoding, &converted)));
       ++line_number;

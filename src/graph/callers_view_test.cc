@@ -12,12 +12,12 @@
 #include "test_support/box_drawing.h"
 #include "test_support/cobol_source.h"
 #include "test_support/graph_fixtures.h"
+#include "test_support/kept_name.h"
 #include "test_support/legacy_run.h"
 #include "test_support/recording_console.h"
 #include "textio/console.h"
 #include "textio/field.h"
 #include "textio/sjis_text.h"
-#include "test_support/kept_name.h"
 
 namespace trevica {
 namespace {
@@ -26,13 +26,14 @@ namespace {
 // As in the chart, a column below a node drawn with "└" is five spaces,
 // as wide in bytes as "│" and its three spaces.
 
-
 // A: performs B and C; B performs C; C performs B (a cycle); D performs
 // C eleven times and nothing performs D.
 std::string CycleSource() {
-  std::vector<std::string> lines = {"PROCEDURE DIVISION.", "A SECTION.", "    PERFORM B.",
-                                    "    PERFORM C.",       "B SECTION.", "    PERFORM C.",
-                                    "C SECTION.",           "    PERFORM B.", "D SECTION."};
+  std::vector<std::string> lines = {"PROCEDURE DIVISION.", "A SECTION.",
+                                    "    PERFORM B.",      "    PERFORM C.",
+                                    "B SECTION.",          "    PERFORM C.",
+                                    "C SECTION.",          "    PERFORM B.",
+                                    "D SECTION."};
   for (int i = 0; i < 11; ++i) lines.push_back("    PERFORM C.");
   return Cobol(lines);
 }
@@ -66,42 +67,76 @@ RunModel LegacyRun1(const std::string& path, const std::string& source,
 std::vector<Case> Cases() {
   const RunModel worked = LegacyRun1("DIR/PROG1.CBL", WorkedExampleSource());
   return {
-      {"a section, with tags", worked, "OPEN-FILES", true, "", true,
+      {"a section, with tags",
+       worked,
+       "OPEN-FILES",
+       true,
+       "",
+       true,
        {"DIR/PROG1.CBL ====== callers of OPEN-FILES",
-        "DIR/PROG1.CBL 00030  OPEN-FILES",
-        "DIR/PROG1.CBL 00021  └─INIT-SEC",
+        "DIR/PROG1.CBL 00030  OPEN-FILES", "DIR/PROG1.CBL 00021  └─INIT-SEC",
         "DIR/PROG1.CBL 00012       └─MAIN-SEC"}},
-      {"a paragraph the table knows only as a callee, with a repeat", worked, "CALC-PARA",
-       false, "", true,
-       {"DIR/PROG1.CBL ====== callers of CALC-PARA",
-        "CALC-PARA",
-        "└─PROC-SEC",
+      {"a paragraph the table knows only as a callee, with a repeat",
+       worked,
+       "CALC-PARA",
+       false,
+       "",
+       true,
+       {"DIR/PROG1.CBL ====== callers of CALC-PARA", "CALC-PARA", "└─PROC-SEC",
         "     └─MAIN-SEC(+1)"}},
-      {"a called program", worked, "'SUBPROG'", true, "", true,
+      {"a called program",
+       worked,
+       "'SUBPROG'",
+       true,
+       "",
+       true,
        {"DIR/PROG1.CBL ====== callers of 'SUBPROG'",
-        "DIR/PROG1.CBL 00015  'SUBPROG'",
-        "DIR/PROG1.CBL 00015  └─MAIN-SEC"}},
-      {"a root has no callers", worked, "MAIN-SEC", false, "", true,
+        "DIR/PROG1.CBL 00015  'SUBPROG'", "DIR/PROG1.CBL 00015  └─MAIN-SEC"}},
+      {"a root has no callers",
+       worked,
+       "MAIN-SEC",
+       false,
+       "",
+       true,
        {"DIR/PROG1.CBL ====== callers of MAIN-SEC", "MAIN-SEC"}},
-      {"legacy names are compared exactly", worked, "open-files", false, "", false, {}},
+      {"legacy names are compared exactly",
+       worked,
+       "open-files",
+       false,
+       "",
+       false,
+       {}},
       {"a name that is nowhere", worked, "NO-SUCH", false, "", false, {}},
-      {"recursion is marked and not followed, (+*) for many", LegacyRun1("C.CBL", CycleSource()),
-       "C", true, "", true,
-       {"C.CBL ====== callers of C",
-        "C.CBL 00007  C",
-        "C.CBL 00004  ├─A",
-        "C.CBL 00006  ├─B",
-        "C.CBL 00003  │   ├─A",
-        "C.CBL 00008  │   └─C(R)",
+      {"recursion is marked and not followed, (+*) for many",
+       LegacyRun1("C.CBL", CycleSource()),
+       "C",
+       true,
+       "",
+       true,
+       {"C.CBL ====== callers of C", "C.CBL 00007  C", "C.CBL 00004  ├─A",
+        "C.CBL 00006  ├─B", "C.CBL 00003  │   ├─A", "C.CBL 00008  │   └─C(R)",
         "C.CBL 00010  └─D(+*)"}},
       {"a .L name keeps its line, nothing below it",
-       LegacyRun1("C.CBL", CycleSource(), "/H:B.L"), "C", false, "/H:B.L", true,
+       LegacyRun1("C.CBL", CycleSource(), "/H:B.L"),
+       "C",
+       false,
+       "/H:B.L",
+       true,
        {"C.CBL ====== callers of C", "C", "├─A", "├─B", "└─D(+*)"}},
-      {"a plain hidden section is gone", LegacyRun1("C.CBL", CycleSource(), "/H:D"), "C", false,
-       "/H:D", true,
-       {"C.CBL ====== callers of C", "C", "├─A", "└─B", "     ├─A", "     └─C(R)"}},
+      {"a plain hidden section is gone",
+       LegacyRun1("C.CBL", CycleSource(), "/H:D"),
+       "C",
+       false,
+       "/H:D",
+       true,
+       {"C.CBL ====== callers of C", "C", "├─A", "└─B", "     ├─A",
+        "     └─C(R)"}},
       {"modern: a paragraph through its section and a THRU range, any case",
-       GraphFixtureRun("paragraphs"), "2100-line", true, "", true,
+       GraphFixtureRun("paragraphs"),
+       "2100-line",
+       true,
+       "",
+       true,
        {"src/ORDERS.cbl ORDERS ====== callers of 2100-LINE",
         "src/ORDERS.cbl 00062  2100-LINE",
         "src/ORDERS.cbl 00052  ├─2000-START(+2)",
@@ -111,9 +146,14 @@ std::vector<Case> Cases() {
         "src/ORDERS.cbl 00050  │   └─2000-PROCESS",
         "src/ORDERS.cbl 00050  └─2000-PROCESS"}},
       {"modern: every program that has the name, each with its heading",
-       GraphFixtureRun("mutual_modern"), "main-sec", false, "", true,
-       {"MUT/CUSTUPD.cbl CUSTUPD ====== callers of MAIN-SEC", "MAIN-SEC", "└─CUSTUPD",
-        "MUT/CUSTUPD.cbl CUSTLOG ====== callers of MAIN-SEC", "MAIN-SEC", "└─CUSTLOG"}},
+       GraphFixtureRun("mutual_modern"),
+       "main-sec",
+       false,
+       "",
+       true,
+       {"MUT/CUSTUPD.cbl CUSTUPD ====== callers of MAIN-SEC", "MAIN-SEC",
+        "└─CUSTUPD", "MUT/CUSTUPD.cbl CUSTLOG ====== callers of MAIN-SEC",
+        "MAIN-SEC", "└─CUSTLOG"}},
   };
 }
 
@@ -129,14 +169,16 @@ TEST(ShowCallers, ReverseTrees) {
     RecordingConsole console;
     EXPECT_EQ(ShowCallers(c.run, c.name, options, &console), c.found);
     std::vector<std::string> expected;
-    for (const std::string& line : c.lines) expected.push_back(BoxesToSjis(line));
+    for (const std::string& line : c.lines)
+      expected.push_back(BoxesToSjis(line));
     EXPECT_EQ(console.lines, expected);
     if (c.found) {
       EXPECT_TRUE(console.hints.empty());
     } else {
-      EXPECT_EQ(console.hints, std::vector<std::string>{
-                                   std::string("trevica: ") + c.name +
-                                   " is performed or called nowhere in the charted programs"});
+      EXPECT_EQ(console.hints,
+                std::vector<std::string>{
+                    std::string("trevica: ") + c.name +
+                    " is performed or called nowhere in the charted programs"});
     }
   }
 }
@@ -178,8 +220,10 @@ TEST(ShowCallers, ChainAsLongAsTheProgram) {
   }
   program.roots = {0};
   CountingConsole console;
-  EXPECT_TRUE(ShowCallers(run, "P" + std::to_string(kUnits - 1), CallersOptions(), &console));
-  EXPECT_EQ(console.lines, static_cast<std::size_t>(kUnits) + 1);  // and the heading
+  EXPECT_TRUE(ShowCallers(run, "P" + std::to_string(kUnits - 1),
+                          CallersOptions(), &console));
+  EXPECT_EQ(console.lines,
+            static_cast<std::size_t>(kUnits) + 1);  // and the heading
 }
 
 TEST(ShowCallers, SharedCallersAreListedOnce) {
@@ -195,7 +239,8 @@ TEST(ShowCallers, SharedCallersAreListedOnce) {
   program.name = "D";
   program.has_name = true;
   auto unit = [&](const std::string& name) {
-    program.units.push_back({name, UnitKind::kParagraph, program.units.size() + 1, -1});
+    program.units.push_back(
+        {name, UnitKind::kParagraph, program.units.size() + 1, -1});
     return static_cast<int>(program.units.size()) - 1;
   };
   auto link = [&](int from, int to) {
@@ -216,7 +261,8 @@ TEST(ShowCallers, SharedCallersAreListedOnce) {
   link(main_unit, a[0]);
   link(main_unit, b[0]);
   for (int i = 0; i < kLevels; ++i) {
-    for (int from : {a[static_cast<std::size_t>(i)], b[static_cast<std::size_t>(i)]}) {
+    for (int from :
+         {a[static_cast<std::size_t>(i)], b[static_cast<std::size_t>(i)]}) {
       if (i + 1 < kLevels) {
         link(from, a[static_cast<std::size_t>(i) + 1]);
         link(from, b[static_cast<std::size_t>(i) + 1]);

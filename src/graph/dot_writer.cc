@@ -7,15 +7,17 @@ namespace {
 const char* NodeStyle(const GraphNode& node) {
   switch (node.kind) {
     case NodeKind::kSection:
-      return node.root ? "shape=box, style=\"filled,bold\", penwidth=2.5, fillcolor=\"#ffd966\""
-                       : "shape=box, style=filled, fillcolor=\"#dae8fc\"";
+      return node.root
+                 ? "shape=box, style=\"filled,bold\", penwidth=2.5, fillcolor=\"#ffd966\""
+                 : "shape=box, style=filled, fillcolor=\"#dae8fc\"";
     case NodeKind::kParagraph:
       return node.root
                  ? "shape=box, style=\"rounded,filled,bold\", penwidth=2.5, fillcolor=\"#ffd966\""
                  : "shape=box, style=\"rounded,filled\", fillcolor=\"#ffffff\"";
     case NodeKind::kEntry:
-      return node.root ? "shape=house, style=\"filled,bold\", penwidth=2.5, fillcolor=\"#ffd966\""
-                       : "shape=house, style=filled, fillcolor=\"#d5e8d4\"";
+      return node.root
+                 ? "shape=house, style=\"filled,bold\", penwidth=2.5, fillcolor=\"#ffd966\""
+                 : "shape=house, style=filled, fillcolor=\"#d5e8d4\"";
     case NodeKind::kProgram:
       return "shape=component, style=filled, fillcolor=\"#fde9d9\"";
     case NodeKind::kName:
@@ -55,7 +57,8 @@ std::string GraphDot(const CallGraph& graph) {
     const GraphCluster& cluster = graph.clusters[c];
     out += "  subgraph cluster_" + std::to_string(c) + " {\n    label=";
     AppendDotString(cluster.label, &out);
-    out += ";\n    fontname=\"Helvetica-Bold\";\n    style=rounded;\n    color=\"#888888\";\n";
+    out +=
+        ";\n    fontname=\"Helvetica-Bold\";\n    style=rounded;\n    color=\"#888888\";\n";
     for (int n : cluster.nodes) {
       const GraphNode& node = graph.nodes[static_cast<std::size_t>(n)];
       out += "    n" + std::to_string(n) + " [label=";
@@ -67,12 +70,14 @@ std::string GraphDot(const CallGraph& graph) {
     // Roots on the first rank of their program.
     std::string roots;
     for (int n : cluster.nodes)
-      if (graph.nodes[static_cast<std::size_t>(n)].root) roots += " n" + std::to_string(n) + ";";
+      if (graph.nodes[static_cast<std::size_t>(n)].root)
+        roots += " n" + std::to_string(n) + ";";
     if (!roots.empty()) out += "    { rank=min;" + roots + " }\n";
     out += "  }\n";
   }
   for (const GraphEdge& edge : graph.edges) {
-    out += "  n" + std::to_string(edge.from) + " -> n" + std::to_string(edge.to);
+    out +=
+        "  n" + std::to_string(edge.from) + " -> n" + std::to_string(edge.to);
     std::string attributes;
     if (!edge.label.empty()) {
       attributes += "label=";

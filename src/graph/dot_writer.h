@@ -17,7 +17,9 @@ namespace trevica {
 // filled; CALL and CICS edges are dashed, SORT edges dotted, edges to
 // another program blue.
 std::string GraphDot(const CallGraph& graph);
-inline std::string RunDot(const RunModel& run) { return GraphDot(BuildCallGraph(run)); }
+inline std::string RunDot(const RunModel& run) {
+  return GraphDot(BuildCallGraph(run));
+}
 
 // Appends |text| (UTF-8) as a quoted DOT string.
 void AppendDotString(std::string_view text, std::string* out);

@@ -34,8 +34,10 @@ bool FindInPath(const std::string& program) {
   std::size_t start = 0;
   for (;;) {
     std::size_t end = dirs.find(':', start);
-    std::string_view dir = std::string_view(dirs).substr(
-        start, end == std::string::npos ? end : end - start);
+    std::string_view dir =
+        std::string_view(dirs).substr(start, end == std::string::npos
+                                                 ? end
+                                                 : end - start);
     std::string candidate(dir.empty() ? std::string_view(".") : dir);
     candidate += '/';
     candidate += program;
@@ -60,7 +62,8 @@ FilterResult RunFilter(const std::vector<std::string>& argv,
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 ||
       pipe2(err, O_CLOEXEC) != 0) {
     result.start_error = errno;
-    for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1]}) CloseFd(fd);
+    for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1]})
+      CloseFd(fd);
     return result;
   }
   posix_spawn_file_actions_t actions;
@@ -69,10 +72,12 @@ FilterResult RunFilter(const std::vector<std::string>& argv,
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = -1;
-  int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  int spawned =
+      posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   CloseFd(&in[0]);
   CloseFd(&out[1]);
@@ -115,9 +120,11 @@ FilterResult RunFilter(const std::vector<std::string>& argv,
     for (nfds_t i = 0; i < n; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == in[1]) {
-        ssize_t w = write(in[1], input.data() + written, input.size() - written);
+        ssize_t w =
+            write(in[1], input.data() + written, input.size() - written);
         if (w > 0) written += static_cast<std::size_t>(w);
-        if ((w < 0 && errno != EAGAIN && errno != EINTR) || written == input.size())
+        if ((w < 0 && errno != EAGAIN && errno != EINTR) ||
+            written == input.size())
           CloseFd(&in[1]);
       } else {
         int* fd = fds[i].fd == out[0] ? &out[0] : &err[0];
@@ -140,8 +147,10 @@ FilterResult RunFilter(const std::vector<std::string>& argv,
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) result.exit_status = 128 + WTERMSIG(status);
+  if (WIFEXITED(status))
+    result.exit_status = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    result.exit_status = 128 + WTERMSIG(status);
   return result;
 }
 

@@ -17,12 +17,13 @@
 namespace trevica {
 namespace {
 
-const std::string kTestdata = std::string(TREVICA_SOURCE_DIR) + "/src/graph/testdata/";
+const std::string kTestdata =
+    std::string(TREVICA_SOURCE_DIR) + "/src/graph/testdata/";
 
-#define TREVICA_NEED_MERMAID()                                                  \
-  TREVICA_NEED_TOOL("node", "nodejs");                                          \
-  if (MermaidPackages().empty())                                                \
-    GTEST_SKIP() << "Mermaid is not installed (npm package mermaid, in .node/)"
+#define TREVICA_NEED_MERMAID()         \
+  TREVICA_NEED_TOOL("node", "nodejs"); \
+  if (MermaidPackages().empty())       \
+  GTEST_SKIP() << "Mermaid is not installed (npm package mermaid, in .node/)"
 
 TEST(GraphDot, EveryFixtureDrawsWithoutWarningsAsWellFormedSvg) {
   TREVICA_NEED_TOOL("dot", "graphviz");
@@ -33,7 +34,8 @@ TEST(GraphDot, EveryFixtureDrawsWithoutWarningsAsWellFormedSvg) {
     ASSERT_FALSE(graph.nodes.empty());
     const std::string dot = GraphDot(graph);
     SvgResult svg = RenderSvg(dot);
-    ASSERT_EQ(svg.status, SvgResult::Status::kDrawn) << svg.message << "\n" << dot;
+    ASSERT_EQ(svg.status, SvgResult::Status::kDrawn) << svg.message << "\n"
+                                                     << dot;
     EXPECT_EQ(svg.warnings, "") << dot;
     // Well-formed XML with a group for every node, edge and cluster.
     FilterResult xml = RunFilter(
@@ -56,8 +58,9 @@ TEST(GraphMermaid, EveryFixtureParsesWithMermaid) {
   for (const GraphFixture& f : GraphFixtures()) {
     SCOPED_TRACE(f.name);
     const std::string mermaid = RunMermaid(f.run);
-    FilterResult r = RunFilter({"node", kTestdata + "parse_mermaid.mjs", MermaidPackages()},
-                               mermaid);
+    FilterResult r =
+        RunFilter({"node", kTestdata + "parse_mermaid.mjs", MermaidPackages()},
+                  mermaid);
     EXPECT_EQ(r.exit_status, 0) << r.err << "\n" << mermaid;
     EXPECT_EQ(r.err, "");
   }
@@ -65,20 +68,23 @@ TEST(GraphMermaid, EveryFixtureParsesWithMermaid) {
 
 // The graph of each form in one line form (see testdata/parse_mermaid.mjs).
 std::string GraphOfJson(const RunModel& run) {
-  FilterResult r = RunFilter({"python3", kTestdata + "graph_of_json.py"}, RunJson(run));
+  FilterResult r =
+      RunFilter({"python3", kTestdata + "graph_of_json.py"}, RunJson(run));
   EXPECT_EQ(r.exit_status, 0) << r.err;
   return r.out;
 }
 std::string GraphOfDot(const RunModel& run) {
   FilterResult json = RunFilter({"dot", "-Tjson"}, RunDot(run));
   EXPECT_EQ(json.exit_status, 0) << json.err;
-  FilterResult r = RunFilter({"python3", kTestdata + "graph_of_dot.py"}, json.out);
+  FilterResult r =
+      RunFilter({"python3", kTestdata + "graph_of_dot.py"}, json.out);
   EXPECT_EQ(r.exit_status, 0) << r.err;
   return r.out;
 }
 std::string GraphOfMermaid(const RunModel& run) {
-  FilterResult r = RunFilter({"node", kTestdata + "parse_mermaid.mjs", MermaidPackages()},
-                             RunMermaid(run));
+  FilterResult r =
+      RunFilter({"node", kTestdata + "parse_mermaid.mjs", MermaidPackages()},
+                RunMermaid(run));
   EXPECT_EQ(r.exit_status, 0) << r.err;
   return r.out;
 }
@@ -139,21 +145,25 @@ TEST(GraphForms, FixtureGraphsHoldWhatTheyShould) {
     SCOPED_TRACE(c.fixture);
     const std::string graph = "\n" + GraphOfJson(GraphFixtureRun(c.fixture));
     for (const std::string& line : c.lines)
-      EXPECT_NE(graph.find("\n" + line + "\n"), std::string::npos) << line << graph;
+      EXPECT_NE(graph.find("\n" + line + "\n"), std::string::npos)
+          << line << graph;
   }
 }
 
 TEST(RenderSvg, MissingDotAndFailingDot) {
-  SvgResult missing = RenderSvg("digraph { a -> b }", "trevica-test-no-such-dot");
+  SvgResult missing =
+      RenderSvg("digraph { a -> b }", "trevica-test-no-such-dot");
   EXPECT_EQ(missing.status, SvgResult::Status::kNoDot);
-  EXPECT_EQ(missing.message,
-            "trevica: --graph=svg needs Graphviz's dot (Debian package graphviz)");
+  EXPECT_EQ(
+      missing.message,
+      "trevica: --graph=svg needs Graphviz's dot (Debian package graphviz)");
   EXPECT_TRUE(missing.svg.empty());
 
   TREVICA_NEED_TOOL("dot", "graphviz");
   SvgResult failed = RenderSvg("digraph { a -> ");
   EXPECT_EQ(failed.status, SvgResult::Status::kFailed);
-  EXPECT_NE(failed.message.find("dot could not draw the graph"), std::string::npos);
+  EXPECT_NE(failed.message.find("dot could not draw the graph"),
+            std::string::npos);
   EXPECT_FALSE(failed.warnings.empty());
 }
 
@@ -163,8 +173,8 @@ TEST(RenderSvg, LargeGraphThroughThePipes) {
   TREVICA_NEED_TOOL("dot", "graphviz");
   std::string dot = "digraph { node [shape=box];\n";
   for (int i = 0; i < 3000; ++i)
-    dot += "  n" + std::to_string(i) + " [label=\"SECTION-NUMBER-" + std::to_string(i) +
-           "-WITH-A-LONG-NAME\"];\n";
+    dot += "  n" + std::to_string(i) + " [label=\"SECTION-NUMBER-" +
+           std::to_string(i) + "-WITH-A-LONG-NAME\"];\n";
   for (int i = 1; i < 3000; ++i)
     dot += "  n" + std::to_string(i / 2) + " -> n" + std::to_string(i) + ";\n";
   dot += "}\n";

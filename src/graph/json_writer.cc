@@ -16,7 +16,8 @@ class Writer {
 
   void Run(const RunModel& run) {
     out_ += "{\"version\": 1, \"mode\": ";
-    AppendJsonString(run.mode == ReadingMode::kModern ? "modern" : "legacy", &out_);
+    AppendJsonString(run.mode == ReadingMode::kModern ? "modern" : "legacy",
+                     &out_);
     out_ += ",\n \"files\": [";
     for (std::size_t f = 0; f < run.files.size(); ++f) {
       out_ += f == 0 ? "\n  " : ",\n  ";

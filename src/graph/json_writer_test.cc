@@ -8,8 +8,8 @@
 
 #include "test_support/cobol_source.h"
 #include "test_support/external_tool.h"
-#include "test_support/legacy_run.h"
 #include "test_support/kept_name.h"
+#include "test_support/legacy_run.h"
 
 namespace trevica {
 namespace {
@@ -64,8 +64,9 @@ TEST(RunJson, ModernRunWithEveryKindVerbStatusAndEscape) {
                   {"P-100", UnitKind::kParagraph, 11, 1},
                   {"P-100-EXIT", UnitKind::kParagraph, 20, 1},
                   {"受注\xFF", UnitKind::kParagraph, 30, 1}};
-  auto link = [&orders](int from, std::string to, std::string thru, LinkVerb verb,
-                        std::uint64_t line, std::uint32_t count, std::string program = "") {
+  auto link = [&orders](int from, std::string to, std::string thru,
+                        LinkVerb verb, std::uint64_t line, std::uint32_t count,
+                        std::string program = "") {
     Link l;
     l.from = from;
     l.to = KeptName(to);
@@ -147,9 +148,10 @@ TEST(RunJson, ModernRunWithEveryKindVerbStatusAndEscape) {
 
 TEST(RunJson, EmptyRun) {
   TREVICA_NEED_TOOL("python3", "python3");
-  EXPECT_EQ(PythonJsonDifference(RunJson(RunModel{}),
-                                 R"({"version": 1, "mode": "legacy", "files": []})"),
-            "");
+  EXPECT_EQ(
+      PythonJsonDifference(RunJson(RunModel{}),
+                           R"({"version": 1, "mode": "legacy", "files": []})"),
+      "");
 }
 
 }  // namespace

@@ -11,11 +11,16 @@ struct Shape {
 };
 Shape ShapeOf(NodeKind kind) {
   switch (kind) {
-    case NodeKind::kSection: return {"[", "]"};
-    case NodeKind::kParagraph: return {"(", ")"};
-    case NodeKind::kEntry: return {"{{", "}}"};
-    case NodeKind::kProgram: return {"[[", "]]"};
-    case NodeKind::kName: return {"([", "])"};
+    case NodeKind::kSection:
+      return {"[", "]"};
+    case NodeKind::kParagraph:
+      return {"(", ")"};
+    case NodeKind::kEntry:
+      return {"{{", "}}"};
+    case NodeKind::kProgram:
+      return {"[[", "]]"};
+    case NodeKind::kName:
+      return {"([", "])"};
   }
   return {"[", "]"};
 }
@@ -29,14 +34,29 @@ void AppendMermaidString(std::string_view text, std::string* out) {
     // Inside quotes only these characters mean something to Mermaid or to
     // the HTML it makes of a label: they go in as entity codes.
     switch (c) {
-      case '"': out->append("#quot;"); continue;
-      case '#': out->append("#35;"); continue;
-      case '&': out->append("#amp;"); continue;
-      case '<': out->append("#lt;"); continue;
-      case '>': out->append("#gt;"); continue;
-      case '`': out->append("#96;"); continue;
-      case '|': out->append("#124;"); continue;
-      default: break;
+      case '"':
+        out->append("#quot;");
+        continue;
+      case '#':
+        out->append("#35;");
+        continue;
+      case '&':
+        out->append("#amp;");
+        continue;
+      case '<':
+        out->append("#lt;");
+        continue;
+      case '>':
+        out->append("#gt;");
+        continue;
+      case '`':
+        out->append("#96;");
+        continue;
+      case '|':
+        out->append("#124;");
+        continue;
+      default:
+        break;
     }
     out->push_back(b < 0x20 || b == 0x7F ? ' ' : c);
   }

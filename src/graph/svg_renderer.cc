@@ -17,11 +17,13 @@ SvgResult RenderSvg(std::string_view dot, const std::string& dot_program) {
   switch (run.start) {
     case FilterResult::Start::kNotFound:
       result.status = SvgResult::Status::kNoDot;
-      result.message = "trevica: --graph=svg needs Graphviz's dot (Debian package graphviz)";
+      result.message =
+          "trevica: --graph=svg needs Graphviz's dot (Debian package graphviz)";
       return result;
     case FilterResult::Start::kFailed:
       result.status = SvgResult::Status::kFailed;
-      result.message = std::string("trevica: cannot run dot: ") + std::strerror(run.start_error);
+      result.message = std::string("trevica: cannot run dot: ") +
+                       std::strerror(run.start_error);
       return result;
     case FilterResult::Start::kStarted:
       break;

@@ -18,7 +18,8 @@ struct SvgResult {
 };
 
 // Runs |dot_program| -Tsvg on |dot| (GraphDot's text) and returns the SVG.
-SvgResult RenderSvg(std::string_view dot, const std::string& dot_program = "dot");
+SvgResult RenderSvg(std::string_view dot,
+                    const std::string& dot_program = "dot");
 
 }  // namespace trevica
 

@@ -36,7 +36,8 @@ void LegacyProgramFromTable(const LinkTable& table, Program* out) {
     const LinkEntry& e = table.entry(i);
     if (!e.callee.IsBlank()) continue;
     std::string_view name = e.caller.UpToSpace();
-    if (unit_of.count(name)) continue;  // a repeated header merges into the first
+    if (unit_of.count(name))
+      continue;  // a repeated header merges into the first
     unit_of.emplace(name, static_cast<int>(out->units.size()));
     Unit unit;
     unit.name = std::string(name);

@@ -19,9 +19,9 @@
 #include "test_support/cobol_source.h"
 #include "test_support/legacy_run.h"
 #include "test_support/memory_file_system.h"
+#include "test_support/names_kept_once.h"
 #include "test_support/recording_console.h"
 #include "textio/sjis_text.h"
-#include "test_support/names_kept_once.h"
 
 namespace trevica {
 namespace {
@@ -42,18 +42,22 @@ std::vector<ChartLine> ParseChart(const std::string& chart,
   std::getline(in, text);  // the heading line
   const std::string indent_bar = std::string(sjis::kVertical) + "   ";
   const std::string indent_blank = "     ";
-  const std::string branch = std::string(sjis::kBranch) + std::string(sjis::kBar);
-  const std::string last = std::string(sjis::kLastBranch) + std::string(sjis::kBar);
+  const std::string branch =
+      std::string(sjis::kBranch) + std::string(sjis::kBar);
+  const std::string last =
+      std::string(sjis::kLastBranch) + std::string(sjis::kBar);
   while (std::getline(in, text)) {
     ChartLine line;
-    EXPECT_EQ(text.substr(0, source_name.size() + 1), source_name + " ") << text;
+    EXPECT_EQ(text.substr(0, source_name.size() + 1), source_name + " ")
+        << text;
     std::size_t p = source_name.size() + 1;
     line.tag_line = std::stoull(text.substr(p, 5));
     p += 7;
     while (text.compare(p, indent_bar.size(), indent_bar) == 0 ||
            text.compare(p, indent_blank.size(), indent_blank) == 0) {
-      p += text.compare(p, indent_bar.size(), indent_bar) == 0 ? indent_bar.size()
-                                                               : indent_blank.size();
+      p += text.compare(p, indent_bar.size(), indent_bar) == 0
+               ? indent_bar.size()
+               : indent_blank.size();
       ++line.level;
     }
     if (text.compare(p, branch.size(), branch) == 0 ||
@@ -107,7 +111,8 @@ std::vector<std::string> Fixtures() {
   for (const auto& entry : std::filesystem::directory_iterator(
            std::string(TREVICA_SOURCE_DIR) + "/src/legacy/testdata"))
     if (entry.path().extension() == ".CBL")
-      paths.push_back("src/legacy/testdata/" + entry.path().filename().string());
+      paths.push_back("src/legacy/testdata/" +
+                      entry.path().filename().string());
   return paths;
 }
 
@@ -145,7 +150,8 @@ TEST(LegacyModel, AgreesWithTheChartOnEveryFixture) {
       if (line.level == 0) {
         int unit = UnitNamed(program, line.name);
         ASSERT_GE(unit, 0) << line.name;
-        EXPECT_EQ(program.units[static_cast<std::size_t>(unit)].line, line.tag_line);
+        EXPECT_EQ(program.units[static_cast<std::size_t>(unit)].line,
+                  line.tag_line);
       } else {
         children[parent_of_level.back()].push_back(i);
       }
@@ -164,10 +170,12 @@ TEST(LegacyModel, AgreesWithTheChartOnEveryFixture) {
         const ChartLine& kid = lines[kids[k]];
         const Link& link = *links[k];
         EXPECT_EQ(link.to, kid.name);
-        EXPECT_EQ(std::min<std::uint32_t>(link.count - 1, 10), kid.repeat) << kid.name;
-        std::uint64_t tag = link.to_unit >= 0
-                                ? program.units[static_cast<std::size_t>(link.to_unit)].line
-                                : link.line;
+        EXPECT_EQ(std::min<std::uint32_t>(link.count - 1, 10), kid.repeat)
+            << kid.name;
+        std::uint64_t tag =
+            link.to_unit >= 0
+                ? program.units[static_cast<std::size_t>(link.to_unit)].line
+                : link.line;
         EXPECT_EQ(tag, kid.tag_line) << kid.name;
         EXPECT_EQ(link.to_unit, UnitNamed(program, kid.name));
         EXPECT_TRUE(link.thru.empty());
@@ -188,18 +196,18 @@ TEST(LegacyModel, AgreesWithTheChartOnEveryFixture) {
 // split root, and a table that the chart pass has not closed yet.
 TEST(LegacyModel, VerbsSplitSectionsAndTheOpenTable) {
   std::string source = Cobol({
-      "PROCEDURE DIVISION.",   // 1
-      "A SECTION.",            // 2
-      "    CALL 'SUB'.",       // 3
-      "    PERFORM B.",        // 4
-      "    PERFORM B.",        // 5
-      "    PERFORM 'SUB'.",    // 6: merged with the CALL, which came first
-      "B SECTION.",            // 7
-      "    CALL WS-PGM.",      // 8
-      "D SECTION.",            // 9
-      "A SECTION.",            // 10: merged into the first A
-      "    PERFORM C.",        // 11: a new link of A, after D's entry
-      "C SECTION.",            // 12
+      "PROCEDURE DIVISION.",  // 1
+      "A SECTION.",           // 2
+      "    CALL 'SUB'.",      // 3
+      "    PERFORM B.",       // 4
+      "    PERFORM B.",       // 5
+      "    PERFORM 'SUB'.",   // 6: merged with the CALL, which came first
+      "B SECTION.",           // 7
+      "    CALL WS-PGM.",     // 8
+      "D SECTION.",           // 9
+      "A SECTION.",           // 10: merged into the first A
+      "    PERFORM C.",       // 11: a new link of A, after D's entry
+      "C SECTION.",           // 12
   });
   LegacyRun run = RunLegacy("P.CBL", source);
   const Program& p = run.file.programs[0];
@@ -235,7 +243,8 @@ TEST(LegacyModel, VerbsSplitSectionsAndTheOpenTable) {
   // A is a root at its header and again at its later run after the root
   // D, as the chart's root loop takes it.
   EXPECT_EQ(p.roots, (std::vector<int>{0, 2, 0}));
-  EXPECT_NE(run.chart.find("\nP.CBL 00011  A\n"), std::string::npos) << run.chart;
+  EXPECT_NE(run.chart.find("\nP.CBL 00011  A\n"), std::string::npos)
+      << run.chart;
 
   // Before the chart pass: no end marker, the same model.
   HideFilter hide;

@@ -25,8 +25,7 @@ void LinkTable::Clear() {
 
 LinkTable::Recorded LinkTable::Record(const Name& caller, const Name& callee,
                                       std::uint64_t line,
-                                      const HideFilter& hide,
-                                      LinkVerb verb) {
+                                      const HideFilter& hide, LinkVerb verb) {
   if (caller.IsBlank()) return Recorded::kDropped;
   if (hide.IsHidden(caller)) return Recorded::kDropped;
   if (!callee.IsBlank() && hide.IsHidden(callee)) return Recorded::kDropped;
@@ -80,7 +79,7 @@ void LinkTable::MarkRoots() {
     LinkEntry& e = entries_[i - 1];
     int id = index_.Find(e.caller);
     e.mark = id != NameIndex::kNone && index_.is_callee(id) ? RootMark::kCalled
-                                                          : RootMark::kRoot;
+                                                            : RootMark::kRoot;
   }
 }
 

@@ -22,11 +22,11 @@ enum class RootMark : char { kUnmarked = ' ', kRoot = 'M', kCalled = 'S' };
 
 struct LinkEntry {
   RootMark mark = RootMark::kUnmarked;  // set by MarkRoots
-  Name caller;                // all spaces in a free entry
-  Name callee;                // all spaces in a section entry
-  std::uint64_t line = 0;     // source line of the first occurrence
-  std::uint8_t repeat = 0;    // further occurrences, 0 to 99
-  LinkVerb verb = LinkVerb::kPerform;  // of the first occurrence
+  Name caller;                          // all spaces in a free entry
+  Name callee;                          // all spaces in a section entry
+  std::uint64_t line = 0;               // source line of the first occurrence
+  std::uint8_t repeat = 0;              // further occurrences, 0 to 99
+  LinkVerb verb = LinkVerb::kPerform;   // of the first occurrence
 
   void Clear() {
     mark = RootMark::kUnmarked;

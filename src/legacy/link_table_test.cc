@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "gtest/gtest.h"
 #include "core/hide_filter.h"
+#include "gtest/gtest.h"
 
 namespace trevica {
 namespace {
@@ -37,22 +37,24 @@ bool operator==(const Link& a, const Link& b) {
 }
 
 void PrintTo(const Link& l, std::ostream* os) {
-  *os << "{" << l.caller << " -> " << (l.callee.empty() ? "(section)" : l.callee)
-      << " @" << l.line << " x" << l.repeat << " [" << l.mark << "]}";
+  *os << "{" << l.caller << " -> "
+      << (l.callee.empty() ? "(section)" : l.callee) << " @" << l.line << " x"
+      << l.repeat << " [" << l.mark << "]}";
 }
 
 std::vector<Link> Links(const LinkTable& table) {
   std::vector<Link> out;
   for (int i = 1; i <= table.link_count(); ++i) {
     const LinkEntry& e = table.entry(i);
-    out.push_back({Trim(e.caller), Trim(e.callee), e.line, e.repeat, static_cast<char>(e.mark)});
+    out.push_back({Trim(e.caller), Trim(e.callee), e.line, e.repeat,
+                   static_cast<char>(e.mark)});
   }
   return out;
 }
 
 bool IsCleared(const LinkEntry& e) {
-  return e.mark == RootMark::kUnmarked && e.caller.IsBlank() && e.callee.IsBlank() &&
-         e.line == 0 && e.repeat == 0;
+  return e.mark == RootMark::kUnmarked && e.caller.IsBlank() &&
+         e.callee.IsBlank() && e.line == 0 && e.repeat == 0;
 }
 
 // Every entry after the used ones is in its cleared state.
@@ -139,7 +141,9 @@ TEST_F(LinkTableTest, RecordMergesAppendsAndDrops) {
        {{"A", "", 123456, Recorded::kAppended},
         {"A", "X", 100000, Recorded::kAppended},
         {"A", "Y", 9876543210ull, Recorded::kAppended}},
-       {{"A", "", 123456, 0}, {"A", "X", 100000, 0}, {"A", "Y", 9876543210ull, 0}}},
+       {{"A", "", 123456, 0},
+        {"A", "X", 100000, 0},
+        {"A", "Y", 9876543210ull, 0}}},
       {"names differ in their last byte and in case",
        {{"A", n31 + "1", 1, Recorded::kAppended},
         {"A", n31 + "2", 2, Recorded::kAppended},
@@ -176,7 +180,8 @@ TEST_F(LinkTableTest, RepeatCountStopsAt99) {
   EXPECT_EQ(Rec("A", "X", 500), Recorded::kMerged);  // the 101st
   EXPECT_EQ(table_->entry(2).repeat, 99);
   for (int i = 0; i < 200; ++i) Rec("A", "X", 600);
-  EXPECT_EQ(Links(*table_), (std::vector<Link>{{"A", "", 1, 0}, {"A", "X", 10, 99}}));
+  EXPECT_EQ(Links(*table_),
+            (std::vector<Link>{{"A", "", 1, 0}, {"A", "X", 10, 99}}));
 }
 
 TEST_F(LinkTableTest, FullTableTakesRepeatsButNoNewLink) {
@@ -246,7 +251,8 @@ TEST_F(LinkTableTest, EndMarkerAndRootMarks) {
 
   table_->MarkRoots();
   std::string marks;
-  for (int i = 1; i <= 12; ++i) marks += static_cast<char>(table_->entry(i).mark);
+  for (int i = 1; i <= 12; ++i)
+    marks += static_cast<char>(table_->entry(i).mark);
   EXPECT_EQ(marks, "MMMSSSMSSSSS");
   for (int i = 13; i <= LinkTable::kSlots; ++i)
     ASSERT_TRUE(IsCleared(table_->entry(i))) << i;
@@ -264,8 +270,8 @@ TEST_F(LinkTableTest, FindSectionGivesTheFirstEntryInTableOrder) {
     std::string name;
     int entry;
   };
-  const Case cases[] = {{"A", 1}, {"B", 3}, {"C", 6}, {"X", 0}, {"Z", 0},
-                        {"NONE", 0}, {"", 0}, {"a", 0}};
+  const Case cases[] = {{"A", 1}, {"B", 3},    {"C", 6}, {"X", 0},
+                        {"Z", 0}, {"NONE", 0}, {"", 0},  {"a", 0}};
   for (int pass = 0; pass < 2; ++pass) {
     for (const Case& c : cases)
       EXPECT_EQ(table_->FindSection(Name(c.name)), c.entry)
@@ -284,8 +290,8 @@ void FillWithFreshNames(LinkTable* table, const HideFilter& hide, int round) {
   char callee_prefix[8];
   std::snprintf(callee_prefix, sizeof callee_prefix, "R%dD", round);
   for (int i = 1; i <= 1000; ++i)
-    ASSERT_EQ(table->Record(Numbered(prefix, i), Numbered(callee_prefix, i),
-                            i, hide),
+    ASSERT_EQ(table->Record(Numbered(prefix, i), Numbered(callee_prefix, i), i,
+                            hide),
               Recorded::kAppended);
   ASSERT_EQ(table->Record(Numbered(prefix, 1), Numbered(callee_prefix, 2), 0,
                           hide),
@@ -327,8 +333,8 @@ TEST_F(LinkTableTest, ClearForgetsEverythingOfTheLastFile) {
             (std::vector<Link>{{"X", "", 7, 0, 'M'},
                                {"X", "A", 8, 0, 'M'},
                                {"A", "", 9, 0, 'S'},
-                               {std::string(32, '\xFF'), std::string(32, '\xFF'),
-                                0, 0, 'S'}}));
+                               {std::string(32, '\xFF'),
+                                std::string(32, '\xFF'), 0, 0, 'S'}}));
   EXPECT_EQ(table_->FindSection(Name("A")), 3);
   // Third file: A -> X once more is a new link, in entry 1.
   table_->Clear();
@@ -398,7 +404,8 @@ class LinearLinkTable {
 
 std::string Describe(const LinkEntry& e) {
   std::string s;
-  for (char c : std::string(e.caller.View()) + "|" + std::string(e.callee.View())) {
+  for (char c :
+       std::string(e.caller.View()) + "|" + std::string(e.callee.View())) {
     unsigned char u = static_cast<unsigned char>(c);
     if (u >= 0x20 && u < 0x7F) {
       s += c;
@@ -415,7 +422,8 @@ std::string Describe(const LinkEntry& e) {
 void ExpectSameEntries(const LinkTable& table, const LinearLinkTable& ref) {
   ASSERT_EQ(table.link_count(), ref.link_count());
   for (int i = 1; i <= LinkTable::kSlots; ++i)
-    ASSERT_EQ(Describe(table.entry(i)), Describe(ref.entry(i))) << "entry " << i;
+    ASSERT_EQ(Describe(table.entry(i)), Describe(ref.entry(i)))
+        << "entry " << i;
 }
 
 TEST_F(LinkTableTest, AgreesWithTheLinearTableOnRandomLinks) {
@@ -459,7 +467,7 @@ TEST_F(LinkTableTest, AgreesWithTheLinearTableOnRandomLinks) {
       for (int call = 0; call < 3000; ++call) {
         Name caller = pick(40) == 0 ? Name() : names[pick(size)];
         Name callee = pick(4) == 0 ? Name() : names[pick(size)];
-        std::uint64_t line = pick(3) == 0   ? 100000ull + pick(900000)
+        std::uint64_t line = pick(3) == 0    ? 100000ull + pick(900000)
                              : pick(10) == 0 ? (1ull << 40) + pick(1000)
                                              : 1u + pick(99999);
         Recorded got = table_->Record(caller, callee, line, hide);
@@ -484,7 +492,8 @@ TEST_F(LinkTableTest, AgreesWithTheLinearTableOnRandomLinks) {
         ASSERT_EQ(table_->FindSection(q), ref->FindSection(q))
             << Trim(q) << " after the end marker";
       for (int i = 1; i <= ref->link_count(); ++i)
-        ASSERT_EQ(table_->SectionOfCallee(i), ref->FindSection(ref->entry(i).callee))
+        ASSERT_EQ(table_->SectionOfCallee(i),
+                  ref->FindSection(ref->entry(i).callee))
             << "entry " << i;
       // Caller numbers are equal exactly when caller names are, free
       // entries past the last link included.

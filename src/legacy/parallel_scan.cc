@@ -18,7 +18,8 @@ ParallelScan::ParallelScan() {
 
 ParallelScan::~ParallelScan() = default;
 
-void ParallelScan::SetThreads(int workers, std::size_t piece_bytes, Reading reading) {
+void ParallelScan::SetThreads(int workers, std::size_t piece_bytes,
+                              Reading reading) {
   const PieceSizes& sizes =
       reading == Reading::kAtOffsets ? kLegacyPieces : kLegacyInOrderPieces;
   pipeline_.SetThreads(workers, piece_bytes, reading, sizes, nullptr);
@@ -38,10 +39,12 @@ void ParallelScan::MakeRoom(std::size_t slots, int threads) {
     results_[i].capacity = capacity;
   }
   worker_readers_.clear();
-  for (int t = 0; t < threads; ++t) worker_readers_.push_back(std::make_unique<SourceReader>());
+  for (int t = 0; t < threads; ++t)
+    worker_readers_.push_back(std::make_unique<SourceReader>());
 }
 
-ParallelScan::Outcome ParallelScan::Scan(FileSystem* fs, int handle, LineRules* rules) {
+ParallelScan::Outcome ParallelScan::Scan(FileSystem* fs, int handle,
+                                         LineRules* rules) {
   rules_ = rules;
   base_ = 0;
   end_outcome_ = Outcome::kComplete;
@@ -92,11 +95,13 @@ ParallelScan::Outcome ParallelScan::ScanRest() {
 }
 
 void ParallelScan::Work(int thread, std::size_t slot, const Piece& piece) {
-  ScanPiece(piece, *rules_, worker_readers_[static_cast<std::size_t>(thread)].get(),
+  ScanPiece(piece, *rules_,
+            worker_readers_[static_cast<std::size_t>(thread)].get(),
             &results_[slot]);
 }
 
-bool ParallelScan::Take(std::size_t slot, const Piece& piece, bool /*first*/, bool last) {
+bool ParallelScan::Take(std::size_t slot, const Piece& piece, bool /*first*/,
+                        bool last) {
   const PieceResult& result = results_[slot];
   std::uint64_t line_ends;
   bool ended_by_mark, read_failed;

@@ -12,10 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "source/piece_pipeline.h"
 #include "legacy/piece_scan.h"
-#include "source/piece_sizes.h"
 #include "legacy/source_reader.h"
+#include "source/piece_pipeline.h"
+#include "source/piece_sizes.h"
 
 namespace trevica {
 
@@ -49,13 +49,16 @@ class ParallelScan final : private PieceWork {
 
   // Of the last file: the pieces after the first that the workers read at
   // their offsets and whose lines went to the rules.
-  std::uint64_t pieces_at_offsets() const { return pipeline_.pieces_at_offsets(); }
+  std::uint64_t pieces_at_offsets() const {
+    return pipeline_.pieces_at_offsets();
+  }
 
  private:
   // PieceWork.
   void MakeRoom(std::size_t slots, int threads) override;
   void Work(int thread, std::size_t slot, const Piece& piece) override;
-  bool Take(std::size_t slot, const Piece& piece, bool first, bool last) override;
+  bool Take(std::size_t slot, const Piece& piece, bool first,
+            bool last) override;
 
   // Scans what reader_ was started on, its lines counted on from base_.
   Outcome ScanRest();

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "legacy/line_rules.h"
-#include "source/piece.h"
 #include "legacy/source_reader.h"
 #include "legacy/word_finder.h"
+#include "source/piece.h"
 #include "textio/field.h"
 #include "textio/record_reader.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gtest/gtest.h"
 #include "core/hide_filter.h"
+#include "gtest/gtest.h"
 #include "legacy/legacy_rules.h"
 #include "legacy/link_table.h"
 #include "legacy/piece_scan.h"
@@ -45,7 +45,9 @@ struct Shape {
 };
 
 std::string Generate(std::mt19937& rng, const Shape& shape) {
-  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto pick = [&](int n) {
+    return static_cast<int>(rng() % static_cast<unsigned>(n));
+  };
   auto target = [&] {
     char name[16];
     std::snprintf(name, sizeof name, "T%04d", pick(shape.targets));
@@ -73,25 +75,54 @@ std::string Generate(std::mt19937& rng, const Shape& shape) {
                               "       PERFORM " + target();
     } else if (pick(100) < shape.perform_share) {
       switch (pick(6)) {
-        case 0: line = area + "     PERFORM " + target() + "."; break;
-        case 1: line = area + "     CALL '" + target() + "' USING A"; break;
-        case 2: line = "\tPERFORM\t" + target(); break;
-        case 3: line = area + "     PERFORM VARYING I FROM 1 BY 1"; break;
-        case 4: line = area + "     PERFORM " + target() + " THRU X"; break;
-        default: line = area + " " + section() + " SECTION."; break;
+        case 0:
+          line = area + "     PERFORM " + target() + ".";
+          break;
+        case 1:
+          line = area + "     CALL '" + target() + "' USING A";
+          break;
+        case 2:
+          line = "\tPERFORM\t" + target();
+          break;
+        case 3:
+          line = area + "     PERFORM VARYING I FROM 1 BY 1";
+          break;
+        case 4:
+          line = area + "     PERFORM " + target() + " THRU X";
+          break;
+        default:
+          line = area + " " + section() + " SECTION.";
+          break;
       }
     } else {
       switch (pick(12)) {
-        case 0: line = area + "* PERFORM " + target(); break;  // comment
-        case 1: line = ""; break;
-        case 2: line = area + "     IF A = B PERFORM " + target(); break;
+        case 0:
+          line = area + "* PERFORM " + target();
+          break;  // comment
+        case 1:
+          line = "";
+          break;
+        case 2:
+          line = area + "     IF A = B PERFORM " + target();
+          break;
         case 3:  // continues as a record of its own that holds a CALL
-          line = area + std::string(74, 'Y') + "     CALL " + target(); break;
-        case 4: line = area + "     PER\rFORM " + target(); break;  // lone CR
-        case 5: line = area + " PROCEDURE DIVISION."; break;
-        case 6: line = area + "     MOVE\tA\tTO B"; break;
-        case 7: line = area + std::string(73, 'Z'); break;  // ends at column 80
-        default: line = area + "     MOVE WS-A TO WS-B"; break;
+          line = area + std::string(74, 'Y') + "     CALL " + target();
+          break;
+        case 4:
+          line = area + "     PER\rFORM " + target();
+          break;  // lone CR
+        case 5:
+          line = area + " PROCEDURE DIVISION.";
+          break;
+        case 6:
+          line = area + "     MOVE\tA\tTO B";
+          break;
+        case 7:
+          line = area + std::string(73, 'Z');
+          break;  // ends at column 80
+        default:
+          line = area + "     MOVE WS-A TO WS-B";
+          break;
       }
     }
     text += line + eol;
@@ -106,7 +137,8 @@ class PieceScanTest : public testing::Test {
   // Scans |text| with |scanner|; |fail_at| makes reading fail there.
   // From a pipe, the file cannot be read at offsets.
   ScanResult Scan(StatementScanner* scanner, const std::string& text,
-                  std::size_t read_chunk, std::size_t fail_at, bool pipe = false) {
+                  std::size_t read_chunk, std::size_t fail_at,
+                  bool pipe = false) {
     MemoryFileSystem fs;
     fs.AddFile("P.CBL", text);
     fs.set_read_chunk(read_chunk);
@@ -129,7 +161,8 @@ class PieceScanTest : public testing::Test {
   // Scans |text| in order and in pieces of every size asked for; the
   // results must all be the same.
   void Compare(const std::string& label, const std::string& text,
-               std::size_t read_chunk = kWhole, std::size_t fail_at = kNoFailure) {
+               std::size_t read_chunk = kWhole,
+               std::size_t fail_at = kNoFailure) {
     ScanResult want = Scan(&in_order_, text, read_chunk, fail_at);
     outcomes_seen_.push_back(want.outcome);
     // Pieces read at their offsets by the workers, and read in order by
@@ -146,7 +179,8 @@ class PieceScanTest : public testing::Test {
         ASSERT_EQ(got.console, want.console) << where;
         ASSERT_EQ(got.entries.size(), want.entries.size()) << where;
         for (std::size_t i = 0; i < want.entries.size(); ++i)
-          ASSERT_EQ(got.entries[i], want.entries[i]) << where << ", entry " << i + 1;
+          ASSERT_EQ(got.entries[i], want.entries[i])
+              << where << ", entry " << i + 1;
       }
     }
   }
@@ -168,7 +202,8 @@ class PieceScanTest : public testing::Test {
                     {4, 65536, Reading::kAtOffsets},
                     {2, 2048, Reading::kInOrder}};
     for (auto [workers, bytes, reading] : settings) {
-      in_pieces_.push_back(std::make_unique<StatementScanner>(hide_, table_.get(), &console_));
+      in_pieces_.push_back(
+          std::make_unique<StatementScanner>(hide_, table_.get(), &console_));
       in_pieces_.back()->SetThreads(workers, bytes, reading);
     }
   }
@@ -200,9 +235,9 @@ TEST_F(PieceScanTest, SameLinksAndMessagesAsTheScanInOrder) {
     const std::string label = "round " + std::to_string(round);
     Compare(label, text);
     // A read error somewhere, also near the start and the end.
-    std::size_t fail_at = round % 7 == 0 ? rng() % 300
+    std::size_t fail_at = round % 7 == 0   ? rng() % 300
                           : round % 7 == 1 ? text.size() - rng() % 300
-                                          : rng() % text.size();
+                                           : rng() % text.size();
     Compare(label + ", read error at " + std::to_string(fail_at), text, kWhole,
             fail_at);
   }
@@ -219,7 +254,8 @@ TEST_F(PieceScanTest, SameLinksAndMessagesAsTheScanInOrder) {
 
 TEST_F(PieceScanTest, ShortReads) {
   std::mt19937 rng(7);
-  for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+  for (std::size_t chunk :
+       {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
     for (int round = 0; round < 3; ++round) {
       Shape shape;
       shape.lines = 400;
@@ -244,7 +280,8 @@ TEST_F(PieceScanTest, TableFullStopsAtTheSameLine) {
     text += line;
   }
   for (int i = 0; i < 3000; ++i) {
-    std::snprintf(line, sizeof line, "           PERFORM P%04d.\n", 1 + i % 999);
+    std::snprintf(line, sizeof line, "           PERFORM P%04d.\n",
+                  1 + i % 999);
     text += line;
     text += "           MOVE A TO B.\n";
   }
@@ -286,8 +323,10 @@ TEST(ScanPieceTest, KeepsTheLinesThatMayMatter) {
     std::uint64_t line;
     const char* word2;
     const char* word3;
-  } want[] = {{1, "PROCEDURE", "DIVISION"}, {2, "MAIN", "SECTION"},
-              {5, "PERFORM", ""}, {6, "CALL", "'SUB'"}};
+  } want[] = {{1, "PROCEDURE", "DIVISION"},
+              {2, "MAIN", "SECTION"},
+              {5, "PERFORM", ""},
+              {6, "CALL", "'SUB'"}};
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(room[i].line, want[i].line) << i;
     EXPECT_EQ(room[i].Words().word2, want[i].word2) << i;
@@ -305,9 +344,10 @@ TEST(ScanPieceTest, RulesMayMatterOnlyToLinesWithTheirHeads) {
   HideFilter hide;
   const LegacyRules rules(hide, nullptr);
   const LineSieve sieve(rules.Heads());
-  const char* const kWords[] = {"PERFORM", "CALL", "PROCEDURE", "SECTION", "DIVISION",
-                                "EXIT", "WITH", "VARYING", "PERFORMED", "CALLED",
-                                "PROCEDURES", "SECTIONS", "MOVE", "X", "", "."};
+  const char* const kWords[] = {"PERFORM",   "CALL",   "PROCEDURE",  "SECTION",
+                                "DIVISION",  "EXIT",   "WITH",       "VARYING",
+                                "PERFORMED", "CALLED", "PROCEDURES", "SECTIONS",
+                                "MOVE",      "X",      "",           "."};
   std::mt19937 rng(4242);
   int matter = 0;
   for (int round = 0; round < 50000; ++round) {

@@ -82,12 +82,12 @@ TEST_F(SourceReaderTest, CommentLinesAreDroppedButCounted) {
 // with the number of the line it continues: a long comment line drops only
 // its first record, and a continuation with "*" in its column 7 is dropped.
 TEST_F(SourceReaderTest, ContinuationRecordsAreLinesOfTheirOwn) {
-  std::string long_comment = "000100*" + std::string(73, 'C') + "123456" +
-                             "X REST OF THE COMMENT";
-  std::string star_in_continuation = "000200 " + std::string(73, 'D') +
-                                     "ABCDEF" + "* LOOKS LIKE A COMMENT";
-  fs_.AddFile("P.CBL", long_comment + "\n" + star_in_continuation +
-                           "\n000300 LAST.\n");
+  std::string long_comment =
+      "000100*" + std::string(73, 'C') + "123456" + "X REST OF THE COMMENT";
+  std::string star_in_continuation =
+      "000200 " + std::string(73, 'D') + "ABCDEF" + "* LOOKS LIKE A COMMENT";
+  fs_.AddFile("P.CBL",
+              long_comment + "\n" + star_in_continuation + "\n000300 LAST.\n");
   std::vector<Delivered> want = {
       {1, "123456X REST OF THE COMMENT"},
       {2, "000200 " + std::string(73, 'D')},
@@ -103,7 +103,9 @@ TEST_F(SourceReaderTest, FilesWithoutDeliveredLines) {
   } cases[] = {
       {"empty", ""},
       {"only comments", "000100* ONE\n000200* TWO\n"},
-      {"end of data first", "\x1A" "000100 NEVER SEEN.\n"},
+      {"end of data first",
+       "\x1A"
+       "000100 NEVER SEEN.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

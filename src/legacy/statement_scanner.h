@@ -29,8 +29,9 @@ class StatementScanner {
 
   // How many threads scan a large file (see ParallelScan); the links and
   // messages are the same either way.
-  void SetThreads(int workers, std::size_t piece_bytes = ParallelScan::kPieceBytes,
-                  ParallelScan::Reading reading = ParallelScan::Reading::kAtOffsets) {
+  void SetThreads(
+      int workers, std::size_t piece_bytes = ParallelScan::kPieceBytes,
+      ParallelScan::Reading reading = ParallelScan::Reading::kAtOffsets) {
     lines_.SetThreads(workers, piece_bytes, reading);
   }
   std::uint64_t pieces_at_offsets() const { return lines_.pieces_at_offsets(); }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "gtest/gtest.h"
 #include "core/hide_filter.h"
+#include "gtest/gtest.h"
 #include "legacy/link_table.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
@@ -34,8 +34,9 @@ bool operator==(const Link& a, const Link& b) {
 }
 
 void PrintTo(const Link& l, std::ostream* os) {
-  *os << "{" << l.caller << " -> " << (l.callee.empty() ? "(section)" : l.callee)
-      << " @" << l.line << " x" << l.repeat << "}";
+  *os << "{" << l.caller << " -> "
+      << (l.callee.empty() ? "(section)" : l.callee) << " @" << l.line << " x"
+      << l.repeat << "}";
 }
 
 std::string Trim(const Name& name) {
@@ -177,8 +178,8 @@ TEST_F(ScanTest, OneLineInASection) {
     SCOPED_TRACE("line [" + c.line + "]");
     std::vector<Link> expected = {{"MAIN-SEC", "", 2, c.section_repeat}};
     expected.insert(expected.end(), c.added.begin(), c.added.end());
-    EXPECT_EQ(ScanLinks(Join({A("PROCEDURE DIVISION."), A("MAIN-SEC SECTION."),
-                              c.line})),
+    EXPECT_EQ(ScanLinks(Join(
+                  {A("PROCEDURE DIVISION."), A("MAIN-SEC SECTION."), c.line})),
               expected);
   }
 }
@@ -322,7 +323,8 @@ TEST_F(ScanTest, FixtureWithTwoProgramsMarksItsRoots) {
   // Only the second program's WORKING-STORAGE and LINKAGE "sections" are
   // performed by nobody; LINKAGE performs MAIN-SEC.
   std::string marks;
-  for (int i = 1; i <= table_->link_count(); ++i) marks += static_cast<char>(table_->entry(i).mark);
+  for (int i = 1; i <= table_->link_count(); ++i)
+    marks += static_cast<char>(table_->entry(i).mark);
   EXPECT_EQ(marks, "SSSSSSSSSMMMSSSSS");
   EXPECT_EQ(table_->FindSection(Name("MAIN-SEC")), 1);
   EXPECT_EQ(table_->FindSection(Name("WRITE-LOG")), 15);
@@ -372,7 +374,8 @@ TEST_F(ScanTest, LongFileKeepsWholeLineNumbersAndStopsRepeatsAt99) {
 // 1000 links: MAIN's section entry and PERFORM P0001 to P0999 on lines 3 to
 // 1001.
 std::vector<std::string> ThousandLinks() {
-  std::vector<std::string> lines = {A("PROCEDURE DIVISION."), A("MAIN SECTION.")};
+  std::vector<std::string> lines = {A("PROCEDURE DIVISION."),
+                                    A("MAIN SECTION.")};
   char name[16];
   for (int i = 1; i <= 999; ++i) {
     std::snprintf(name, sizeof name, "P%04d", i);
@@ -395,13 +398,14 @@ TEST_F(ScanTest, ThousandLinksThenARepeatDoesNotOverflow) {
 
 TEST_F(ScanTest, FullTableShowsTheMessageOnceAndStopsTheScan) {
   std::vector<std::string> lines = ThousandLinks();
-  lines.push_back(B("PERFORM P0001"));   // line 1002: a repeat, still fine
-  lines.push_back(B("PERFORM NEW-1"));   // line 1003: the 1001st link
-  lines.push_back(B("PERFORM P0002"));   // never seen
+  lines.push_back(B("PERFORM P0001"));  // line 1002: a repeat, still fine
+  lines.push_back(B("PERFORM NEW-1"));  // line 1003: the 1001st link
+  lines.push_back(B("PERFORM P0002"));  // never seen
   lines.push_back(B("PERFORM NEW-2"));
   lines.push_back(A("NEXT SECTION."));
   EXPECT_EQ(Scan(Join(lines)), StatementScanner::Outcome::kTableFull);
-  EXPECT_EQ(console_.lines, std::vector<std::string>{std::string(sjis::kTableOverflow)});
+  EXPECT_EQ(console_.lines,
+            std::vector<std::string>{std::string(sjis::kTableOverflow)});
   ASSERT_EQ(table_->link_count(), 1000);
   EXPECT_EQ(Links(*table_)[1], (Link{"MAIN", "P0001", 3, 1}));
   EXPECT_EQ(Links(*table_)[2], (Link{"MAIN", "P0002", 4, 0}));
@@ -450,18 +454,17 @@ TEST_F(ScanTest, HiddenNamesNeverEnterTheTable) {
   hide_ = {{"SUB98", HideMark::kLowerRanks}, {"SUB99"}};
   const std::string text = Join({
       A("PROCEDURE DIVISION."),
-      A("MAIN SECTION."),              // 2
-      B("CALL SUB99"),                 // hidden callee
-      B("CALL 'SUB99'"),               // the literal is another name
-      B("PERFORM SUB99."),             // hidden callee
-      B("PERFORM SUB98"),              // ".L": recorded
-      A("SUB99 SECTION."),             // 7: hidden caller, and all under it
-      B("PERFORM SUB98"),
-      B("CALL 'X'"),
-      A("SUB98 SECTION."),             // 10
+      A("MAIN SECTION."),   // 2
+      B("CALL SUB99"),      // hidden callee
+      B("CALL 'SUB99'"),    // the literal is another name
+      B("PERFORM SUB99."),  // hidden callee
+      B("PERFORM SUB98"),   // ".L": recorded
+      A("SUB99 SECTION."),  // 7: hidden caller, and all under it
+      B("PERFORM SUB98"), B("CALL 'X'"),
+      A("SUB98 SECTION."),  // 10
       B("PERFORM SUB99"),
-      B("PERFORM SUB990"),             // 12: not a hidden name
-      B("PERFORM SUB9"),               // 13
+      B("PERFORM SUB990"),  // 12: not a hidden name
+      B("PERFORM SUB9"),    // 13
   });
   EXPECT_EQ(ScanLinks(text), (std::vector<Link>{
                                  {"MAIN", "", 2, 0},

@@ -108,9 +108,12 @@ WordViews FindWords(const SourceRecord& record) {
   const __m128i period = _mm_set1_epi8('.');
   std::uint64_t spaces = 0, ends = 0;
   for (int k = 0; k < 4; ++k) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
-    std::uint64_t sp = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
-    std::uint64_t pd = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, period)));
+    __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
+    std::uint64_t sp =
+        static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
+    std::uint64_t pd = static_cast<std::uint16_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(v, period)));
     spaces |= sp << (16 * k);
     ends |= (sp | pd) << (16 * k);
   }
@@ -134,9 +137,12 @@ WordViews FindLineWords(const char* line, std::size_t length,
   const __m128i period = _mm_set1_epi8('.');
   std::uint64_t spaces = 0, periods = 0;
   for (int k = 0; k < 4; ++k) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
-    std::uint64_t sp = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
-    std::uint64_t pd = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, period)));
+    __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
+    std::uint64_t sp =
+        static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
+    std::uint64_t pd = static_cast<std::uint16_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(v, period)));
     spaces |= sp << (16 * k);
     periods |= pd << (16 * k);
   }
@@ -152,7 +158,9 @@ WordViews FindLineWords(const char* line, std::size_t length,
 
 #else
 
-WordViews FindWords(const SourceRecord& record) { return FindWordsPlain(record); }
+WordViews FindWords(const SourceRecord& record) {
+  return FindWordsPlain(record);
+}
 
 WordViews FindLineWords(const char* line, std::size_t length,
                         SourceRecord* spare) {

@@ -34,9 +34,10 @@ WordViews FindWords(const SourceRecord& record);
 WordViews FindWordsPlain(const SourceRecord& record);
 
 // The words of the record that holds the |length| bytes at |line| (at most
-// 80) as they are, padded with spaces: a line that needs no cutting. At least 72 bytes at |line| must be readable; what
-// follows the line there does not count. The views point into the line,
-// or into |spare| when the record had to be built there.
+// 80) as they are, padded with spaces: a line that needs no cutting. At least
+// 72 bytes at |line| must be readable; what follows the line there does not
+// count. The views point into the line, or into |spare| when the record had to
+// be built there.
 WordViews FindLineWords(const char* line, std::size_t length,
                         SourceRecord* spare);
 
@@ -73,14 +74,15 @@ inline bool LineSieve::MayPass(const char* line, std::size_t length) const {
   static_assert(SourceRecord::kSize == 80);
   const char* text = line + 6;  // column 7
   // Columns 7 to 70 as masks, as FindLineWords makes them.
-  const std::uint64_t past = length <= 6 ? ~0ull
+  const std::uint64_t past = length <= 6    ? ~0ull
                              : length >= 70 ? 0
                                             : ~0ull << (length - 6);
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i period = _mm_set1_epi8('.');
   std::uint64_t spaces = 0, periods = 0;
   for (int k = 0; k < 4; ++k) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
+    __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
     spaces |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(
                   _mm_movemask_epi8(_mm_cmpeq_epi8(v, space))))
               << (16 * k);

@@ -88,15 +88,18 @@ TEST(FindWordsTest, FastFinderAgreesWithThePlainOne) {
     std::string text(SourceRecord::kSize, ' ');
     int density = 1 + static_cast<int>(rng() % 80);
     for (char& c : text)
-      if (static_cast<int>(rng() % 80) < density) c = kPool[rng() % sizeof kPool];
+      if (static_cast<int>(rng() % 80) < density)
+        c = kPool[rng() % sizeof kPool];
     if (round % 7 == 0) {  // long words, to meet the 32-character cut
       std::size_t at = rng() % 70, length = rng() % 50;
-      for (std::size_t i = at; i < at + length && i < text.size(); ++i) text[i] = 'W';
+      for (std::size_t i = at; i < at + length && i < text.size(); ++i)
+        text[i] = 'W';
     }
     SourceRecord record(text);
     WordViews fast = FindWords(record);
     WordViews plain = FindWordsPlain(record);
-    ASSERT_EQ(fast.word2.data() - record.data(), plain.word2.data() - record.data())
+    ASSERT_EQ(fast.word2.data() - record.data(),
+              plain.word2.data() - record.data())
         << "[" << text << "]";
     ASSERT_EQ(fast.word2, plain.word2) << "[" << text << "]";
     ASSERT_EQ(fast.word3, plain.word3) << "[" << text << "]";
@@ -113,10 +116,13 @@ struct RandomLine {
 };
 
 RandomLine MakeLine(std::mt19937& rng) {
-  static const char kPool[] = {' ', ' ', ' ', ' ', '.', '.', 'A', 'B', '-', '\0', '\xFF'};
-  static const char* const kWords[] = {"PERFORM", "CALL", "PROCEDURE", "SECTION",
-                                       "PERF", "SECT", "PROC", "CALLS", "MOVE",
-                                       "PER", "SEC", "EXIT", "DIVISION"};
+  static const char kPool[] = {' ', ' ', ' ', ' ',  '.',   '.',
+                               'A', 'B', '-', '\0', '\xFF'};
+  static const char* const kWords[] = {"PERFORM", "CALL",  "PROCEDURE",
+                                       "SECTION", "PERF",  "SECT",
+                                       "PROC",    "CALLS", "MOVE",
+                                       "PER",     "SEC",   "EXIT",
+                                       "DIVISION"};
   RandomLine l;
   for (char& c : l.bytes) c = kPool[rng() % sizeof kPool];
   l.length = rng() % 3 == 0 ? 60 + rng() % 21 : rng() % 81;
@@ -124,19 +130,29 @@ RandomLine MakeLine(std::mt19937& rng) {
   while (at < l.length) {  // words, separators and runs of bytes
     const int kind = static_cast<int>(rng() % 4);
     std::string piece;
-    if (kind == 0) piece = kWords[rng() % (sizeof kWords / sizeof kWords[0])];
-    else if (kind == 1) piece = std::string(1 + rng() % 6, ' ');
-    else if (kind == 2) piece = std::string(1, kPool[rng() % sizeof kPool]);
-    else piece = std::string(rng() % 40, 'W');
+    if (kind == 0)
+      piece = kWords[rng() % (sizeof kWords / sizeof kWords[0])];
+    else if (kind == 1)
+      piece = std::string(1 + rng() % 6, ' ');
+    else if (kind == 2)
+      piece = std::string(1, kPool[rng() % sizeof kPool]);
+    else
+      piece = std::string(rng() % 40, 'W');
     for (char c : piece)
       if (at < l.length) l.bytes[at++] = c;
   }
   // What follows the line: spaces, words or bytes of any kind.
   for (std::size_t i = l.length; i < sizeof l.bytes; ++i) {
     switch (rng() % 3) {
-      case 0: l.bytes[i] = ' '; break;
-      case 1: l.bytes[i] = "PERFORM SECTION"[i % 15]; break;
-      default: l.bytes[i] = static_cast<char>(rng()); break;
+      case 0:
+        l.bytes[i] = ' ';
+        break;
+      case 1:
+        l.bytes[i] = "PERFORM SECTION"[i % 15];
+        break;
+      default:
+        l.bytes[i] = static_cast<char>(rng());
+        break;
     }
   }
   l.record.Assign(std::string_view(l.bytes, l.length));
@@ -157,21 +173,26 @@ TEST(FindWordsTest, LineWordsAreThoseOfItsRecord) {
     ASSERT_EQ(line.word3, plain.word3) << "[" << shown << "]";
     // The views point at the words' places, in the line or in |spare|.
     auto offset = [&](std::string_view w) {
-      const char* base = w.data() >= spare.data() && w.data() < spare.data() + 80
-                             ? spare.data()
-                             : l.bytes;
+      const char* base =
+          w.data() >= spare.data() && w.data() < spare.data() + 80
+              ? spare.data()
+              : l.bytes;
       return w.data() - base;
     };
     if (!plain.word2.empty()) {
-      ASSERT_EQ(offset(line.word2), plain.word2.data() - l.record.data()) << "[" << shown << "]";
+      ASSERT_EQ(offset(line.word2), plain.word2.data() - l.record.data())
+          << "[" << shown << "]";
     }
     if (!plain.word3.empty()) {
-      ASSERT_EQ(offset(line.word3), plain.word3.data() - l.record.data()) << "[" << shown << "]";
+      ASSERT_EQ(offset(line.word3), plain.word3.data() - l.record.data())
+          << "[" << shown << "]";
     }
   }
 }
 
-const WordHeads kHeads = {{{'P', 'E', 'R', 'F'}, {'C', 'A', 'L', 'L'}, {'P', 'R', 'O', 'C'}},
+const WordHeads kHeads = {{{'P', 'E', 'R', 'F'},
+                           {'C', 'A', 'L', 'L'},
+                           {'P', 'R', 'O', 'C'}},
                           {'S', 'E', 'C', 'T'}};
 
 // The sieve may keep lines it need not, but never passes over one whose
@@ -201,7 +222,8 @@ TEST(LineSieveTest, PassesOverCommonLinesAndKeepsTheHeads) {
     bool passes;
   };
   const Case cases[] = {
-      {"000100     MOVE WS-A TO WS-B.                                        W1BIGPGM", false},
+      {"000100     MOVE WS-A TO WS-B.                                        W1BIGPGM",
+       false},
       {"000100     IF WS-FLAG = 'Y'", false},
       {"000100 S001-PARA.", false},
       {"000100     PERFORM S001-PARA.", true},

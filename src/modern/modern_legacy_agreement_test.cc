@@ -19,11 +19,11 @@
 #include "core/program_model.h"
 #include "legacy/legacy_model.h"
 #include "legacy/link_table.h"
+#include "legacy/statement_scanner.h"
 #include "modern/modern_scan.h"
+#include "test_support/memory_file_system.h"
 #include "test_support/modern_scan_text.h"
 #include "test_support/random_program.h"
-#include "legacy/statement_scanner.h"
-#include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
 
 namespace trevica {
@@ -78,7 +78,8 @@ std::string UnperformedRoots(const Program& program) {
 
 std::string RootNames(const Program& program) {
   std::string out;
-  for (int r : program.roots) out += program.units[static_cast<std::size_t>(r)].name + " ";
+  for (int r : program.roots)
+    out += program.units[static_cast<std::size_t>(r)].name + " ";
   return out;
 }
 
@@ -97,15 +98,18 @@ TEST(ModernLegacyAgreement, SameUnitsLinksAndRootsOnRandomPrograms) {
     const bool roots_agree = !random.unreached_cycle;
     EXPECT_EQ(Describe(legacy, roots_agree), Describe(modern, roots_agree))
         << "seed " << seed << ", read "
-        << (chunk == static_cast<std::size_t>(-1) ? std::string("whole")
-                                                  : "in pieces of " + std::to_string(chunk) + " bytes")
-        << "; the program:\n" << random.source;
+        << (chunk == static_cast<std::size_t>(-1)
+                ? std::string("whole")
+                : "in pieces of " + std::to_string(chunk) + " bytes")
+        << "; the program:\n"
+        << random.source;
     if (roots_agree) {
       ++full_compares;
     } else {
       ++cycle_compares;
       EXPECT_EQ(RootNames(legacy), UnperformedRoots(modern))
-          << "seed " << seed << "; the program:\n" << random.source;
+          << "seed " << seed << "; the program:\n"
+          << random.source;
     }
     EXPECT_EQ(legacy.units.size(), random.sections.size()) << "seed " << seed;
 

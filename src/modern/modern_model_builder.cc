@@ -45,7 +45,8 @@ void RootsOfNode(const Program& program, int from, int thru,
       return;
     case NodeShape::kSections:
       for (int u = from; u <= thru; ++u)
-        if (all[static_cast<std::size_t>(u)].kind == UnitKind::kSection) units->push_back(u);
+        if (all[static_cast<std::size_t>(u)].kind == UnitKind::kSection)
+          units->push_back(u);
       return;
     case NodeShape::kParagraphs: {
       const int section = all[static_cast<std::size_t>(from)].section;
@@ -56,7 +57,8 @@ void RootsOfNode(const Program& program, int from, int thru,
       }
       for (int u = from; u <= thru; ++u) {
         const Unit& p = all[static_cast<std::size_t>(u)];
-        if (p.kind == UnitKind::kParagraph && p.section < 0) units->push_back(u);
+        if (p.kind == UnitKind::kParagraph && p.section < 0)
+          units->push_back(u);
       }
       return;
     }
@@ -71,8 +73,9 @@ void RootsOfNode(const Program& program, int from, int thru,
 // copied less often (a copy costs the fresh pages it writes), and a small
 // program, of which a file may hold thousands, keeps small lists.
 template <typename T>
-void RoomForOneMore(std::vector<T>* v,
-                    std::size_t most = std::numeric_limits<std::size_t>::max()) {
+void RoomForOneMore(
+    std::vector<T>* v,
+    std::size_t most = std::numeric_limits<std::size_t>::max()) {
   if (v->size() == v->capacity())
     v->reserve(std::min(most, std::max<std::size_t>(8, v->capacity() * 8)));
 }
@@ -125,7 +128,8 @@ bool IsKeyOf(std::string_view key, std::string_view name) {
 
 }  // namespace
 
-int ProgramBuilder::NameId(std::string_view name, const std::uint32_t* known_hash) {
+int ProgramBuilder::NameId(std::string_view name,
+                           const std::uint32_t* known_hash) {
   if (name.empty()) return -1;
   std::uint32_t hash = 2166136261u;
   if (known_hash != nullptr) {
@@ -140,7 +144,8 @@ int ProgramBuilder::NameId(std::string_view name, const std::uint32_t* known_has
     }
   }
   if ((names_.size() + 1) * 2 > name_table_.size()) {
-    std::vector<NameSlot> table(std::max<std::size_t>(16, name_table_.size() * 2));
+    std::vector<NameSlot> table(
+        std::max<std::size_t>(16, name_table_.size() * 2));
     const std::size_t mask = table.size() - 1;
     for (std::size_t id = 0; id < names_.size(); ++id) {
       std::size_t at = names_[id].hash & mask;
@@ -187,8 +192,10 @@ int ProgramBuilder::AddUnit(UnitKind kind, std::string_view name,
   const int id = name_id >= 0 ? name_id : NameId(name);
   if (id >= 0) {
     Name& n = names_[static_cast<std::size_t>(id)];
-    if (n.last_unit >= 0) next_unit_[static_cast<std::size_t>(n.last_unit)] = u;
-    else n.first_unit = u;
+    if (n.last_unit >= 0)
+      next_unit_[static_cast<std::size_t>(n.last_unit)] = u;
+    else
+      n.first_unit = u;
     n.last_unit = u;
   }
   return u;
@@ -222,7 +229,8 @@ void ProgramBuilder::HashLinks() {
 
 int ProgramBuilder::FindMerged(const StatementKey& key) const {
   const std::size_t mask = merged_.size() - 1;
-  for (std::size_t at = Hash(key) & mask; merged_[at] != 0; at = (at + 1) & mask) {
+  for (std::size_t at = Hash(key) & mask; merged_[at] != 0;
+       at = (at + 1) & mask) {
     const int link = merged_[at] - 1;
     if (At(static_cast<std::size_t>(link)).key == key) return link;
   }
@@ -246,17 +254,24 @@ void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
     for (int i : recent_) {
       Statement& st = At(static_cast<std::size_t>(i));
       const StatementKey& k = st.key;
-      if (k.verb != verb || k.to_of >= 0 || k.thru_of >= 0 || k.to < 0) continue;
-      if (names_[static_cast<std::size_t>(k.to)].spelling != target.to) continue;
+      if (k.verb != verb || k.to_of >= 0 || k.thru_of >= 0 || k.to < 0)
+        continue;
+      if (names_[static_cast<std::size_t>(k.to)].spelling != target.to)
+        continue;
       if (k.thru < 0 ? !target.thru.empty()
-                     : names_[static_cast<std::size_t>(k.thru)].spelling != target.thru)
+                     : names_[static_cast<std::size_t>(k.thru)].spelling !=
+                           target.thru)
         continue;
       ++st.count;
       return;
     }
   }
-  const StatementKey key{from, verb, NameId(target.to), NameId(target.to_of),
-                         NameId(target.thru), NameId(target.thru_of)};
+  const StatementKey key{from,
+                         verb,
+                         NameId(target.to),
+                         NameId(target.to_of),
+                         NameId(target.thru),
+                         NameId(target.thru_of)};
   AddStatement(key, target.to, target.thru, target.line, 1);
 }
 
@@ -264,8 +279,8 @@ void ProgramBuilder::AddLink(int from, LinkVerb verb, const int (&ids)[4],
                              std::string_view to, std::string_view thru,
                              std::uint64_t line, std::uint32_t count) {
   StatementsFrom(from);
-  AddStatement({from, static_cast<int>(verb), ids[0], ids[1], ids[2], ids[3]}, to, thru,
-               line, count);
+  AddStatement({from, static_cast<int>(verb), ids[0], ids[1], ids[2], ids[3]},
+               to, thru, line, count);
 }
 
 void ProgramBuilder::AddStatement(const StatementKey& key, std::string_view to,
@@ -325,10 +340,12 @@ int ProgramBuilder::Resolve(int name, int of, int section) const {
   if (first < 0) return -1;
   auto next = [&](int u) { return next_unit_[static_cast<std::size_t>(u)]; };
   if (of >= 0) {
-    for (int s = names_[static_cast<std::size_t>(of)].first_unit; s >= 0; s = next(s)) {
+    for (int s = names_[static_cast<std::size_t>(of)].first_unit; s >= 0;
+         s = next(s)) {
       if (unit(s).kind != UnitKind::kSection) continue;
       for (int u = first; u >= 0; u = next(u))
-        if (unit(u).kind == UnitKind::kParagraph && unit(u).section == s) return u;
+        if (unit(u).kind == UnitKind::kParagraph && unit(u).section == s)
+          return u;
     }
     return -1;
   }
@@ -349,7 +366,8 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
   LetGo(&name_table_);
   std::vector<NameView> kept(names_.size());
   for (std::size_t id = 0; id < names_.size(); ++id)
-    if (names_[id].written) kept[id] = program_.names->Keep(Spelling(static_cast<int>(id)));
+    if (names_[id].written)
+      kept[id] = program_.names->Keep(Spelling(static_cast<int>(id)));
   // Names of other ids are other names, so the same bytes are kept once.
   program_.names_kept_once = true;
   // The links are made here, a block of statements at a time, each block
@@ -365,10 +383,11 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
     char* storage = reinterpret_cast<char*>(made.data());
     const std::size_t bytes = count * sizeof(Link);
     constexpr std::size_t kPartBytes = std::size_t{1} << 20;
-    RunParts(runner, (bytes + kPartBytes - 1) / kPartBytes, [&](std::size_t part) {
-      const std::size_t at = part * kPartBytes;
-      std::memset(storage + at, 0, std::min(kPartBytes, bytes - at));
-    });
+    RunParts(runner, (bytes + kPartBytes - 1) / kPartBytes,
+             [&](std::size_t part) {
+               const std::size_t at = part * kPartBytes;
+               std::memset(storage + at, 0, std::min(kPartBytes, bytes - at));
+             });
   }
   made.resize(count);
   RunParts(runner, blocks_.size(), [&](std::size_t block) {
@@ -387,7 +406,8 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
         int section = OwnerNode(program_, link.from);
         if (unit(section).kind != UnitKind::kSection) section = -1;
         link.to_unit = Resolve(key.to, key.to_of, section);
-        if (key.thru >= 0) link.thru_unit = Resolve(key.thru, key.thru_of, section);
+        if (key.thru >= 0)
+          link.thru_unit = Resolve(key.thru, key.thru_of, section);
       }
     }
     LetGo(&blocks_[block]);
@@ -427,21 +447,26 @@ void ProgramBuilder::LeaveOutHidden(const std::vector<std::string>& hidden) {
     if (gone[u]) continue;
     new_index[u] = static_cast<int>(kept_units);
     Unit& x = units[u];
-    if (x.section >= 0) x.section = new_index[static_cast<std::size_t>(x.section)];
+    if (x.section >= 0)
+      x.section = new_index[static_cast<std::size_t>(x.section)];
     if (kept_units != u) units[kept_units] = std::move(x);
     ++kept_units;
   }
   units.resize(kept_units);
-  auto is_gone = [&](int u) { return u >= 0 && gone[static_cast<std::size_t>(u)]; };
+  auto is_gone = [&](int u) {
+    return u >= 0 && gone[static_cast<std::size_t>(u)];
+  };
   std::vector<Link>& links = program_.links;
   std::size_t kept_links = 0;
   for (std::size_t i = 0; i < links.size(); ++i) {
     Link& link = links[i];
-    if (is_gone(link.from) || is_gone(link.to_unit) || is_gone(link.thru_unit) ||
-        IsHidden(link.to, hidden, encoding_) || IsHidden(link.thru, hidden, encoding_))
+    if (is_gone(link.from) || is_gone(link.to_unit) ||
+        is_gone(link.thru_unit) || IsHidden(link.to, hidden, encoding_) ||
+        IsHidden(link.thru, hidden, encoding_))
       continue;
     link.from = new_index[static_cast<std::size_t>(link.from)];
-    if (link.to_unit >= 0) link.to_unit = new_index[static_cast<std::size_t>(link.to_unit)];
+    if (link.to_unit >= 0)
+      link.to_unit = new_index[static_cast<std::size_t>(link.to_unit)];
     if (link.thru_unit >= 0)
       link.thru_unit = new_index[static_cast<std::size_t>(link.thru_unit)];
     if (kept_links != i) links[kept_links] = std::move(link);
@@ -476,9 +501,12 @@ void ProgramBuilder::FindRoots(Program* program) const {
   };
   // Each unit's node, at hand for every link.
   std::vector<int> owners(n);
-  for (std::size_t u = 0; u < n; ++u) owners[u] = OwnerNode(*program, static_cast<int>(u));
+  for (std::size_t u = 0; u < n; ++u)
+    owners[u] = OwnerNode(*program, static_cast<int>(u));
   auto owner_of = [&](int u) {
-    return u >= 0 && static_cast<std::size_t>(u) < n ? owners[static_cast<std::size_t>(u)] : u;
+    return u >= 0 && static_cast<std::size_t>(u) < n
+               ? owners[static_cast<std::size_t>(u)]
+               : u;
   };
   for (const Link& link : program->links) {
     if (CallsProgram(link.verb) || link.to_unit < 0) continue;
@@ -495,7 +523,8 @@ void ProgramBuilder::FindRoots(Program* program) const {
       mark(&section_ranges, from, thru, owner);
       continue;
     }
-    if (shape == NodeShape::kParagraphs && program->units[static_cast<std::size_t>(from)].section < 0) {
+    if (shape == NodeShape::kParagraphs &&
+        program->units[static_cast<std::size_t>(from)].section < 0) {
       mark(&paragraph_ranges, from, thru, owner);
       continue;
     }
@@ -530,7 +559,8 @@ void ProgramBuilder::FindRoots(Program* program) const {
   std::set<std::pair<int, int>> seen_ranges;
   auto first_time = [&](int from, int thru) {
     if (thru >= 0) return seen_ranges.insert({from, thru}).second;
-    if (from < 0 || static_cast<std::size_t>(from) >= n) return seen_ranges.insert({from, thru}).second;
+    if (from < 0 || static_cast<std::size_t>(from) >= n)
+      return seen_ranges.insert({from, thru}).second;
     char& seen = seen_alone[static_cast<std::size_t>(from)];
     if (seen) return false;
     seen = 1;

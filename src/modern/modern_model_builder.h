@@ -38,7 +38,9 @@ class ProgramBuilder {
 
   // The id of the ASCII |name|, whose AsciiNameHash is |hash|, made when
   // it is new; names equal as SameName compares them have one id.
-  int AsciiNameId(std::string_view name, std::uint32_t hash) { return NameId(name, &hash); }
+  int AsciiNameId(std::string_view name, std::uint32_t hash) {
+    return NameId(name, &hash);
+  }
 
   // Adds a unit; a paragraph belongs to |section| (-1 outside sections).
   // Returns its index. |name_id|, when not negative, is the id of |name|.
@@ -46,7 +48,9 @@ class ProgramBuilder {
               int section, int name_id = -1);
   const std::string& name() const { return program_.name; }
   int unit_count() const { return static_cast<int>(program_.units.size()); }
-  const Unit& unit(int i) const { return program_.units[static_cast<std::size_t>(i)]; }
+  const Unit& unit(int i) const {
+    return program_.units[static_cast<std::size_t>(i)];
+  }
 
   // A statement written in unit |from|; merged with an earlier one of the
   // same unit, verb and target.
@@ -54,8 +58,9 @@ class ProgramBuilder {
   // The same for a statement whose names' ids are known: |ids| of its
   // to, to_of, thru and thru_of (-1 for none), |to| and |thru| as
   // written, and the |count| statements written alike that it stands for.
-  void AddLink(int from, LinkVerb verb, const int (&ids)[4], std::string_view to,
-               std::string_view thru, std::uint64_t line, std::uint32_t count);
+  void AddLink(int from, LinkVerb verb, const int (&ids)[4],
+               std::string_view to, std::string_view thru, std::uint64_t line,
+               std::uint32_t count);
 
   // More statements than are worth finishing on one thread.
   bool IsLarge() const { return statement_count_ > kBlock; }
@@ -83,12 +88,12 @@ class ProgramBuilder {
   // A name as SameName compares names, with the units that have it.
   // Its bytes are kept in texts_.
   struct Name {
-    NameView key;               // the name as AppendNameKey writes it
+    NameView key;  // the name as AppendNameKey writes it
     std::uint32_t hash = 0;
-    int first_unit = -1;        // of the units with this name, in order
+    int first_unit = -1;  // of the units with this name, in order
     int last_unit = -1;
-    bool written = false;       // a statement wrote it
-    NameView spelling;          // as the first statement that wrote it did
+    bool written = false;  // a statement wrote it
+    NameView spelling;     // as the first statement that wrote it did
   };
   // The id of |name|, made when it is new; -1 for an empty name. |hash|,
   // when given, is AsciiNameHash of an ASCII |name|.
@@ -105,8 +110,9 @@ class ProgramBuilder {
   void StatementsFrom(int from);
   // Merges the statement of |key| into an equal one of unit |from|, or
   // keeps it as a new one.
-  void AddStatement(const StatementKey& key, std::string_view to, std::string_view thru,
-                    std::uint64_t line, std::uint32_t count);
+  void AddStatement(const StatementKey& key, std::string_view to,
+                    std::string_view thru, std::uint64_t line,
+                    std::uint32_t count);
   // Puts every link not yet in merged_ there.
   void HashLinks();
   // The link of |key| in merged_, or -1.
@@ -118,20 +124,22 @@ class ProgramBuilder {
   // Finish lets each go once its links are made.
   static constexpr std::size_t kBlockShift = 12;
   static constexpr std::size_t kBlock = std::size_t{1} << kBlockShift;
-  Statement& At(std::size_t i) { return blocks_[i >> kBlockShift][i & (kBlock - 1)]; }
+  Statement& At(std::size_t i) {
+    return blocks_[i >> kBlockShift][i & (kBlock - 1)];
+  }
   const Statement& At(std::size_t i) const {
     return blocks_[i >> kBlockShift][i & (kBlock - 1)];
   }
   std::vector<std::vector<Statement>> blocks_;
   std::size_t statement_count_ = 0;
-  std::vector<int> merged_;                // open addressing: link + 1, or 0
-  std::size_t hashed_ = 0;                 // links [0, hashed_) are in merged_
+  std::vector<int> merged_;  // open addressing: link + 1, or 0
+  std::size_t hashed_ = 0;   // links [0, hashed_) are in merged_
   // The links of the unit that statements were last added to, while they
   // are few and it is a unit no statement was added to before: then they
   // are all of its links, and merged_ is not needed to find them.
   static constexpr std::size_t kRecent = 16;
   int recent_from_ = -1;
-  int last_from_ = -1;                     // the highest unit that had statements
+  int last_from_ = -1;  // the highest unit that had statements
   bool recent_all_ = false;
   std::vector<int> recent_;
   // Open addressing: a name's hash and its id + 1, or 0.
@@ -144,7 +152,7 @@ class ProgramBuilder {
   // Shared by the copies of a builder (a pass is copied when a file is
   // read both ways), which keep names in it alike.
   std::shared_ptr<NameStore> texts_ = std::make_shared<NameStore>();
-  std::vector<int> next_unit_;             // per unit: the next of its name
+  std::vector<int> next_unit_;  // per unit: the next of its name
   std::string key_;
 };
 

@@ -13,17 +13,23 @@
 //     (kKeywords)                  and the plain-line test    ModernPieceTest.*
 //                                  (modern_piece.cc,
 //                                  modern_plain_line.cc)
-//   plain tokens a step looks    LookAhead: the workers       ModernPieceTest.Pieces*,
-//     at (kStateRules.reach)       drop the rest of a run     ModernPieceTest.Workers*
+//   plain tokens a step looks    LookAhead: the workers
+//   ModernPieceTest.Pieces*,
+//     at (kStateRules.reach)       drop the rest of a run
+//     ModernPieceTest.Workers*
 //                                  (modern_piece.cc)
-//   first headers                MayStartFirstHeader: the     ModernPieceTest.Dropped*,
-//     (kFirstHeaders)              plain-line test; and        ModernPieceTest.PlainLines*,
-//                                  FirstHeaderAt: the          ModernScanTest.EachWayOf*
+//   first headers                MayStartFirstHeader: the
+//   ModernPieceTest.Dropped*,
+//     (kFirstHeaders)              plain-line test; and
+//     ModernPieceTest.PlainLines*,
+//                                  FirstHeaderAt: the ModernScanTest.EachWayOf*
 //                                  tokenizer's format rule
 //                                  (modern_tokenizer.cc)
-//   the steps                    the events a worker records  ModernPieceTest.Pieces*,
-//                                  and the reading in order    ModernScanTest.*,
-//                                  takes (Record, Replay)      ModernLegacyAgreement.*
+//   the steps                    the events a worker records
+//   ModernPieceTest.Pieces*,
+//                                  and the reading in order ModernScanTest.*,
+//                                  takes (Record, Replay)
+//                                  ModernLegacyAgreement.*
 //
 // Where the steps' findings go is a PassSink (modern/modern_pass_sink.h):
 // the file's programs, or a worker's recorded events.
@@ -41,18 +47,58 @@ namespace trevica {
 
 // The keywords of the recognition.
 enum class ModernRules::Kw : std::uint8_t {
-  kNone, kPerform, kCall, kExec, kEndExec, kCics, kLink, kXctl, kProgram,
-  kFunction, kProgramId, kFunctionId, kEnd, kExit, kProcedure, kDivision,
-  kIdentification, kId, kInput, kOutput, kIs, kSection, kDeclaratives,
-  kThru, kOf, kTimes, kUntil, kVarying, kWith, kTest, kForever,
+  kNone,
+  kPerform,
+  kCall,
+  kExec,
+  kEndExec,
+  kCics,
+  kLink,
+  kXctl,
+  kProgram,
+  kFunction,
+  kProgramId,
+  kFunctionId,
+  kEnd,
+  kExit,
+  kProcedure,
+  kDivision,
+  kIdentification,
+  kId,
+  kInput,
+  kOutput,
+  kIs,
+  kSection,
+  kDeclaratives,
+  kThru,
+  kOf,
+  kTimes,
+  kUntil,
+  kVarying,
+  kWith,
+  kTest,
+  kForever,
   kCount
 };
 
 // The states of the statement steps.
 enum class ModernPass::State : std::uint8_t {
-  kNone, kProgramName, kSkipName, kProcedureHeader, kExec,
-  kPerformFirst, kAfterTarget, kTargetOf, kThruName, kAfterThru, kThruOf,
-  kCallTarget, kSortProcedure, kSortName, kHeader, kSectionTail,
+  kNone,
+  kProgramName,
+  kSkipName,
+  kProcedureHeader,
+  kExec,
+  kPerformFirst,
+  kAfterTarget,
+  kTargetOf,
+  kThruName,
+  kAfterThru,
+  kThruOf,
+  kCallTarget,
+  kSortProcedure,
+  kSortName,
+  kHeader,
+  kSectionTail,
   kCount
 };
 
@@ -126,21 +172,21 @@ constexpr int kSentenceReach = 2;
 
 constexpr StateRule kStateRules[] = {
     {State::kNone, kSentenceReach},
-    {State::kProgramName, 1},                      // the program's name
-    {State::kSkipName, 1},                         // END PROGRAM's name
-    {State::kProcedureHeader, 0},                  // all up to the period
-    {State::kExec, 1},                             // the word after EXEC, CICS or (
-    {State::kPerformFirst, 2},                     // the target, then as kAfterTarget
-    {State::kAfterTarget, 1, AtEnd::kLink},        // THRU, OF or TIMES, or not
-    {State::kTargetOf, 2, AtEnd::kLink},           // OF's name, then as kAfterTarget
-    {State::kThruName, 2, AtEnd::kLink},           // THRU's name, then as kAfterThru
-    {State::kAfterThru, 1, AtEnd::kLink},          // OF, or not
-    {State::kThruOf, 1, AtEnd::kLink},             // OF's name
-    {State::kCallTarget, 1},                       // the program called
-    {State::kSortProcedure, 1},                    // PROCEDURE, or not
-    {State::kSortName, 2},                         // the target, then as kAfterTarget
-    {State::kHeader, 1, AtEnd::kStatement},        // a period or SECTION, or not
-    {State::kSectionTail, 1 + kSentenceReach},     // a number, then a sentence
+    {State::kProgramName, 1},                // the program's name
+    {State::kSkipName, 1},                   // END PROGRAM's name
+    {State::kProcedureHeader, 0},            // all up to the period
+    {State::kExec, 1},                       // the word after EXEC, CICS or (
+    {State::kPerformFirst, 2},               // the target, then as kAfterTarget
+    {State::kAfterTarget, 1, AtEnd::kLink},  // THRU, OF or TIMES, or not
+    {State::kTargetOf, 2, AtEnd::kLink},     // OF's name, then as kAfterTarget
+    {State::kThruName, 2, AtEnd::kLink},     // THRU's name, then as kAfterThru
+    {State::kAfterThru, 1, AtEnd::kLink},    // OF, or not
+    {State::kThruOf, 1, AtEnd::kLink},       // OF's name
+    {State::kCallTarget, 1},                 // the program called
+    {State::kSortProcedure, 1},              // PROCEDURE, or not
+    {State::kSortName, 2},                   // the target, then as kAfterTarget
+    {State::kHeader, 1, AtEnd::kStatement},  // a period or SECTION, or not
+    {State::kSectionTail, 1 + kSentenceReach},  // a number, then a sentence
 };
 
 // The headers that start a program. The first of them before column 8
@@ -161,7 +207,8 @@ constexpr FirstHeader kFirstHeaders[] = {
 // True when |kw| ends a first header, |prev| being the keyword before it.
 constexpr bool EndsFirstHeader(Kw prev, Kw kw) {
   for (const FirstHeader& h : kFirstHeaders)
-    if (h.then == Kw::kNone ? h.word == kw : h.then == kw && h.word == prev) return true;
+    if (h.then == Kw::kNone ? h.word == kw : h.then == kw && h.word == prev)
+      return true;
   return false;
 }
 // The steps start a program's name at these (Normal).
@@ -186,14 +233,16 @@ constexpr bool EveryKeywordIsWritten() {
     for (const KeywordRule& r : kKeywords) {
       if (Index(r.kw) != k) continue;
       // Words for the same keyword (THRU and THROUGH) are read alike.
-      if (written != nullptr && (r.inert != written->inert || r.starts != written->starts))
+      if (written != nullptr &&
+          (r.inert != written->inert || r.starts != written->starts))
         return false;
       written = &r;
     }
     if (written == nullptr) return false;
   }
   for (const KeywordRule& r : kKeywords) {
-    if (r.word.size() < 2 || r.word.size() > ModernRules::kLongestKeyword) return false;
+    if (r.word.size() < 2 || r.word.size() > ModernRules::kLongestKeyword)
+      return false;
     for (char c : r.word)
       if (!((c >= 'A' && c <= 'Z') || c == '-')) return false;
     // A keyword no step looks at starts no step.
@@ -201,7 +250,8 @@ constexpr bool EveryKeywordIsWritten() {
   }
   return true;
 }
-static_assert(EveryKeywordIsWritten(), "each Kw has its words in kKeywords, in upper case");
+static_assert(EveryKeywordIsWritten(),
+              "each Kw has its words in kKeywords, in upper case");
 static_assert(Index(Kw::kCount) <= ModernRules::kMaxKeywords);
 static_assert(std::size(kKeywords) <= 64, "KeywordIndex keeps a bit per entry");
 
@@ -233,10 +283,12 @@ constexpr ModernRules::Table MakeTable() {
     t.look_ahead[Index(r.kw)] = static_cast<std::uint8_t>(
         std::max(kSentenceReach, kStateRules[Index(r.starts)].reach));
     if (r.inert) continue;
-    t.second[r.word.size()][r.word[0] - 'A'] |= std::uint32_t{1} << (r.word[1] - 'A');
+    t.second[r.word.size()][r.word[0] - 'A'] |= std::uint32_t{1}
+                                                << (r.word[1] - 'A');
   }
   for (const FirstHeader& h : kFirstHeaders)
-    t.first_header_letters |= std::uint32_t{1} << (RuleOf(h.word).word[0] - 'A');
+    t.first_header_letters |= std::uint32_t{1}
+                              << (RuleOf(h.word).word[0] - 'A');
   return t;
 }
 constexpr ModernRules::Table kRuleTable = MakeTable();
@@ -266,8 +318,8 @@ std::string_view WordAt(const char* p, std::size_t size, std::size_t* at) {
   std::size_t i = start;
   while (i < size) {
     const char c = p[i];
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-          c == '-' || c == '$'))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+          (c >= '0' && c <= '9') || c == '-' || c == '$'))
       break;
     ++i;
   }
@@ -318,7 +370,8 @@ ModernRules::Kw ModernRules::Classify(std::string_view w) {
   return Kw::kNone;
 }
 
-bool ModernRules::FirstHeaderAt(const char* p, std::size_t size, std::size_t at) {
+bool ModernRules::FirstHeaderAt(const char* p, std::size_t size,
+                                std::size_t at) {
   const Kw word = Classify(WordAt(p, size, &at));
   for (const FirstHeader& h : kFirstHeaders) {
     if (h.word != word) continue;
@@ -372,10 +425,18 @@ void ModernPass::ReplayTokens(const PieceTokens& piece, std::size_t begin,
     const PieceToken& t = piece.tokens[i];
     token.kind = t.kind;
     switch (t.kind) {
-      case TokenKind::kPeriod: token.text = "."; break;
-      case TokenKind::kOpenParen: token.text = "("; break;
-      case TokenKind::kCloseParen: token.text = ")"; break;
-      default: token.text = std::string_view(text + t.text, t.size); break;
+      case TokenKind::kPeriod:
+        token.text = ".";
+        break;
+      case TokenKind::kOpenParen:
+        token.text = "(";
+        break;
+      case TokenKind::kCloseParen:
+        token.text = ")";
+        break;
+      default:
+        token.text = std::string_view(text + t.text, t.size);
+        break;
     }
     token.line = base + t.line;
     token.area_a = t.area_a;
@@ -495,7 +556,8 @@ void ModernPass::OnKeyword(const Token& token, Kw kw) {
     case State::kCallTarget:
       state_ = State::kNone;
       if (token.kind == TokenKind::kLiteral ||
-          (token.kind == TokenKind::kWord && !IsModernReservedWord(token.text))) {
+          (token.kind == TokenKind::kWord &&
+           !IsModernReservedWord(token.text))) {
         WrittenTarget call;
         call.verb = LinkVerb::kCall;
         call.to = token.text;
@@ -646,7 +708,8 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
       state_ = State::kNone;
       return false;
     case State::kAfterTarget:
-      if (kw == Kw::kTimes && verb_ == LinkVerb::kPerform && thru_.text.empty()) {
+      if (kw == Kw::kTimes && verb_ == LinkVerb::kPerform &&
+          thru_.text.empty()) {
         // PERFORM n TIMES: the count, not a target.
         state_ = State::kNone;
         return true;
@@ -711,7 +774,8 @@ bool ModernPass::ExecStep(const Token& token, Kw kw) {
   switch (cics_step_) {
     case 0:
       if (exec_words_ == 2 && (kw == Kw::kLink || kw == Kw::kXctl)) {
-        cics_verb_ = kw == Kw::kLink ? LinkVerb::kCicsLink : LinkVerb::kCicsXctl;
+        cics_verb_ =
+            kw == Kw::kLink ? LinkVerb::kCicsLink : LinkVerb::kCicsXctl;
         cics_step_ = 1;
       } else {
         cics_step_ = 4;
@@ -786,7 +850,8 @@ void ModernPass::AddLink(const WrittenTarget& target) {
   sink_->AddLink(f.program, f.unit, target);
 }
 
-void ModernPass::AddUnit(UnitKind kind, std::string_view name, std::uint64_t line) {
+void ModernPass::AddUnit(UnitKind kind, std::string_view name,
+                         std::uint64_t line) {
   Frame& f = frames_.back();
   f.unit = sink_->AddUnit(f.program, f.section, kind, name, line);
   if (kind == UnitKind::kSection) f.section = f.unit;

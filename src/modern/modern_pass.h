@@ -41,8 +41,9 @@ class ModernPass final : public TokenSink {
   void Finish(FileModel* file, const PartRunner& runner = {});
 
   void OnToken(const Token& token) override {
-    OnKeyword(token, token.kind == TokenKind::kWord ? ModernRules::Classify(token.text)
-                                                    : ModernRules::kNoKeyword);
+    OnKeyword(token, token.kind == TokenKind::kWord
+                         ? ModernRules::Classify(token.text)
+                         : ModernRules::kNoKeyword);
   }
 
   // The tokens of |piece|, tokenised on its own, as if its bytes were fed
@@ -90,12 +91,14 @@ class ModernPass final : public TokenSink {
   void EnterProcedure();
   // A statement stands here: before the first header it opens the entry.
   void Statement();
-  bool InProcedure() const { return !frames_.empty() && frames_.back().in_procedure; }
+  bool InProcedure() const {
+    return !frames_.empty() && frames_.back().in_procedure;
+  }
   void AddUnit(UnitKind kind, std::string_view name, std::uint64_t line);
   void AddLink(const WrittenTarget& target);
   // The tokens [begin, end) of |piece|, whose first line is line |base| + 1.
-  void ReplayTokens(const PieceTokens& piece, std::size_t begin, std::size_t end,
-                    std::uint64_t base);
+  void ReplayTokens(const PieceTokens& piece, std::size_t begin,
+                    std::size_t end, std::uint64_t base);
   // What Record assumes at the end of a sentence amid a unit's statements,
   // and that state after the period on |line|, the unit and program as
   // they are.
@@ -126,10 +129,10 @@ class ModernPass final : public TokenSink {
   Saved header_;
   bool header_area_a_ = false;
   // EXEC ... END-EXEC.
-  int exec_words_ = 0;      // words read since EXEC
+  int exec_words_ = 0;  // words read since EXEC
   bool cics_ = false;
   LinkVerb cics_verb_ = LinkVerb::kCicsLink;
-  int cics_step_ = 0;       // 1: LINK or XCTL read; 2: PROGRAM; 3: its '('
+  int cics_step_ = 0;  // 1: LINK or XCTL read; 2: PROGRAM; 3: its '('
   std::uint64_t cics_line_ = 0;
 };
 

@@ -20,7 +20,8 @@ int PieceEvents::Keep(std::string_view name) {
   std::size_t at = hash & mask;
   for (; table_[at] != 0; at = (at + 1) & mask) {
     const int i = table_[at] - 1;
-    if (names[static_cast<std::size_t>(i)].hash == hash && text_of(i) == name) return i;
+    if (names[static_cast<std::size_t>(i)].hash == hash && text_of(i) == name)
+      return i;
   }
   const int i = static_cast<int>(names.size());
   table_[at] = i + 1;
@@ -44,9 +45,11 @@ void PieceEvents::MergeStatements() {
       continue;
     }
     bool merged = false;
-    for (std::size_t i = kept, looked = 0; i > unit_start && looked < kLooks; ++looked) {
+    for (std::size_t i = kept, looked = 0; i > unit_start && looked < kLooks;
+         ++looked) {
       Event& before = events[--i];
-      if (before.verb == e.verb && std::equal(before.name, before.name + kNames, e.name)) {
+      if (before.verb == e.verb &&
+          std::equal(before.name, before.name + kNames, e.name)) {
         before.count += e.count;
         merged = true;
         break;
@@ -89,7 +92,8 @@ void PieceEventRecorder::AddLink(int, int, const WrittenTarget& target) {
   out_->events.push_back(e);
 }
 
-void FilePrograms::Reset(TextEncoding encoding, const std::vector<std::string>& hidden) {
+void FilePrograms::Reset(TextEncoding encoding,
+                         const std::vector<std::string>& hidden) {
   encoding_ = encoding;
   hidden_ = &hidden;
   programs_.clear();
@@ -108,10 +112,11 @@ int FilePrograms::StartProgram(std::string_view name) {
   return static_cast<int>(programs_.size()) - 1;
 }
 
-int FilePrograms::AddUnit(int program, int section, UnitKind kind, std::string_view name,
-                          std::uint64_t line, int name_id) {
-  return programs_[static_cast<std::size_t>(program)].AddUnit(kind, name, line, section,
-                                                                name_id);
+int FilePrograms::AddUnit(int program, int section, UnitKind kind,
+                          std::string_view name, std::uint64_t line,
+                          int name_id) {
+  return programs_[static_cast<std::size_t>(program)].AddUnit(kind, name, line,
+                                                              section, name_id);
 }
 
 int FilePrograms::AddEntry(int program, int section, std::uint64_t line) {
@@ -123,11 +128,12 @@ void FilePrograms::EndProgram(int program) {
   // Finish lets go of the builder's lists and tables.
   ProgramBuilder& builder = programs_[static_cast<std::size_t>(program)];
   if (!builder.IsLarge())
-    builder.Finish(*hidden_, &finished_[static_cast<std::size_t>(program)].emplace());
+    builder.Finish(*hidden_,
+                   &finished_[static_cast<std::size_t>(program)].emplace());
 }
 
-void FilePrograms::TakeEvents(const PieceEvents& events, std::uint64_t base, int program,
-                              int* unit, int* section) {
+void FilePrograms::TakeEvents(const PieceEvents& events, std::uint64_t base,
+                              int program, int* unit, int* section) {
   ProgramBuilder& builder = programs_[static_cast<std::size_t>(program)];
   // Each name of the piece is looked up once, when first needed.
   event_name_ids_.assign(events.names.size(), -1);
@@ -135,8 +141,9 @@ void FilePrograms::TakeEvents(const PieceEvents& events, std::uint64_t base, int
     if (name < 0) return -1;
     int& known = event_name_ids_[static_cast<std::size_t>(name)];
     if (known < 0)
-      known = builder.AsciiNameId(events.text_of(name),
-                                  events.names[static_cast<std::size_t>(name)].hash);
+      known = builder.AsciiNameId(
+          events.text_of(name),
+          events.names[static_cast<std::size_t>(name)].hash);
     return known;
   };
   auto text = [&](int name) {
@@ -148,16 +155,19 @@ void FilePrograms::TakeEvents(const PieceEvents& events, std::uint64_t base, int
     switch (e.kind) {
       case PieceEvents::Kind::kSection:
       case PieceEvents::Kind::kParagraph: {
-        const UnitKind kind = e.kind == PieceEvents::Kind::kSection ? UnitKind::kSection
-                                                                    : UnitKind::kParagraph;
-        *unit = AddUnit(program, *section, kind, text(name[PieceEvents::kTo]), line,
-                        id(name[PieceEvents::kTo]));
+        const UnitKind kind = e.kind == PieceEvents::Kind::kSection
+                                  ? UnitKind::kSection
+                                  : UnitKind::kParagraph;
+        *unit = AddUnit(program, *section, kind, text(name[PieceEvents::kTo]),
+                        line, id(name[PieceEvents::kTo]));
         if (kind == UnitKind::kSection) *section = *unit;
         break;
       }
       case PieceEvents::Kind::kLink: {
-        const int ids[4] = {id(name[PieceEvents::kTo]), id(name[PieceEvents::kToOf]),
-                            id(name[PieceEvents::kThru]), id(name[PieceEvents::kThruOf])};
+        const int ids[4] = {id(name[PieceEvents::kTo]),
+                            id(name[PieceEvents::kToOf]),
+                            id(name[PieceEvents::kThru]),
+                            id(name[PieceEvents::kThruOf])};
         builder.AddLink(*unit, e.verb, ids, text(name[PieceEvents::kTo]),
                         text(name[PieceEvents::kThru]), line, e.count);
         break;
@@ -169,8 +179,10 @@ void FilePrograms::TakeEvents(const PieceEvents& events, std::uint64_t base, int
 void FilePrograms::Finish(FileModel* file, const PartRunner& runner) {
   file->programs.resize(programs_.size());
   for (std::size_t i = 0; i < programs_.size(); ++i) {
-    if (finished_[i]) file->programs[i] = std::move(*finished_[i]);
-    else programs_[i].Finish(*hidden_, &file->programs[i], runner);
+    if (finished_[i])
+      file->programs[i] = std::move(*finished_[i]);
+    else
+      programs_[i].Finish(*hidden_, &file->programs[i], runner);
   }
   finished_.clear();
 }

@@ -24,8 +24,8 @@ class PassSink {
   // A program named |name| starts.
   virtual int StartProgram(std::string_view name) = 0;
   // A section or paragraph header in |program|, within |section| (or -1).
-  virtual int AddUnit(int program, int section, UnitKind kind, std::string_view name,
-                      std::uint64_t line) = 0;
+  virtual int AddUnit(int program, int section, UnitKind kind,
+                      std::string_view name, std::uint64_t line) = 0;
   // The first statement of |program| stands before any header: it opens
   // the program's entry, named after the program.
   virtual int AddEntry(int program, int section, std::uint64_t line) = 0;
@@ -58,7 +58,7 @@ struct PieceEvents {
   };
   // A name the events write, kept once however often they write it.
   struct NameText {
-    std::uint32_t at = 0;    // in |text|
+    std::uint32_t at = 0;  // in |text|
     std::uint32_t size = 0;
     std::uint32_t hash = 0;  // AsciiNameHash
   };
@@ -137,8 +137,8 @@ class FilePrograms final : public PassSink {
   // Adds the headers and statements of |events|, whose first line is line
   // |base| + 1, to |program| after |*unit| within |*section|, which
   // follow the headers.
-  void TakeEvents(const PieceEvents& events, std::uint64_t base, int program, int* unit,
-                  int* section);
+  void TakeEvents(const PieceEvents& events, std::uint64_t base, int program,
+                  int* unit, int* section);
   // The programs into |file|; |runner| may make the links of a program on
   // several threads.
   void Finish(FileModel* file, const PartRunner& runner);

@@ -11,15 +11,20 @@
 namespace trevica {
 namespace {
 
-ModernRules::Kw KeywordOf(const std::string& word) { return ModernRules::Classify(word); }
+ModernRules::Kw KeywordOf(const std::string& word) {
+  return ModernRules::Classify(word);
+}
 
 TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
   const std::vector<std::string> keywords = {
-      "ID", "IS", "OF", "IN", "END", "CALL", "EXEC", "CICS", "LINK", "XCTL", "EXIT",
-      "THRU", "WITH", "TEST", "INPUT", "TIMES", "UNTIL", "OUTPUT", "PERFORM",
-      "PROGRAM", "SECTION", "VARYING", "THROUGH", "FOREVER", "END-EXEC", "FUNCTION",
-      "DIVISION", "PROCEDURE", "PROGRAM-ID", "FUNCTION-ID", "DECLARATIVES",
-      "IDENTIFICATION"};
+      "ID",         "IS",          "OF",           "IN",
+      "END",        "CALL",        "EXEC",         "CICS",
+      "LINK",       "XCTL",        "EXIT",         "THRU",
+      "WITH",       "TEST",        "INPUT",        "TIMES",
+      "UNTIL",      "OUTPUT",      "PERFORM",      "PROGRAM",
+      "SECTION",    "VARYING",     "THROUGH",      "FOREVER",
+      "END-EXEC",   "FUNCTION",    "DIVISION",     "PROCEDURE",
+      "PROGRAM-ID", "FUNCTION-ID", "DECLARATIVES", "IDENTIFICATION"};
   // Every keyword in three cases, and words that share a keyword's length
   // and first letters, or differ from one in a letter or its length.
   std::vector<std::string> words;
@@ -54,8 +59,9 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
   }
   EXPECT_GT(looked_at, 60);
   // The words of most statements are told apart by their first letters.
-  for (const char* w : {"MOVE", "TO", "IF", "ADD", "WS-AMT-099", "COMPUTE", "END-IF",
-                        "DISPLAY", "UNTIL", "VARYING", "WITH", "TEST", "FOREVER", "'IS'"}) {
+  for (const char* w :
+       {"MOVE", "TO", "IF", "ADD", "WS-AMT-099", "COMPUTE", "END-IF", "DISPLAY",
+        "UNTIL", "VARYING", "WITH", "TEST", "FOREVER", "'IS'"}) {
     EXPECT_FALSE(ModernRules::MayLookAt(w)) << w;
   }
 }
@@ -94,17 +100,20 @@ TEST(ModernPassTest, FirstHeadersAndTheBytesTheyStartWith) {
   for (const Case& c : cases) {
     const std::string line = c.line;
     SCOPED_TRACE(line);
-    EXPECT_EQ(ModernRules::FirstHeaderAt(line.data(), line.size(), 0), c.header);
+    EXPECT_EQ(ModernRules::FirstHeaderAt(line.data(), line.size(), 0),
+              c.header);
     // The same after blanks, and cut short of its end.
     const std::string indented = "   " + line;
-    EXPECT_EQ(ModernRules::FirstHeaderAt(indented.data(), indented.size(), 3), c.header);
+    EXPECT_EQ(ModernRules::FirstHeaderAt(indented.data(), indented.size(), 3),
+              c.header);
     if (c.header) {
       EXPECT_TRUE(ModernRules::MayStartFirstHeader(line[0]));
       EXPECT_FALSE(ModernRules::FirstHeaderAt(line.data(), 2, 0));
     }
   }
   int starts = 0;
-  for (int b = 0; b < 256; ++b) starts += ModernRules::MayStartFirstHeader(static_cast<char>(b));
+  for (int b = 0; b < 256; ++b)
+    starts += ModernRules::MayStartFirstHeader(static_cast<char>(b));
   EXPECT_EQ(starts, 6);  // I, P and F in either case
 }
 

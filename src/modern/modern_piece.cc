@@ -26,14 +26,17 @@ class PieceSink final : public TokenSink {
     Take(token.kind, token.text, token.line, token.area_a);
   }
 
-  void Take(TokenKind kind, std::string_view text, std::uint64_t line, bool area_a) {
+  void Take(TokenKind kind, std::string_view text, std::uint64_t line,
+            bool area_a) {
     const bool word = kind == TokenKind::kWord;
     const bool word_or_literal = word || kind == TokenKind::kLiteral;
     // Once settled, most plain tokens are told from the keywords that
     // matter without looking them up.
-    if (plain_left_ == 0 && word_or_literal && !(word && ModernRules::MayLookAt(text)))
+    if (plain_left_ == 0 && word_or_literal &&
+        !(word && ModernRules::MayLookAt(text)))
       return;
-    const ModernRules::Kw kw = word ? ModernRules::Classify(text) : ModernRules::kNoKeyword;
+    const ModernRules::Kw kw =
+        word ? ModernRules::Classify(text) : ModernRules::kNoKeyword;
     bool plain = word_or_literal && ModernRules::Inert(kw);
     if (!plain) {
       plain_left_ = ModernRules::LookAhead(kw);
@@ -68,11 +71,13 @@ inline const char* LineEnd(const char* p, const char* end) {
   const __m128i lf = _mm_set1_epi8('\n');
   for (; end - p >= 16; p += 16) {
     const unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                       lf)));
     if (feeds != 0) return p + __builtin_ctz(feeds);
   }
 #endif
-  return static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+  return static_cast<const char*>(
+      std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
 }
 
 }  // namespace
@@ -84,7 +89,8 @@ bool HasHighByteOrEndMark(const char* data, std::size_t size) {
   for (; i + 64 <= size; i += 64) {
     __m128i high = _mm_setzero_si128(), marks = _mm_setzero_si128();
     for (int k = 0; k < 4; ++k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * k));
+      const __m128i v =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * k));
       high = _mm_or_si128(high, v);
       marks = _mm_or_si128(marks, _mm_cmpeq_epi8(v, mark));
     }
@@ -99,10 +105,12 @@ bool HasHighByteOrEndMark(const char* data, std::size_t size) {
 }
 
 void TokenizePiece(const char* data, std::size_t size, bool free_format,
-                   ModernTokenizer* tokenizer, PieceTokens* out, bool drop_lines) {
+                   ModernTokenizer* tokenizer, PieceTokens* out,
+                   bool drop_lines) {
   out->Clear();
   out->free_format = free_format;
-  if (size == 0 || data[size - 1] != '\n' || HasHighByteOrEndMark(data, size)) return;
+  if (size == 0 || data[size - 1] != '\n' || HasHighByteOrEndMark(data, size))
+    return;
   tokenizer->Reset(free_format, ColumnRule::kCp932);
   PieceSink sink(out);
   const char* p = data;
@@ -120,7 +128,8 @@ void TokenizePiece(const char* data, std::size_t size, bool free_format,
     LineTaken plain = LineTaken::kNotPlain;
     const char* text = p;  // what the tokens of |line| point into
     if (tokenizer->AtPlainLineStart(false)) {
-      plain = ReadOrDropPlainLine(p, n, static_cast<std::size_t>(end - p), sink.settled(), &line);
+      plain = ReadOrDropPlainLine(p, n, static_cast<std::size_t>(end - p),
+                                  sink.settled(), &line);
       if (plain == LineTaken::kNotPlain && std::memchr(p, '\t', n) != nullptr)
         plain = ReadOrDropTabbedLine(p, n, sink.settled(), &line, &text);
     }
@@ -133,7 +142,8 @@ void TokenizePiece(const char* data, std::size_t size, bool free_format,
         const std::uint64_t at = tokenizer->line();
         for (int i = 0; i < line.count; ++i) {
           const PlainLineTokens::Item& t = line.items[i];
-          sink.Take(t.kind, std::string_view(text + t.at, t.size), at, t.area_a);
+          sink.Take(t.kind, std::string_view(text + t.at, t.size), at,
+                    t.area_a);
         }
       }
       tokenizer->SkipLine();

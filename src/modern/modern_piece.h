@@ -36,7 +36,7 @@ struct PieceTokens {
   bool free_format = false;  // the format the piece was read in from its start
   std::vector<PieceToken> tokens;
   std::string text;
-  ModernTokenizer end;  // the tokenizer after the piece
+  ModernTokenizer end;              // the tokenizer after the piece
   std::uint64_t lines_dropped = 0;  // lines left out whole (DropsWholeLine)
 
   void Clear() {

@@ -15,8 +15,8 @@
 #include "modern/modern_plain_line.h"
 #include "modern/modern_rules.h"
 #include "modern/modern_scan.h"
-#include "test_support/modern_scan_text.h"
 #include "test_support/memory_file_system.h"
+#include "test_support/modern_scan_text.h"
 #include "test_support/names_kept_once.h"
 
 namespace trevica {
@@ -31,10 +31,14 @@ class Rng {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
   }
-  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
+  std::size_t Below(std::size_t n) {
+    return static_cast<std::size_t>(Next() % n);
+  }
   bool Percent(unsigned p) { return Below(100) < p; }
   template <typename T>
-  const T& Pick(const std::vector<T>& v) { return v[Below(v.size())]; }
+  const T& Pick(const std::vector<T>& v) {
+    return v[Below(v.size())];
+  }
 
  private:
   std::uint64_t state_;
@@ -44,24 +48,28 @@ class Rng {
 struct Flavour {
   bool high_bytes = false;  // UTF-8 or Shift-JIS names and literals
   bool shift_jis = false;
-  bool switches = false;    // >>SOURCE, $SET and headers before column 8
+  bool switches = false;  // >>SOURCE, $SET and headers before column 8
   bool crlf = false;
-  bool end_mark = false;    // a 0x1A somewhere
-  unsigned plain = 0;       // percent of lines of plain words only
+  bool end_mark = false;  // a 0x1A somewhere
+  unsigned plain = 0;     // percent of lines of plain words only
 };
 
 const std::vector<std::string> kPlainWords = {
-    "MOVE", "ADD", "TO", "GIVING", "WS-A", "WS-QTY-009", "COMPUTE", "=", "*",
-    "+", "10", "IF", ">", "<", "ELSE", "CONTINUE", "UNTIL", "VARYING", "WITH",
-    "TEST", "FOREVER", "display", "Ws-b", "A*B", "END-IF", "EVALUATE", "WHEN",
-    "READ", "AT", "NOT", "INTO", "EX", "PERFORMS", "CALLS", "SECTIONS", "I",
-    "X-1", "C", "P", "S", "E"};
+    "MOVE",    "ADD",      "TO",       "GIVING",   "WS-A",     "WS-QTY-009",
+    "COMPUTE", "=",        "*",        "+",        "10",       "IF",
+    ">",       "<",        "ELSE",     "CONTINUE", "UNTIL",    "VARYING",
+    "WITH",    "TEST",     "FOREVER",  "display",  "Ws-b",     "A*B",
+    "END-IF",  "EVALUATE", "WHEN",     "READ",     "AT",       "NOT",
+    "INTO",    "EX",       "PERFORMS", "CALLS",    "SECTIONS", "I",
+    "X-1",     "C",        "P",        "S",        "E"};
 
 // A line of plain words only, from the sequence number to the
 // identification area, now and then one that only just fits or does not.
 std::string PlainLine(Rng& rng) {
-  std::string line = rng.Percent(80) ? "0" + std::to_string(100000 + rng.Below(899999)).substr(1)
-                                     : std::string(6, ' ');
+  std::string line =
+      rng.Percent(80)
+          ? "0" + std::to_string(100000 + rng.Below(899999)).substr(1)
+          : std::string(6, ' ');
   line += rng.Percent(10) ? "*" : " ";
   line += std::string(1 + rng.Below(8), ' ');
   const std::size_t width = 60 + rng.Below(16);
@@ -76,44 +84,116 @@ std::string PlainLine(Rng& rng) {
   return line;
 }
 
-const std::vector<std::string> kWords = {
-    "PERFORM", "PERFORM", "PERFORM", "CALL", "THRU", "THROUGH", "OF", "IN",
-    "TIMES", "UNTIL", "VARYING", "WITH", "TEST", "FOREVER", "SECTION",
-    "SECTION", "EXEC", "CICS", "LINK", "XCTL", "PROGRAM", "END-EXEC", "END",
-    "INPUT", "OUTPUT", "PROCEDURE", "IS", "SORT", "EXIT", "DIVISION", "MOVE",
-    "TO", "ADD", "IF", "ELSE", "END-IF", "DISPLAY", "END-PERFORM", "A-1",
-    "PARA-1", "PARA-2", "SEC-A", "SEC-B", "WS-X", "WS-Y", "12", "3", "X",
-    "S1", "DECLARATIVES", "perform", "para-1", "Sec-a", "FUNCTION",
-    "PROGRAM-ID", "ID", "IDENTIFICATION"};
+const std::vector<std::string> kWords = {"PERFORM",
+                                         "PERFORM",
+                                         "PERFORM",
+                                         "CALL",
+                                         "THRU",
+                                         "THROUGH",
+                                         "OF",
+                                         "IN",
+                                         "TIMES",
+                                         "UNTIL",
+                                         "VARYING",
+                                         "WITH",
+                                         "TEST",
+                                         "FOREVER",
+                                         "SECTION",
+                                         "SECTION",
+                                         "EXEC",
+                                         "CICS",
+                                         "LINK",
+                                         "XCTL",
+                                         "PROGRAM",
+                                         "END-EXEC",
+                                         "END",
+                                         "INPUT",
+                                         "OUTPUT",
+                                         "PROCEDURE",
+                                         "IS",
+                                         "SORT",
+                                         "EXIT",
+                                         "DIVISION",
+                                         "MOVE",
+                                         "TO",
+                                         "ADD",
+                                         "IF",
+                                         "ELSE",
+                                         "END-IF",
+                                         "DISPLAY",
+                                         "END-PERFORM",
+                                         "A-1",
+                                         "PARA-1",
+                                         "PARA-2",
+                                         "SEC-A",
+                                         "SEC-B",
+                                         "WS-X",
+                                         "WS-Y",
+                                         "12",
+                                         "3",
+                                         "X",
+                                         "S1",
+                                         "DECLARATIVES",
+                                         "perform",
+                                         "para-1",
+                                         "Sec-a",
+                                         "FUNCTION",
+                                         "PROGRAM-ID",
+                                         "ID",
+                                         "IDENTIFICATION"};
 
 // One piece of code text: words, literals, separators.
 std::string CodeText(Rng& rng, const Flavour& fl, std::size_t words) {
   std::string out;
   for (std::size_t i = 0; i < words; ++i) {
-    if (!out.empty()) out += rng.Percent(10) ? "\t" : rng.Percent(10) ? "  " : " ";
+    if (!out.empty())
+      out += rng.Percent(10) ? "\t" : rng.Percent(10) ? "  " : " ";
     switch (rng.Below(22)) {
-      case 0: out += "'LIT " + rng.Pick(kWords) + "'"; break;
-      case 1: out += "\"Q\"\"X\""; break;
-      case 2: out += "."; break;
-      case 3: out += "("; break;
-      case 4: out += ")"; break;
-      case 5: out += ","; break;
+      case 0:
+        out += "'LIT " + rng.Pick(kWords) + "'";
+        break;
+      case 1:
+        out += "\"Q\"\"X\"";
+        break;
+      case 2:
+        out += ".";
+        break;
+      case 3:
+        out += "(";
+        break;
+      case 4:
+        out += ")";
+        break;
+      case 5:
+        out += ",";
+        break;
       case 6:
         if (fl.high_bytes)
-          out += fl.shift_jis ? "\x93\xFA\x96\x7B-P" : "\xE6\x97\xA5\xE6\x9C\xAC-P";
+          out += fl.shift_jis ? "\x93\xFA\x96\x7B-P"
+                              : "\xE6\x97\xA5\xE6\x9C\xAC-P";
         else
           out += "P-" + std::to_string(rng.Below(5));
         break;
-      case 7: out += "*> PERFORM C"; return out;
-      case 9: out += "SECTION " + std::to_string(rng.Below(20)); break;
-      case 8: out += "'OPEN LITERAL " + rng.Pick(kWords); return out;
+      case 7:
+        out += "*> PERFORM C";
+        return out;
+      case 9:
+        out += "SECTION " + std::to_string(rng.Below(20));
+        break;
+      case 8:
+        out += "'OPEN LITERAL " + rng.Pick(kWords);
+        return out;
       case 10:
         // The same statement again and again, in one sentence or across
         // its end, alike and in another case.
-        out += rng.Percent(50) ? "PERFORM PARA-1 PERFORM PARA-1 perform para-1"
-                               : "CALL 'SUB' CALL 'SUB'. CALL 'SUB' PERFORM PARA-1 THRU PARA-2";
+        out +=
+            rng.Percent(50)
+                ? "PERFORM PARA-1 PERFORM PARA-1 perform para-1"
+                : "CALL 'SUB' CALL 'SUB'. CALL 'SUB' PERFORM PARA-1 THRU PARA-2";
         break;
-      default: out += rng.Pick(kWords); break;
+      default:
+        out += rng.Pick(kWords);
+        break;
     }
   }
   return out;
@@ -123,10 +203,12 @@ std::string FixedLine(Rng& rng, const Flavour& fl) {
   std::string seq = rng.Percent(20) ? "" : "000100";
   if (rng.Percent(10)) {
     // A tab from the sequence area.
-    return seq.substr(0, rng.Below(4)) + "\t" + CodeText(rng, fl, 1 + rng.Below(6));
+    return seq.substr(0, rng.Below(4)) + "\t" +
+           CodeText(rng, fl, 1 + rng.Below(6));
   }
   seq.resize(6, ' ');
-  static const char kIndicators[] = {' ', ' ', ' ', ' ', ' ', ' ', '*', '/', '-', 'D'};
+  static const char kIndicators[] = {' ', ' ', ' ', ' ', ' ',
+                                     ' ', '*', '/', '-', 'D'};
   char ind = kIndicators[rng.Below(sizeof kIndicators)];
   std::string area = rng.Percent(30) ? " " : "    ";
   if (rng.Percent(15)) {
@@ -141,7 +223,8 @@ std::string FixedLine(Rng& rng, const Flavour& fl) {
     return line;
   }
   std::string line = seq + ind + area + CodeText(rng, fl, 1 + rng.Below(9));
-  if (rng.Percent(10)) line += std::string(rng.Below(40), ' ') + "IDAREA01 PERFORM Z";
+  if (rng.Percent(10))
+    line += std::string(rng.Below(40), ' ') + "IDAREA01 PERFORM Z";
   if (rng.Percent(3)) line += std::string(300, 'W');  // over-long
   return line;
 }
@@ -152,12 +235,22 @@ std::string FreeLine(Rng& rng, const Flavour& fl) {
 
 std::string Directive(Rng& rng, bool* free) {
   switch (rng.Below(6)) {
-    case 0: *free = true; return "       >>SOURCE FORMAT IS FREE";
-    case 1: *free = false; return "      >>SOURCE FIXED";
-    case 2: *free = true; return "      $SET SOURCEFORMAT\"FREE\"";
-    case 3: *free = false; return "$SET SOURCEFORMAT(FIXED)";
-    case 4: return ">>D PERFORM DEBUG-PARA";
-    default: return " PROGRAM-ID. EARLY.";  // before column 8
+    case 0:
+      *free = true;
+      return "       >>SOURCE FORMAT IS FREE";
+    case 1:
+      *free = false;
+      return "      >>SOURCE FIXED";
+    case 2:
+      *free = true;
+      return "      $SET SOURCEFORMAT\"FREE\"";
+    case 3:
+      *free = false;
+      return "$SET SOURCEFORMAT(FIXED)";
+    case 4:
+      return ">>D PERFORM DEBUG-PARA";
+    default:
+      return " PROGRAM-ID. EARLY.";  // before column 8
   }
 }
 
@@ -186,7 +279,8 @@ std::string Source(Rng& rng, const Flavour& fl, std::size_t lines) {
     if (rng.Percent(2)) {
       out.push_back(free ? "END PROGRAM GEN." : "       END PROGRAM GEN.");
       out.push_back(free ? "PROGRAM-ID. NEXT." : "       PROGRAM-ID. NEXT.");
-      out.push_back(free ? "PROCEDURE DIVISION." : "       PROCEDURE DIVISION.");
+      out.push_back(free ? "PROCEDURE DIVISION."
+                         : "       PROCEDURE DIVISION.");
       continue;
     }
     if (!free && rng.Percent(fl.plain)) {
@@ -230,11 +324,14 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
   std::vector<std::unique_ptr<ModernScanner>> pieces;
   for (const Setup& s : setups) {
     pieces.push_back(std::make_unique<ModernScanner>());
-    if (s.workers == 0) pieces.back()->ReadAlone(s.piece_bytes);
-    else pieces.back()->SetThreads(s.workers, s.piece_bytes);
+    if (s.workers == 0)
+      pieces.back()->ReadAlone(s.piece_bytes);
+    else
+      pieces.back()->SetThreads(s.workers, s.piece_bytes);
   }
   Rng rng(20261223);
-  std::uint64_t replayed = 0, reread = 0, recognised = 0, read_on = 0, whole = 0;
+  std::uint64_t replayed = 0, reread = 0, recognised = 0, read_on = 0,
+                whole = 0;
   for (int round = 0; round < 160; ++round) {
     Flavour fl;
     fl.high_bytes = rng.Percent(25);
@@ -247,22 +344,24 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
     options.free_format = rng.Percent(15);
     if (rng.Percent(20)) options.hidden = {"PARA-1"};
     const std::string source = Source(rng, fl, 50 + rng.Below(400));
-    const std::size_t chunks[] = {static_cast<std::size_t>(-1), 1 + rng.Below(300)};
+    const std::size_t chunks[] = {static_cast<std::size_t>(-1),
+                                  1 + rng.Below(300)};
     // Now and then the file cannot be read past some byte.
     const std::size_t fail_at =
         rng.Percent(8) ? rng.Below(source.size() + 1) : std::string::npos;
-    const std::string want =
-        DescribeFile(ScanWith(&in_order, source, chunks[0], options, false, fail_at));
+    const std::string want = DescribeFile(
+        ScanWith(&in_order, source, chunks[0], options, false, fail_at));
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       for (std::size_t chunk : chunks) {
         // Now and then the file comes from a pipe, which cannot be read at
         // offsets.
         const bool pipe = rng.Percent(10);
-        SCOPED_TRACE(testing::Message() << "round " << round << ", workers "
-                                        << setups[i].workers << ", pieces of "
-                                        << setups[i].piece_bytes << ", reads of " << chunk
-                                        << (pipe ? ", a pipe" : ""));
-        const FileModel read = ScanWith(pieces[i].get(), source, chunk, options, pipe, fail_at);
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << ", workers " << setups[i].workers
+                     << ", pieces of " << setups[i].piece_bytes << ", reads of "
+                     << chunk << (pipe ? ", a pipe" : ""));
+        const FileModel read =
+            ScanWith(pieces[i].get(), source, chunk, options, pipe, fail_at);
         ASSERT_EQ(DescribeFile(read), want) << source;
         for (const Program& p : read.programs) {
           ASSERT_TRUE(p.names_kept_once);
@@ -304,10 +403,18 @@ TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
   std::string kept;
   for (const PieceToken& t : out.tokens) {
     switch (t.kind) {
-      case TokenKind::kPeriod: kept += ". "; break;
-      case TokenKind::kOpenParen: kept += "( "; break;
-      case TokenKind::kCloseParen: kept += ") "; break;
-      default: kept += out.text.substr(t.text, t.size) + "@" + std::to_string(t.line) + " ";
+      case TokenKind::kPeriod:
+        kept += ". ";
+        break;
+      case TokenKind::kOpenParen:
+        kept += "( ";
+        break;
+      case TokenKind::kCloseParen:
+        kept += ") ";
+        break;
+      default:
+        kept += out.text.substr(t.text, t.size) + "@" + std::to_string(t.line) +
+                " ";
     }
   }
   EXPECT_EQ(kept,
@@ -316,11 +423,12 @@ TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
             "EXEC@3 CICS@3 LINK@3 PROGRAM@3 ( 'P'@3 W@3 ) END-EXEC@3 ");
   // Pieces the workers cannot read alone are left to the reading in order.
   for (const std::string& other :
-       {std::string("       PERFORM A\n       PERFORM B"),       // no line end at the end
-        std::string("       PERFORM \x93\xFA\n"),               // a byte of 0x80 or above
-        std::string("       PERFORM A\x1A\n"),                   // the end of the data
-        std::string("       DISPLAY 'OPEN\n"),                   // a literal that may go on
-        std::string(" PROGRAM-ID. X.\n")}) {                     // a first header before column 8
+       {std::string(
+            "       PERFORM A\n       PERFORM B"),  // no line end at the end
+        std::string("       PERFORM \x93\xFA\n"),   // a byte of 0x80 or above
+        std::string("       PERFORM A\x1A\n"),      // the end of the data
+        std::string("       DISPLAY 'OPEN\n"),      // a literal that may go on
+        std::string(" PROGRAM-ID. X.\n")}) {  // a first header before column 8
     SCOPED_TRACE(other);
     TokenizePiece(other.data(), other.size(), false, &tokenizer, &out);
     EXPECT_TRUE(out.in_order);
@@ -348,32 +456,46 @@ std::string DescribePiece(const PieceTokens& out) {
 // a keyword, a period, a literal, `*>`, a word on column 72, a CR.
 std::string RiskyLine(Rng& rng) {
   static const std::vector<std::string> kSequence = {
-      "000100", "      ", "  >>  ", " $SET ", "PROG  ", "f     ", "I     ",
+      "000100",  "      ", "  >>  ", " $SET ", "PROG  ", "f     ", "I     ",
       "00\t010", "      ", "0001  ", ">>D   ", "000200", "      "};
-  static const std::vector<std::string> kIndicators = {" ", " ", " ", "*", "/", "-", "D", ">", "\t"};
+  static const std::vector<std::string> kIndicators = {" ", " ", " ", "*", "/",
+                                                       "-", "D", ">", "\t"};
   static const std::vector<std::string> kOdd = {
-      "(", ")", "'", "\"", ".", "X.", "*>", ">>SOURCE FREE", "\t", "\x93\xFA", "\r",
-      "$SET", "*", ">", "A.B", "\x1A", ",", ";", ":", "'Y'", "X'4F'", "'A''B'",
-      "\"Q\"\"\"", ".'A'", "*'B'", "..", ".:", "**", "*.", "A*", "(1:2)", "'*>'",
-      "'.'", "''", "'A'B", "PERFORM.", ".("};
-  std::string line = rng.Pick(kSequence).substr(0, rng.Percent(5) ? rng.Below(7) : 6);
+      "(",     ")",        "'",         "\"",
+      ".",     "X.",       "*>",        ">>SOURCE FREE",
+      "\t",    "\x93\xFA", "\r",        "$SET",
+      "*",     ">",        "A.B",       "\x1A",
+      ",",     ";",        ":",         "'Y'",
+      "X'4F'", "'A''B'",   "\"Q\"\"\"", ".'A'",
+      "*'B'",  "..",       ".:",        "**",
+      "*.",    "A*",       "(1:2)",     "'*>'",
+      "'.'",   "''",       "'A'B",      "PERFORM.",
+      ".("};
+  std::string line =
+      rng.Pick(kSequence).substr(0, rng.Percent(5) ? rng.Below(7) : 6);
   if (line.size() == 6) line += rng.Pick(kIndicators);
   line += std::string(rng.Below(6), ' ');
-  const std::size_t width = rng.Percent(10) ? rng.Below(20) : 50 + rng.Below(40);
+  const std::size_t width =
+      rng.Percent(10) ? rng.Below(20) : 50 + rng.Below(40);
   while (line.size() < width) {
     unsigned pick = static_cast<unsigned>(rng.Below(100));
-    if (pick < 4) line += rng.Pick(kOdd);
-    else if (pick < 12) line += rng.Pick(kWords);
-    else line += rng.Pick(kPlainWords);
+    if (pick < 4)
+      line += rng.Pick(kOdd);
+    else if (pick < 12)
+      line += rng.Pick(kWords);
+    else
+      line += rng.Pick(kPlainWords);
     line += rng.Percent(10) ? "," : " ";
   }
-  if (rng.Percent(30)) line.resize(71 + rng.Below(3), rng.Percent(50) ? ' ' : 'Z');
+  if (rng.Percent(30))
+    line.resize(71 + rng.Below(3), rng.Percent(50) ? ' ' : 'Z');
   if (rng.Percent(30)) line += "IDAREA" + rng.Pick(kOdd);
   if (rng.Percent(3)) {
     // Blank to column 72, then what the tokenizer still reads as blanks
     // before a directive.
     static const std::vector<std::string> kLate = {
-        "\t>>SOURCE FREE", "\r>>SOURCE FREE", " \t$SET SOURCEFORMAT\"FREE\"", "   >>SOURCE FREE"};
+        "\t>>SOURCE FREE", "\r>>SOURCE FREE", " \t$SET SOURCEFORMAT\"FREE\"",
+        "   >>SOURCE FREE"};
     line = line.substr(0, rng.Percent(50) ? 0 : 2);
     line.resize(72, ' ');
     line += rng.Pick(kLate);
@@ -387,10 +509,13 @@ struct TokenLog : TokenSink {
   std::string seen;
   bool only_plain = true;  // words and literals the recognition passes over
   void OnToken(const Token& t) override {
-    seen += std::to_string(static_cast<int>(t.kind)) + " " + std::string(t.text) + " @" +
-            std::to_string(t.line) + (t.area_a ? " A" : "") + "\n";
-    if (t.kind != TokenKind::kWord && t.kind != TokenKind::kLiteral) only_plain = false;
-    if (t.kind == TokenKind::kWord && !ModernRules::Inert(ModernRules::Classify(t.text)))
+    seen += std::to_string(static_cast<int>(t.kind)) + " " +
+            std::string(t.text) + " @" + std::to_string(t.line) +
+            (t.area_a ? " A" : "") + "\n";
+    if (t.kind != TokenKind::kWord && t.kind != TokenKind::kLiteral)
+      only_plain = false;
+    if (t.kind == TokenKind::kWord &&
+        !ModernRules::Inert(ModernRules::Classify(t.text)))
       only_plain = false;
   }
 };
@@ -445,7 +570,8 @@ TEST(ModernPieceTest, DroppedLinesAreThoseTheTokenizerReadsAsNothing) {
     const Padded padded = Pad(rng, line);
     SCOPED_TRACE(line);
     for (std::size_t avail : padded.avail) {
-      ASSERT_EQ(DropsWholeLine(padded.text.data(), line.size(), avail), bytewise);
+      ASSERT_EQ(DropsWholeLine(padded.text.data(), line.size(), avail),
+                bytewise);
     }
     if (!bytewise) {
       ++kept;
@@ -467,13 +593,18 @@ TEST(ModernPieceTest, DroppedLinesAreThoseTheTokenizerReadsAsNothing) {
 // A line of words, literals, periods, parentheses and asterisks, at
 // times with nothing between them.
 std::string TokenLine(Rng& rng) {
-  static const std::vector<std::string> kSequence = {"000100", "      ", "ABCDEF"};
-  static const std::vector<std::string> kIndicators = {" ", " ", " ", "D", "-", "*"};
+  static const std::vector<std::string> kSequence = {"000100", "      ",
+                                                     "ABCDEF"};
+  static const std::vector<std::string> kIndicators = {" ", " ", " ",
+                                                       "D", "-", "*"};
   static const std::vector<std::string> kTokens = {
-      "'Y'", "\"Q\"\"\"", "'A''B'", "X'4F'", "''", "'*>'", "'.'", "'", ".", ".", "(",
-      ")", "*", "*>", "..", ":", ";", ",", "PERFORM", "A-1", "WS-X", "SECTION", "TO"};
-  static const std::vector<std::string> kBetween = {" ", " ", " ", "", "", ", ", "  "};
-  std::string line = rng.Pick(kSequence) + rng.Pick(kIndicators) + std::string(rng.Below(8), ' ');
+      "'Y'", "\"Q\"\"\"", "'A''B'",  "X'4F'", "''",   "'*>'",    "'.'", "'",
+      ".",   ".",         "(",       ")",     "*",    "*>",      "..",  ":",
+      ";",   ",",         "PERFORM", "A-1",   "WS-X", "SECTION", "TO"};
+  static const std::vector<std::string> kBetween = {" ", " ",  " ", "",
+                                                    "",  ", ", "  "};
+  std::string line = rng.Pick(kSequence) + rng.Pick(kIndicators) +
+                     std::string(rng.Below(8), ' ');
   const std::size_t width = 8 + rng.Below(70);
   while (line.size() < width) line += rng.Pick(kTokens) + rng.Pick(kBetween);
   if (rng.Percent(30)) line.resize(71 + rng.Below(3), ' ');
@@ -489,22 +620,29 @@ TEST(ModernPieceTest, PlainLinesReadAsTheTokenizerReadsThem) {
   int read = 0, literals = 0, periods = 0, not_plain = 0;
   for (int round = 0; round < 40000; ++round) {
     const unsigned pick = static_cast<unsigned>(rng.Below(100));
-    const std::string line = pick < 40 ? RiskyLine(rng) : pick < 80 ? TokenLine(rng) : PlainLine(rng);
+    const std::string line = pick < 40   ? RiskyLine(rng)
+                             : pick < 80 ? TokenLine(rng)
+                                         : PlainLine(rng);
     if (line.find('\n') != std::string::npos) continue;
     const Padded padded = Pad(rng, line);
     SCOPED_TRACE(line);
     PlainLineTokens tokens;
-    const bool whole = ReadPlainLine(padded.text.data(), line.size(), padded.avail[0], &tokens);
+    const bool whole = ReadPlainLine(padded.text.data(), line.size(),
+                                     padded.avail[0], &tokens);
     for (std::size_t avail : padded.avail) {
       PlainLineTokens other;
-      const bool alone = ReadPlainLine(padded.text.data(), line.size(), avail, &other);
+      const bool alone =
+          ReadPlainLine(padded.text.data(), line.size(), avail, &other);
       if (avail < 71) {
         EXPECT_FALSE(alone);
       }
       const bool drops = DropsWholeLine(padded.text.data(), line.size(), avail);
       const LineTaken taken =
-          ReadOrDropPlainLine(padded.text.data(), line.size(), avail, true, &other);
-      EXPECT_EQ(taken, drops ? LineTaken::kDropped : alone ? LineTaken::kRead : LineTaken::kNotPlain);
+          ReadOrDropPlainLine(padded.text.data(), line.size(), avail, true,
+                              &other);
+      EXPECT_EQ(taken, drops   ? LineTaken::kDropped
+                       : alone ? LineTaken::kRead
+                               : LineTaken::kNotPlain);
     }
     if (!whole) {
       ++not_plain;
@@ -544,14 +682,22 @@ TEST(ModernPieceTest, PlainLinesReadAsTheTokenizerReadsThem) {
 // times with a literal, a CR or a byte of 0x80 or above.
 std::string TabbedLine(Rng& rng) {
   static const std::vector<std::string> kStarts = {
-      "\t", "000100\t", "00\t", "0001\t ", "      \t", "000100 \t", "\t\t", "000100*\t",
-      "000100-\t", "      /\t", " \t", "ABC\t"};
+      "\t",   "000100\t",  "00\t",      "0001\t ",   "      \t", "000100 \t",
+      "\t\t", "000100*\t", "000100-\t", "      /\t", " \t",      "ABC\t"};
   static const std::vector<std::string> kTokens = {
-      "PERFORM", "A-1", "WS-X", "SECTION", "TO", "perform", "CALL", "THRU", "OF", "MOVE",
-      "Ws-b", "*", "A*B", ".", "X.", "(", ")", ",", "*>", ">>SOURCE", "$SET", "PROGRAM-ID",
-      "'Y'", "\"Q\"", "'A\tB'", "\"\tQ\"", "'OPEN\t", "EXIT", "12", "PER\rFORM", "A\r",
-      "\x93\xFA-P", "\xE6\x97\xA5-P"};
-  static const std::vector<std::string> kBetween = {" ", "\t", "\t", "  ", "\t ", " \t", ""};
+      "PERFORM",    "A-1",        "WS-X",
+      "SECTION",    "TO",         "perform",
+      "CALL",       "THRU",       "OF",
+      "MOVE",       "Ws-b",       "*",
+      "A*B",        ".",          "X.",
+      "(",          ")",          ",",
+      "*>",         ">>SOURCE",   "$SET",
+      "PROGRAM-ID", "'Y'",        "\"Q\"",
+      "'A\tB'",     "\"\tQ\"",    "'OPEN\t",
+      "EXIT",       "12",         "PER\rFORM",
+      "A\r",        "\x93\xFA-P", "\xE6\x97\xA5-P"};
+  static const std::vector<std::string> kBetween = {" ",   "\t",  "\t", "  ",
+                                                    "\t ", " \t", ""};
   std::string line = rng.Pick(kStarts);
   const std::size_t width = rng.Below(90);
   while (line.size() < width) line += rng.Pick(kTokens) + rng.Pick(kBetween);
@@ -577,8 +723,9 @@ TEST(ModernPieceTest, TabbedLinesReadAsTheTokenizerReadsThem) {
     tokenizer.Feed(fed.data(), fed.size(), &tokenizer_log);
     PlainLineTokens tokens;
     const char* text = nullptr;
-    const LineTaken taken = ReadOrDropTabbedLine(line.data(), line.size(), rng.Percent(50),
-                                                 &tokens, &text);
+    const LineTaken taken =
+        ReadOrDropTabbedLine(line.data(), line.size(), rng.Percent(50), &tokens,
+                             &text);
     if (taken == LineTaken::kNotPlain) {
       ++not_plain;
       continue;
@@ -626,7 +773,8 @@ TEST(ModernPieceTest, PiecesWithLinesLeftOutKeepTheSameTokens) {
     if (rng.Percent(50)) {
       // Risky lines among them.
       std::string more;
-      for (int i = 0; i < 50; ++i) more += (rng.Percent(50) ? RiskyLine(rng) : PlainLine(rng)) + "\n";
+      for (int i = 0; i < 50; ++i)
+        more += (rng.Percent(50) ? RiskyLine(rng) : PlainLine(rng)) + "\n";
       source = more + source;
     }
     if (source.back() != '\n') source += '\n';

@@ -33,7 +33,9 @@ bool IsSpace(char c) { return c == ' '; }
 // True for the first byte of a line that is not a space when it may
 // start a directive or $SET, or be a tab or CR past column 72, which the
 // tokenizer reads as blanks before one.
-bool MayStartDirective(char c) { return c == '>' || c == '$' || c == '\t' || c == '\r'; }
+bool MayStartDirective(char c) {
+  return c == '>' || c == '$' || c == '\t' || c == '\r';
+}
 
 bool Printable(char c) {
   const unsigned char b = static_cast<unsigned char>(c);
@@ -49,7 +51,7 @@ struct LineBits {
     kNothing,   // blank, or a comment line
     kCode,      // the bits below hold
   };
-  int code = 0;  // bytes of the code area up to column 71
+  int code = 0;             // bytes of the code area up to column 71
   std::uint64_t valid = 0;  // bits [0, code)
   // Separators (space , ; :), bytes that simply go on a word, bytes that
   // make a token of their own or change how the next is read (( ) ' " .),
@@ -63,28 +65,38 @@ inline int RunAt(std::uint64_t bits, int at) {
   return rest == 0 ? 64 - at : __builtin_ctzll(rest);
 }
 
-[[gnu::always_inline]] inline LineBits::Start ReadBits(const char* p, std::size_t n, LineBits* b) {
+[[gnu::always_inline]] inline LineBits::Start ReadBits(const char* p,
+                                                       std::size_t n,
+                                                       LineBits* b) {
   using Start = LineBits::Start;
   if (p[n - 1] == '\r') --n;
   // Kept in locals until the end, which the compiler cannot do for |b|.
   std::uint64_t odd = 0, space = 0, sep = 0, other = 0, star = 0;
   unsigned head_odd = 0, head_space = 0;  // bytes 0 to 15
 #if defined(__SSE2__)
-  const __m128i low = _mm_set1_epi8(0x1F), high = _mm_set1_epi8(0x7F), one = _mm_set1_epi8(1);
+  const __m128i low = _mm_set1_epi8(0x1F), high = _mm_set1_epi8(0x7F),
+                one = _mm_set1_epi8(1);
   // A bit for each byte of |v| that is not printable.
   auto odd_of = [low, high](__m128i v) {
-    return static_cast<unsigned>(_mm_movemask_epi8(
-               _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmplt_epi8(v, high)))) ^ 0xFFFFu;
+    return static_cast<unsigned>(
+               _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, low),
+                                               _mm_cmplt_epi8(v, high)))) ^
+           0xFFFFu;
   };
-  auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-  auto bits = [](__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); };
+  auto eq = [](__m128i v, char c) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
+  };
+  auto bits = [](__m128i v) {
+    return static_cast<unsigned>(_mm_movemask_epi8(v));
+  };
   {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     head_odd = odd_of(v);
     head_space = bits(eq(v, ' '));
   }
   for (int chunk = 0; chunk < 4; ++chunk) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 7 + 16 * chunk));
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 7 + 16 * chunk));
     // ':' and ';', '(' and ')' differ in their lowest bit only.
     const __m128i v1 = _mm_or_si128(v, one);
     const __m128i sp = eq(v, ' ');
@@ -109,9 +121,14 @@ inline int RunAt(std::uint64_t bits, int at) {
     if (!Printable(c)) odd |= bit;
     if (c == ' ') space |= bit;
     switch (kLineBytes.of[static_cast<unsigned char>(c)]) {
-      case LineByte::kSeparator: sep |= bit; break;
-      case LineByte::kStar: star |= bit; break;
-      case LineByte::kWord: break;
+      case LineByte::kSeparator:
+        sep |= bit;
+        break;
+      case LineByte::kStar:
+        star |= bit;
+        break;
+      case LineByte::kWord:
+        break;
       case LineByte::kOther:  // ( ) ' " . or a byte that is not printable
         if (Printable(c)) other |= bit;
         break;
@@ -119,7 +136,8 @@ inline int RunAt(std::uint64_t bits, int at) {
   }
 #endif
   const int code = static_cast<int>(n < 71 ? n : 71) - 7;
-  const std::uint64_t valid = code >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << code) - 1;
+  const std::uint64_t valid =
+      code >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << code) - 1;
   // Up to column 72 every byte takes one column.
   if ((odd & valid) != 0 || (head_odd & 0x7Fu) != 0) return Start::kNotPlain;
   if (n >= 72 && !Printable(p[71])) return Start::kNotPlain;
@@ -131,10 +149,12 @@ inline int RunAt(std::uint64_t bits, int at) {
   b->word = valid & ~(sep | other | star);
   // The first byte that is not a space from byte 7 on, and from the start.
   const std::uint64_t code_text = valid & ~space;
-  std::size_t k = 7 + static_cast<std::size_t>(code_text != 0 ? __builtin_ctzll(code_text) : code);
+  std::size_t k = 7 + static_cast<std::size_t>(
+                          code_text != 0 ? __builtin_ctzll(code_text) : code);
   while (k < n && IsSpace(p[k])) ++k;
   const unsigned head_text = ~head_space & 0x7Fu;
-  const std::size_t i = head_text != 0 ? static_cast<std::size_t>(__builtin_ctz(head_text)) : k;
+  const std::size_t i =
+      head_text != 0 ? static_cast<std::size_t>(__builtin_ctz(head_text)) : k;
   // What the start of the line may hold: a directive, $SET, or a first
   // header before column 8 (whichever of them the file has yet to see).
   if (i == n) return Start::kNothing;
@@ -205,7 +225,8 @@ bool TokensOfBits(const char* p, const LineBits& b, PlainLineTokens* out) {
   };
   if ((b.other | b.star) == 0) {
     // Words and separators only: each run of word bytes is a word.
-    for (std::uint64_t starts = b.word & ~(b.word << 1); starts != 0; starts &= starts - 1) {
+    for (std::uint64_t starts = b.word & ~(b.word << 1); starts != 0;
+         starts &= starts - 1) {
       const int at = __builtin_ctzll(starts);
       add(TokenKind::kWord, at, RunAt(b.word, at), at < 4);
     }
@@ -231,7 +252,8 @@ bool TokensOfBits(const char* p, const LineBits& b, PlainLineTokens* out) {
       case '(':
       case ')':
         close(i);
-        add(c == '(' ? TokenKind::kOpenParen : TokenKind::kCloseParen, i, 1, false);
+        add(c == '(' ? TokenKind::kOpenParen : TokenKind::kCloseParen, i, 1,
+            false);
         ++i;
         break;
       case '\'':
@@ -298,7 +320,7 @@ bool DropsWholeLineBytewise(const char* p, std::size_t n) {
     while (k < n && IsSpace(p[k])) ++k;
     if (k < n && MayStartDirective(p[k])) return false;
   }
-  if (n < 7) return true;  // no code area
+  if (n < 7) return true;                       // no code area
   if (p[6] == '*' || p[6] == '/') return true;  // a comment line
   // A word that reaches column 72 may go on on the next line.
   if (code_end == kCodeEnd && !IsSpace(p[kCodeEnd - 1])) return false;
@@ -328,7 +350,8 @@ bool DropsWholeLineBytewise(const char* p, std::size_t n) {
 LineTaken ReadOrDropPlainLine(const char* p, std::size_t n, std::size_t avail,
                               bool drop, PlainLineTokens* out) {
   if (n < 9 || avail < 71)
-    return drop && DropsWholeLineBytewise(p, n) ? LineTaken::kDropped : LineTaken::kNotPlain;
+    return drop && DropsWholeLineBytewise(p, n) ? LineTaken::kDropped
+                                                : LineTaken::kNotPlain;
   LineBits bits;
   switch (ReadBits(p, n, &bits)) {
     case LineBits::Start::kNotPlain:
@@ -347,14 +370,15 @@ LineTaken ReadOrDropTabbedLine(const char* p, std::size_t n, bool drop,
                                PlainLineTokens* out, const char** text) {
   constexpr std::size_t kMost = PlainLineTokens::kTabbedMost;
   if (n > 0 && p[n - 1] == '\r') --n;
-  if (n > kMost || std::memchr(p, '\'', n) != nullptr || std::memchr(p, '"', n) != nullptr ||
-      std::memchr(p, '\r', n) != nullptr)
+  if (n > kMost || std::memchr(p, '\'', n) != nullptr ||
+      std::memchr(p, '"', n) != nullptr || std::memchr(p, '\r', n) != nullptr)
     return LineTaken::kNotPlain;
   char* const q = out->tabbed;
   std::size_t col = 0;  // the column of the next byte, from 0
   for (std::size_t i = 0; i < n;) {
     const void* tab = std::memchr(p + i, '\t', n - i);
-    const std::size_t run = (tab != nullptr ? static_cast<const char*>(tab) - p : n) - i;
+    const std::size_t run =
+        (tab != nullptr ? static_cast<const char*>(tab) - p : n) - i;
     if (col + run > kMost) return LineTaken::kNotPlain;
     std::memcpy(q + col, p + i, run);
     col += run;
@@ -377,9 +401,12 @@ bool DropsWholeLine(const char* p, std::size_t n, std::size_t avail) {
   if (n < 9 || avail < 71) return DropsWholeLineBytewise(p, n);
   LineBits bits;
   switch (ReadBits(p, n, &bits)) {
-    case LineBits::Start::kNotPlain: return false;
-    case LineBits::Start::kNothing: return true;
-    case LineBits::Start::kCode: break;
+    case LineBits::Start::kNotPlain:
+      return false;
+    case LineBits::Start::kNothing:
+      return true;
+    case LineBits::Start::kCode:
+      break;
   }
   return DropsBits(p, bits);
 }

@@ -21,12 +21,15 @@ constexpr rlim_t kFewestDescriptors = 256;
 
 int ModernReadAhead::Threads() {
   struct rlimit limit;
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < kFewestDescriptors) return 0;
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 &&
+      limit.rlim_cur < kFewestDescriptors)
+    return 0;
   const int others = static_cast<int>(UsableProcessors()) - 1;
   return std::clamp(others, 0, kReadAheadMostThreads);
 }
 
-ModernReadAhead::ModernReadAhead(FileSystem* fs, const ModernOptions& options, int threads)
+ModernReadAhead::ModernReadAhead(FileSystem* fs, const ModernOptions& options,
+                                 int threads)
     : fs_(fs), options_(options) {
   for (int t = 0; t < threads; ++t) {
     scanners_.push_back(std::make_unique<ModernScanner>());
@@ -34,8 +37,10 @@ ModernReadAhead::ModernReadAhead(FileSystem* fs, const ModernOptions& options, i
   }
   ring_.Resize(static_cast<std::size_t>(kReadAheadFilesPerThread * threads));
   reads_.resize(ring_.count());
-  pool_ = std::make_unique<WorkerPool>(
-      threads, [this](int thread, std::uint64_t item) { ReadJob(thread, item); });
+  pool_ = std::make_unique<WorkerPool>(threads,
+                                       [this](int thread, std::uint64_t item) {
+                                         ReadJob(thread, item);
+                                       });
 }
 
 ModernReadAhead::~ModernReadAhead() {
@@ -79,7 +84,8 @@ void ModernReadAhead::ReadJob(int thread, std::uint64_t item) {
   ring_.MarkDone(slot);
 }
 
-void ModernReadAhead::ReadFile(ModernScanner& scanner, const File& file, Read* read) {
+void ModernReadAhead::ReadFile(ModernScanner& scanner, const File& file,
+                               Read* read) {
   // Only a regular file is opened here: opening a FIFO would wait for a
   // writer (and a target that is one is not charted at its turn), and a
   // device may answer only once.
@@ -99,11 +105,13 @@ void ModernReadAhead::ReadFile(ModernScanner& scanner, const File& file, Read* r
   std::uint64_t size = 0;
   if (!fs_->SizeOf(handle, &size) || size > kMostBytes) {
     // Left to its turn.
-  } else if (!file.chart_path.empty() && fs_->IsSameFile(handle, file.chart_path)) {
+  } else if (!file.chart_path.empty() &&
+             fs_->IsSameFile(handle, file.chart_path)) {
     read->outcome = Read::Outcome::kOwnChart;
   } else {
     read->has_id = fs_->Identify(file.path, &read->id);
-    read->end = scanner.Scan(fs_, handle, file.base_name, options_, &read->model);
+    read->end =
+        scanner.Scan(fs_, handle, file.base_name, options_, &read->model);
     read->outcome = Read::Outcome::kScanned;
   }
   int close_err = 0;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/program_model.h"
-#include "source/hand_over_ring.h"
 #include "modern/modern_scan.h"
+#include "source/hand_over_ring.h"
 #include "source/piece_sizes.h"
 #include "textio/file_system.h"
 
@@ -28,8 +28,8 @@ class ModernReadAhead {
   static constexpr std::uint64_t kMostBytes = kReadAheadMostBytes;
 
   struct File {
-    std::string path;        // as opened
-    std::string base_name;   // the bare name, as ModernScanner::Scan takes it
+    std::string path;       // as opened
+    std::string base_name;  // the bare name, as ModernScanner::Scan takes it
     // Whether the source is this file too is asked when not empty; the
     // source is then not read (nor opened, when it is this very path).
     std::string chart_path;

@@ -31,12 +31,16 @@ struct ModernRules {
   // True for kNoKeyword and the keywords no step of the recognition looks
   // at (reserved words, and nothing more): a word that is one of them acts
   // as any other word, a plain one.
-  static bool Inert(Kw kw) { return kTable.inert[static_cast<std::uint8_t>(kw)]; }
+  static bool Inert(Kw kw) {
+    return kTable.inert[static_cast<std::uint8_t>(kw)];
+  }
   // The most plain words and literals in a row that a step may look at
   // after a token that is not plain: a keyword that is not Inert (|kw|),
   // or a period or parenthesis (kNoKeyword). A worker keeps that many and
   // leaves out the rest of the run, since they change nothing.
-  static int LookAhead(Kw kw) { return kTable.look_ahead[static_cast<std::uint8_t>(kw)]; }
+  static int LookAhead(Kw kw) {
+    return kTable.look_ahead[static_cast<std::uint8_t>(kw)];
+  }
   // The same at a piece's start, where the tokens before are not known:
   // the most after any token.
   static int LookAheadAtStart() { return kTable.look_ahead_at_start; }

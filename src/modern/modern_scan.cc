@@ -89,15 +89,16 @@ ModernScanner::~ModernScanner() = default;
 void ModernScanner::SetThreads(int workers, std::size_t piece_bytes) {
   // With workers, a file of a few pieces is still read in pieces, by the
   // calling thread alone; with none, every file is read in order.
-  pipeline_.SetThreads(workers, piece_bytes, PiecePipeline::Reading::kAtOffsets, kModernPieces,
-                       workers > 0 ? this : nullptr);
+  pipeline_.SetThreads(workers, piece_bytes, PiecePipeline::Reading::kAtOffsets,
+                       kModernPieces, workers > 0 ? this : nullptr);
   rooms_.clear();
   worker_tokenizers_.clear();
   worker_passes_.clear();
 }
 
 void ModernScanner::ReadAlone(std::size_t piece_bytes) {
-  pipeline_.SetThreads(0, piece_bytes, PiecePipeline::Reading::kAtOffsets, kModernPieces, this);
+  pipeline_.SetThreads(0, piece_bytes, PiecePipeline::Reading::kAtOffsets,
+                       kModernPieces, this);
   rooms_.clear();
   worker_tokenizers_.clear();
   worker_passes_.clear();
@@ -105,7 +106,8 @@ void ModernScanner::ReadAlone(std::size_t piece_bytes) {
 
 void ModernScanner::MakeRoom(std::size_t slots, int threads) {
   rooms_.clear();
-  for (std::size_t i = 0; i < slots; ++i) rooms_.push_back(std::make_unique<Room>());
+  for (std::size_t i = 0; i < slots; ++i)
+    rooms_.push_back(std::make_unique<Room>());
   worker_tokenizers_.clear();
   worker_passes_.clear();
   for (int t = 0; t < threads; ++t) {
@@ -117,7 +119,8 @@ void ModernScanner::MakeRoom(std::size_t slots, int threads) {
 bool ModernScanner::FeedBytes(const char* p, std::size_t size) {
   const void* mark = std::memchr(p, 0x1A, size);
   bool ended = mark != nullptr;
-  if (ended) size = static_cast<std::size_t>(static_cast<const char*>(mark) - p);
+  if (ended)
+    size = static_cast<std::size_t>(static_cast<const char*>(mark) - p);
   if (!forked_) {
     std::size_t high = FirstHighByte(p, size);
     cp932_->Feed(p, high);
@@ -133,7 +136,8 @@ bool ModernScanner::FeedBytes(const char* p, std::size_t size) {
   }
   if (size > 0) {
     if (utf8_alive_) {
-      utf8_alive_ = check_.Feed(reinterpret_cast<const unsigned char*>(p), size);
+      utf8_alive_ =
+          check_.Feed(reinterpret_cast<const unsigned char*>(p), size);
       if (utf8_alive_) utf8_->Feed(p, size);
     }
     cp932_->Feed(p, size);
@@ -141,11 +145,13 @@ bool ModernScanner::FeedBytes(const char* p, std::size_t size) {
   return ended;
 }
 
-bool ModernScanner::ReadInOrder(FileSystem* fs, int handle, const std::uint64_t* offset) {
+bool ModernScanner::ReadInOrder(FileSystem* fs, int handle,
+                                const std::uint64_t* offset) {
   for (std::uint64_t at = offset != nullptr ? *offset : 0;;) {
     int err = 0;
-    long n = offset != nullptr ? fs->ReadAt(handle, at, block_.get(), kModernBlockBytes, &err)
-                               : fs->Read(handle, block_.get(), kModernBlockBytes, &err);
+    long n = offset != nullptr
+                 ? fs->ReadAt(handle, at, block_.get(), kModernBlockBytes, &err)
+                 : fs->Read(handle, block_.get(), kModernBlockBytes, &err);
     if (n < 0) return false;
     if (n == 0) return true;
     if (FeedBytes(block_.get(), static_cast<std::size_t>(n))) return true;
@@ -157,14 +163,16 @@ void ModernScanner::Work(int thread, std::size_t slot, const Piece& piece) {
   Room& room = *rooms_[slot];
   const auto t = static_cast<std::size_t>(thread);
   room.events.Clear();
-  TokenizePiece(piece.data, piece.size, guess_free_.load(), worker_tokenizers_[t].get(),
-                &room.tokens);
+  TokenizePiece(piece.data, piece.size, guess_free_.load(),
+                worker_tokenizers_[t].get(), &room.tokens);
   // The recognition of the piece's middle, for the calling thread to take
   // when the piece starts as it assumes.
-  if (!room.tokens.in_order) worker_passes_[t]->Record(room.tokens, &room.events);
+  if (!room.tokens.in_order)
+    worker_passes_[t]->Record(room.tokens, &room.events);
 }
 
-bool ModernScanner::Take(std::size_t slot, const Piece& piece, bool first, bool last) {
+bool ModernScanner::Take(std::size_t slot, const Piece& piece, bool first,
+                         bool last) {
   const Room& room = *rooms_[slot];
   bool ended = false;
   const Taken taken = TakeTokens(piece, room.tokens, &room.events, &ended);
@@ -203,8 +211,10 @@ bool ModernScanner::WorkAndTake(const Piece& piece, bool last) {
 }
 
 auto ModernScanner::TakeTokens(const Piece& piece, const PieceTokens& t,
-                               const PieceEvents* events, bool* ended) -> Taken {
-  const bool replay = !t.in_order && cp932_->tokenizer().AtPlainLineStart(t.free_format) &&
+                               const PieceEvents* events, bool* ended)
+    -> Taken {
+  const bool replay = !t.in_order &&
+                      cp932_->tokenizer().AtPlainLineStart(t.free_format) &&
                       (!forked_ || !utf8_alive_ ||
                        utf8_->tokenizer().AtPlainLineStart(t.free_format));
   Taken taken = Taken::kReread;
@@ -220,7 +230,8 @@ auto ModernScanner::TakeTokens(const Piece& piece, const PieceTokens& t,
   return taken;
 }
 
-bool ModernScanner::ReadRest(FileSystem* fs, int handle, const PiecePipeline::Rest& rest) {
+bool ModernScanner::ReadRest(FileSystem* fs, int handle,
+                             const PiecePipeline::Rest& rest) {
   using From = PiecePipeline::Rest::From;
   switch (rest.from) {
     case From::kNothing:
@@ -229,7 +240,8 @@ bool ModernScanner::ReadRest(FileSystem* fs, int handle, const PiecePipeline::Re
       return ReadInOrder(fs, handle);
     case From::kBytes:
       if (FeedBytes(rest.data, rest.size)) return true;
-      if (rest.end == RecordReader::SpanEnd::kFile) return ReadInOrder(fs, handle);
+      if (rest.end == RecordReader::SpanEnd::kFile)
+        return ReadInOrder(fs, handle);
       return rest.end != RecordReader::SpanEnd::kReadError;
     case From::kOffset:
       read_on_in_order_ = true;
@@ -252,15 +264,17 @@ ModernScanEnd ModernScanner::Scan(FileSystem* fs, int handle,
   check_.Reset();
   guess_free_.store(cp932_->tokenizer().free_format_next());
   const PiecePipeline::Rest rest = pipeline_.Read(fs, handle);
-  if (pipeline_.went() == PiecePipeline::Went::kInOrder) read_on_in_order_ = true;
+  if (pipeline_.went() == PiecePipeline::Went::kInOrder)
+    read_on_in_order_ = true;
   if (!ReadRest(fs, handle, rest)) {
     file->programs.clear();
     file->status = FileStatus::kReadError;
     return ModernScanEnd::kReadError;
   }
   bool utf8 = forked_ && utf8_alive_ && check_.Complete();
-  (utf8 ? utf8_ : cp932_)->Finish(
-      file, [this](std::size_t parts, const std::function<void(std::size_t)>& part) {
+  (utf8 ? utf8_ : cp932_)
+      ->Finish(file, [this](std::size_t parts,
+                            const std::function<void(std::size_t)>& part) {
         pipeline_.RunParts(parts, part);
       });
   return ModernScanEnd::kComplete;

@@ -27,8 +27,9 @@ struct PieceEvents;
 struct PieceTokens;
 
 struct ModernOptions {
-  bool free_format = false;              // --free: every file is free format
-  std::vector<std::string> hidden;       // /H names without .L: left out of the model
+  bool free_format = false;  // --free: every file is free format
+  std::vector<std::string>
+      hidden;  // /H names without .L: left out of the model
   std::vector<std::string> lower_ranks;  // /H names with .L (kept in the model)
 };
 
@@ -45,7 +46,7 @@ class Utf8Check {
 
  private:
   bool valid_ = true;
-  unsigned need_ = 0;              // continuation bytes still to come
+  unsigned need_ = 0;                       // continuation bytes still to come
   unsigned char low_ = 0x80, high_ = 0xBF;  // the range of the next one
 };
 
@@ -106,12 +107,14 @@ class ModernScanner final : private PieceWork, private PieceHere {
   // PieceWork and PieceHere.
   void MakeRoom(std::size_t slots, int threads) override;
   void Work(int thread, std::size_t slot, const Piece& piece) override;
-  bool Take(std::size_t slot, const Piece& piece, bool first, bool last) override;
+  bool Take(std::size_t slot, const Piece& piece, bool first,
+            bool last) override;
   bool WorkAndTake(const Piece& piece, bool last) override;
 
   // Reads the rest of the file in blocks, in order: on from where Read
   // stands, or with ReadAt from byte |*offset| on. False on a read error.
-  bool ReadInOrder(FileSystem* fs, int handle, const std::uint64_t* offset = nullptr);
+  bool ReadInOrder(FileSystem* fs, int handle,
+                   const std::uint64_t* offset = nullptr);
   // The next |size| bytes of the file, in order; true when a 0x1A ends
   // the data in them.
   bool FeedBytes(const char* p, std::size_t size);
@@ -120,8 +123,8 @@ class ModernScanner final : private PieceWork, private PieceHere {
   enum class Taken { kReplayed, kRecognised, kReread };
   // The tokens of |piece| (whole lines) and the events recorded of it, if
   // any; |*ended| is true when the data ended in it.
-  Taken TakeTokens(const Piece& piece, const PieceTokens& tokens, const PieceEvents* events,
-                   bool* ended);
+  Taken TakeTokens(const Piece& piece, const PieceTokens& tokens,
+                   const PieceEvents* events, bool* ended);
   // The file as the pipeline left it to be read in order; false on a
   // read error.
   bool ReadRest(FileSystem* fs, int handle, const PiecePipeline::Rest& rest);

@@ -45,12 +45,9 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
   const Case cases[] = {
       {"statements after IF/ELSE/WHEN/AT END, two on a line, target on the "
        "next line, inside an in-line PERFORM",
-       Fixed({" PROCEDURE DIVISION.",
-              " MAIN SECTION.",
+       Fixed({" PROCEDURE DIVISION.", " MAIN SECTION.",
               "     IF A = B PERFORM X ELSE PERFORM Y END-IF",
-              "     MOVE 1 TO A PERFORM Z",
-              "     PERFORM",
-              "         W",
+              "     MOVE 1 TO A PERFORM Z", "     PERFORM", "         W",
               "     EVALUATE TRUE WHEN OTHER CALL 'SUB' END-EVALUATE",
               "     READ F AT END PERFORM Y NOT AT END PERFORM Z END-READ",
               "     PERFORM UNTIL A > 1 PERFORM X MOVE 1 TO A END-PERFORM.",
@@ -65,8 +62,7 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
        "roots: MAIN\n"},
       {"in-line PERFORM forms, n TIMES, EXIT PERFORM / SECTION, reserved "
        "words standing alone in area A",
-       Fixed({" PROCEDURE DIVISION.",
-              " MAIN SECTION.",
+       Fixed({" PROCEDURE DIVISION.", " MAIN SECTION.",
               "     PERFORM VARYING I FROM 1 BY 1 UNTIL I > 9 END-PERFORM",
               "     PERFORM WITH TEST AFTER UNTIL I > 9 END-PERFORM",
               "     PERFORM TEST BEFORE UNTIL I > 9 END-PERFORM",
@@ -74,32 +70,19 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
               "     PERFORM DISPLAY 'A' END-PERFORM",
               "     PERFORM 3 TIMES EXIT PERFORM CYCLE END-PERFORM",
               "     PERFORM N TIMES DISPLAY N END-PERFORM",
-              "     PERFORM X 3 TIMES",
-              "     PERFORM Y N TIMES",
-              "     PERFORM X UNTIL I > 9.",
-              "     EXIT SECTION.",
-              " EXIT.",
-              " GOBACK.",
-              " X SECTION.", " Y SECTION."}),
+              "     PERFORM X 3 TIMES", "     PERFORM Y N TIMES",
+              "     PERFORM X UNTIL I > 9.", "     EXIT SECTION.", " EXIT.",
+              " GOBACK.", " X SECTION.", " Y SECTION."}),
        "program PROG\nMAIN section 2\nX section 16\nY section 17\n"
        "  MAIN perform X -> X@16 @10 x2\n"
        "  MAIN perform Y -> Y@17 @11 x1\n"
        "roots: MAIN\n"},
       {"THRU ranges, qualified paragraphs, the current section first",
-       Fixed({" PROCEDURE DIVISION.",
-              " S1 SECTION.",
-              " P.",
-              "     PERFORM P OF S2",
-              "     PERFORM Q THRU R",
-              "     PERFORM Q THROUGH R.",
-              " Q.", " R.",
-              " S2 SECTION.",
-              " P.",
-              "     PERFORM P IN S1",
-              "     PERFORM P.",
-              " S3 SECTION.",
-              "     PERFORM P",
-              "     PERFORM S1 THRU S2."}),
+       Fixed({" PROCEDURE DIVISION.", " S1 SECTION.", " P.",
+              "     PERFORM P OF S2", "     PERFORM Q THRU R",
+              "     PERFORM Q THROUGH R.", " Q.", " R.", " S2 SECTION.", " P.",
+              "     PERFORM P IN S1", "     PERFORM P.", " S3 SECTION.",
+              "     PERFORM P", "     PERFORM S1 THRU S2."}),
        "program PROG\nS1 section 2\n  P paragraph 3\n  Q paragraph 7\n"
        "  R paragraph 8\nS2 section 9\n  P paragraph 10\nS3 section 13\n"
        "  P perform P -> P@10 @4 x1\n"
@@ -111,34 +94,25 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
        "roots: S3\n"},
       {"literals of either quote, a continued literal and EXEC SQL yield "
        "no statements",
-       Fixed({" PROCEDURE DIVISION.",
-              " MAIN SECTION.",
-              "     DISPLAY 'PERFORM A' \"CALL 'B' PERFORM B\" 'IT''S PERFORM C'",
-              "     MOVE \"PERFORM \"\"D\"\"\" TO X",
-              "     DISPLAY 'PERFORM E",
-              "-    'PERFORM Z' PERFORM G",
-              "     EXEC SQL SELECT A INTO :B FROM T WHERE C = 'PERFORM H'",
-              "         PERFORM I CALL J",
-              "     END-EXEC",
-              "     PERFORM K.",
-              " G SECTION.", " K SECTION.", " Z SECTION."}),
+       Fixed(
+           {" PROCEDURE DIVISION.", " MAIN SECTION.",
+            "     DISPLAY 'PERFORM A' \"CALL 'B' PERFORM B\" 'IT''S PERFORM C'",
+            "     MOVE \"PERFORM \"\"D\"\"\" TO X", "     DISPLAY 'PERFORM E",
+            "-    'PERFORM Z' PERFORM G",
+            "     EXEC SQL SELECT A INTO :B FROM T WHERE C = 'PERFORM H'",
+            "         PERFORM I CALL J", "     END-EXEC", "     PERFORM K.",
+            " G SECTION.", " K SECTION.", " Z SECTION."}),
        "program PROG\nMAIN section 2\nG section 11\nK section 12\nZ section 13\n"
        "  MAIN perform G -> G@11 @6 x1\n"
        "  MAIN perform K -> K@12 @10 x1\n"
        "roots: MAIN Z\n"},
       {"comment and debugging lines, *> comments, the sequence area and "
        "columns past 72",
-       Fixed({" PROCEDURE DIVISION.",
-              " MAIN SECTION.",
-              "*    PERFORM C1",
-              "/    PERFORM C2",
-              "D    PERFORM D1",
-              "d    PERFORM D1",
+       Fixed({" PROCEDURE DIVISION.", " MAIN SECTION.", "*    PERFORM C1",
+              "/    PERFORM C2", "D    PERFORM D1", "d    PERFORM D1",
               "     PERFORM X *> PERFORM C3",
               PastColumn72("    PERFORM Y", "PERFORM C4"),
-              "     CALL 'A'*> CALL 'B'",
-              "     .",
-              "*> PERFORM C5",
+              "     CALL 'A'*> CALL 'B'", "     .", "*> PERFORM C5",
               " X SECTION.", " Y SECTION.", " D1 SECTION.", " C1 SECTION."}) +
            "CALL Z MOVE 1 TO A.\n",
        "program PROG\nMAIN section 2\nX section 12\nY section 13\nD1 section 14\n"
@@ -149,12 +123,10 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
        "  MAIN call 'A' -> - @9 x1\n"
        "roots: MAIN C1\n"},
       {"CICS LINK and XCTL: literal or data name, PROGRAM on a later line",
-       Fixed({" PROCEDURE DIVISION.",
-              " MAIN-PARA.",
+       Fixed({" PROCEDURE DIVISION.", " MAIN-PARA.",
               "     EXEC CICS LINK PROGRAM('P1') COMMAREA(X) END-EXEC",
               "     EXEC CICS XCTL PROGRAM(WS-PGM) END-EXEC",
-              "     EXEC CICS LINK",
-              "          PROGRAM ( \"P2\" )",
+              "     EXEC CICS LINK", "          PROGRAM ( \"P2\" )",
               "     END-EXEC",
               "     EXEC CICS RETURN TRANSID('PROGRAM') END-EXEC",
               "     EXEC CICS XCTL PROGRAM ('P1') END-EXEC",
@@ -166,8 +138,7 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
        "  MAIN-PARA cics-xctl 'P1' -> - @9 x1\n"
        "roots: MAIN-PARA\n"},
       {"SORT and MERGE procedures",
-       Fixed({" PROCEDURE DIVISION.",
-              " MAIN SECTION.",
+       Fixed({" PROCEDURE DIVISION.", " MAIN SECTION.",
               "     SORT SF ON ASCENDING KEY K",
               "         INPUT PROCEDURE IS A THRU B",
               "         OUTPUT PROCEDURE C",
@@ -178,24 +149,17 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
        "  MAIN sort C -> C@9 @5 x2\n"
        "roots: MAIN\n"},
       {"callees: quotes kept and told apart, case ignored, first spelling",
-       Fixed({" PROCEDURE DIVISION.",
-              " MAIN SECTION.",
-              "     CALL 'Sub1' USING X",
-              "     CALL \"Sub1\"",
-              "     CALL 'SUB1'",
-              "     CALL WS-Name",
-              "     CALL ws-name."}),
+       Fixed({" PROCEDURE DIVISION.", " MAIN SECTION.",
+              "     CALL 'Sub1' USING X", "     CALL \"Sub1\"",
+              "     CALL 'SUB1'", "     CALL WS-Name", "     CALL ws-name."}),
        "program PROG\nMAIN section 2\n"
        "  MAIN call 'Sub1' -> - @3 x2\n"
        "  MAIN call \"Sub1\" -> - @4 x1\n"
        "  MAIN call WS-Name -> - @6 x2\n"
        "roots: MAIN\n"},
       {"lower case: names compared without case, spelt as at their header",
-       Fixed({" procedure division.",
-              " main-sec section.",
-              "     perform SUB-para",
-              "     perform sub-para.",
-              " Sub-Para.",
+       Fixed({" procedure division.", " main-sec section.",
+              "     perform SUB-para", "     perform sub-para.", " Sub-Para.",
               "     perform MAIN-SEC."}),
        "program PROG\nmain-sec section 2\n  Sub-Para paragraph 5\n"
        "  main-sec perform Sub-Para -> Sub-Para@5 @3 x2\n"
@@ -203,26 +167,18 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
        "roots: main-sec\n"},
       {"statements before the first header form the entry unit; "
        "DECLARATIVES sections are units",
-       Fixed({" PROCEDURE DIVISION.",
-              " DECLARATIVES.",
-              " ERR SECTION.",
-              "     USE AFTER ERROR PROCEDURE ON F.",
-              " END DECLARATIVES.",
-              " MAIN SECTION.",
-              "     PERFORM ERR."}),
+       Fixed({" PROCEDURE DIVISION.", " DECLARATIVES.", " ERR SECTION.",
+              "     USE AFTER ERROR PROCEDURE ON F.", " END DECLARATIVES.",
+              " MAIN SECTION.", "     PERFORM ERR."}),
        "program PROG\nERR section 3\nMAIN section 6\n"
        "  MAIN perform ERR -> ERR@3 @7 x1\n"
        "roots: MAIN\n"},
       {"roots: entry unit, GO TO target, self-perform, a cycle nothing "
        "performs",
-       Fixed({" PROCEDURE DIVISION.",
-              "     PERFORM A",
-              "     GO TO C.",
-              " A.", "     PERFORM A.",
-              " B.", "     PERFORM D.",
-              " C.", "     ALTER C TO PROCEED TO E.",
-              " D.", "     PERFORM B.",
-              " E.", "     PERFORM E."}),
+       Fixed({" PROCEDURE DIVISION.", "     PERFORM A", "     GO TO C.", " A.",
+              "     PERFORM A.", " B.", "     PERFORM D.", " C.",
+              "     ALTER C TO PROCEED TO E.", " D.", "     PERFORM B.", " E.",
+              "     PERFORM E."}),
        "program PROG\nPROG entry 1\nA paragraph 4\nB paragraph 6\n"
        "C paragraph 8\nD paragraph 10\nE paragraph 12\n"
        "  PROG perform A -> A@4 @2 x1\n"
@@ -233,12 +189,11 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
        "roots: PROG B C E\n"},
       {"roots: a section whose paragraphs are performed is performed; one "
        "whose code is only partly reached becomes a root in its turn",
-       Fixed({" PROCEDURE DIVISION.",
-              " S000 SECTION.",
-              "     PERFORM S010-10 THRU S010-EX",
-              "     PERFORM S020-20.",
-              " S010 SECTION.", " S010-10.", "     CALL 'A'.", " S010-EX.", "     EXIT.",
-              " S020 SECTION.", " S020-10.", "     CALL 'B'.", " S020-20.", "     CALL 'C'."}),
+       Fixed({" PROCEDURE DIVISION.", " S000 SECTION.",
+              "     PERFORM S010-10 THRU S010-EX", "     PERFORM S020-20.",
+              " S010 SECTION.", " S010-10.", "     CALL 'A'.", " S010-EX.",
+              "     EXIT.", " S020 SECTION.", " S020-10.", "     CALL 'B'.",
+              " S020-20.", "     CALL 'C'."}),
        "program PROG\nS000 section 2\nS010 section 5\n  S010-10 paragraph 6\n"
        "  S010-EX paragraph 8\nS020 section 10\n  S020-10 paragraph 11\n"
        "  S020-20 paragraph 13\n"
@@ -257,8 +212,8 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
 
 TEST(ModernScanTest, ParagraphHeaderOnlyInAreaA) {
   // In fixed format a name standing alone in area B is no header.
-  FileModel f = ScanText(Fixed({" PROCEDURE DIVISION.", " MAIN.",
-                                "     PERFORM X.", "     X.", " Y."}));
+  FileModel f = ScanText(Fixed(
+      {" PROCEDURE DIVISION.", " MAIN.", "     PERFORM X.", "     X.", " Y."}));
   EXPECT_EQ(Only(f),
             "program PROG\nMAIN paragraph 2\nY paragraph 5\n"
             "  MAIN perform X -> - @3 x1\nroots: MAIN Y\n");
@@ -286,20 +241,23 @@ TEST(ModernScanTest, EachWayOfSwitchingToFreeFormat) {
   };
   const Way ways[] = {
       {">>SOURCE FORMAT IS FREE in column 1",
-       ">>SOURCE FORMAT IS FREE\n       ID DIVISION.\n       PROGRAM-ID. FREE1.\n", false},
+       ">>SOURCE FORMAT IS FREE\n       ID DIVISION.\n       PROGRAM-ID. FREE1.\n",
+       false},
       {">>source free, lower case, in column 8",
-       "       >>source free\n       ID DIVISION.\n       PROGRAM-ID. FREE1.\n", false},
+       "       >>source free\n       ID DIVISION.\n       PROGRAM-ID. FREE1.\n",
+       false},
       {"$SET SOURCEFORMAT\"FREE\"",
        "      $SET SOURCEFORMAT\"FREE\"\n       ID DIVISION.\n       PROGRAM-ID. FREE1.\n",
        false},
       {"$set sourceformat(free)",
-       "$set sourceformat(free)\n       ID DIVISION.\n       PROGRAM-ID. FREE1.\n", false},
+       "$set sourceformat(free)\n       ID DIVISION.\n       PROGRAM-ID. FREE1.\n",
+       false},
       {"the --free option",
        "*> free\n       ID DIVISION.\n       PROGRAM-ID. FREE1.\n", true},
       {"IDENTIFICATION DIVISION before column 8",
        "*> free\nIDENTIFICATION DIVISION.\nPROGRAM-ID. FREE1.\n", false},
-      {"PROGRAM-ID first, before column 8",
-       "*> free\n\n  PROGRAM-ID. FREE1.\n", false},
+      {"PROGRAM-ID first, before column 8", "*> free\n\n  PROGRAM-ID. FREE1.\n",
+       false},
   };
   for (const Way& w : ways) {
     SCOPED_TRACE(w.name);
@@ -309,7 +267,9 @@ TEST(ModernScanTest, EachWayOfSwitchingToFreeFormat) {
   }
   // Without any of them the same file is fixed format and has no
   // PROCEDURE DIVISION at all.
-  EXPECT_EQ(ScanText("*> free\n       ID DIVISION.\n       PROGRAM-ID. FREE1.\n" + body)
+  EXPECT_EQ(ScanText(
+                "*> free\n       ID DIVISION.\n       PROGRAM-ID. FREE1.\n" +
+                body)
                 .status,
             FileStatus::kInvalid);
 }
@@ -321,7 +281,9 @@ TEST(ModernScanTest, SourceFixedSwitchesBack) {
       "MAIN SECTION. PERFORM A.\n"
       ">>SOURCE FORMAT FIXED\n"
       "       A SECTION.\n"
-      "000100" + PastColumn72("    PERFORM B.", "PERFORM C") + "\n"
+      "000100" +
+      PastColumn72("    PERFORM B.", "PERFORM C") +
+      "\n"
       "       B SECTION.\n"
       "      >>D  PERFORM C.\n"
       "      >>IF X DEFINED PERFORM D\n");
@@ -391,17 +353,24 @@ TEST(ModernScanTest, EachProgramOfAFileReadsAsItDoesAlone) {
     std::vector<std::string> lines;
   };
   auto small = [](const std::string& name, const std::string& tail) {
-    return std::vector<std::string>{
-        " IDENTIFICATION DIVISION.", " PROGRAM-ID. " + name + ".",
-        " PROCEDURE DIVISION.",      "     PERFORM B-" + name,
-        "     CALL 'SUB'.",          " HID.",
-        "     PERFORM A-" + name + ".",  " A-" + name + ".",
-        "     PERFORM HID THRU B-" + name + ".", " B-" + name + ".",
-        "     PERFORM A-" + name + " CALL 'X" + name + "'" + tail};
+    return std::vector<std::string>{" IDENTIFICATION DIVISION.",
+                                    " PROGRAM-ID. " + name + ".",
+                                    " PROCEDURE DIVISION.",
+                                    "     PERFORM B-" + name,
+                                    "     CALL 'SUB'.",
+                                    " HID.",
+                                    "     PERFORM A-" + name + ".",
+                                    " A-" + name + ".",
+                                    "     PERFORM HID THRU B-" + name + ".",
+                                    " B-" + name + ".",
+                                    "     PERFORM A-" + name + " CALL 'X" +
+                                        name + "'" + tail};
   };
-  std::vector<std::string> large = {" IDENTIFICATION DIVISION.", " PROGRAM-ID. LARGE.",
+  std::vector<std::string> large = {" IDENTIFICATION DIVISION.",
+                                    " PROGRAM-ID. LARGE.",
                                     " PROCEDURE DIVISION.", " MAIN SECTION."};
-  for (int i = 0; i < 5000; ++i) large.push_back("     CALL 'P" + std::to_string(i) + "'");
+  for (int i = 0; i < 5000; ++i)
+    large.push_back("     CALL 'P" + std::to_string(i) + "'");
   large.push_back("     PERFORM MAIN.");
   large.push_back(" END PROGRAM LARGE.");
   const std::vector<Part> parts = {
@@ -428,11 +397,13 @@ TEST(ModernScanTest, EachProgramOfAFileReadsAsItDoesAlone) {
     std::string alone;
     for (const Part& part : parts) {
       for (const std::string& line : part.lines) {
-        const bool keep = part.program == program && line.find("END PROGRAM") == std::string::npos;
+        const bool keep = part.program == program &&
+                          line.find("END PROGRAM") == std::string::npos;
         alone += keep ? Fixed({line}) : "      *\n";
       }
     }
-    const std::string model = DescribeProgram(file.programs[static_cast<std::size_t>(program)]);
+    const std::string model =
+        DescribeProgram(file.programs[static_cast<std::size_t>(program)]);
     EXPECT_EQ(Only(ScanText(alone, options)), model);
     // What was hidden is gone in either reading.
     EXPECT_EQ(model.find("HID"), std::string::npos) << model;
@@ -445,35 +416,28 @@ TEST(ModernScanTest, ProgramWithoutProgramIdIsNamedAfterTheFile) {
   FileModel f = ScanText(Fixed({" PROCEDURE DIVISION.", "     DISPLAY 'A'.",
                                 "     STOP RUN."}),
                          {}, "Base.Name.cbl");
-  EXPECT_EQ(Only(f), "program Base.Name\nBase.Name entry 1\nroots: Base.Name\n");
+  EXPECT_EQ(Only(f),
+            "program Base.Name\nBase.Name entry 1\nroots: Base.Name\n");
 }
 
 TEST(ModernScanTest, HideListLeavesOutUnitsAndCallees) {
   ModernOptions options;
   options.hidden = {"hid", "'sub'"};
   options.lower_ranks = {"KEEP"};
-  FileModel f = ScanText(Fixed({" PROCEDURE DIVISION.",
-                                " MAIN SECTION.",
-                                "     PERFORM HID",
-                                "     PERFORM KEEP",
-                                "     CALL 'SUB'",
-                                "     CALL \"SUB\"",
-                                "     PERFORM P2.",
-                                " HID SECTION.",
-                                " P1.",
-                                "     PERFORM ONLY-HID.",
-                                " P2.",
-                                "     CALL 'X'.",
-                                " KEEP SECTION.",
-                                "     CALL 'LOW'.",
-                                " ONLY-HID SECTION."}),
-                         options);
-  EXPECT_EQ(Only(f),
-            "program PROG\nMAIN section 2\nKEEP section 13\nONLY-HID section 15\n"
-            "  MAIN perform KEEP -> KEEP@13 @4 x1\n"
-            "  MAIN call \"SUB\" -> - @6 x1\n"
-            "  KEEP call 'LOW' -> - @14 x1\n"
-            "roots: MAIN ONLY-HID\n");
+  FileModel f = ScanText(
+      Fixed({" PROCEDURE DIVISION.", " MAIN SECTION.", "     PERFORM HID",
+             "     PERFORM KEEP", "     CALL 'SUB'", "     CALL \"SUB\"",
+             "     PERFORM P2.", " HID SECTION.", " P1.",
+             "     PERFORM ONLY-HID.", " P2.", "     CALL 'X'.",
+             " KEEP SECTION.", "     CALL 'LOW'.", " ONLY-HID SECTION."}),
+      options);
+  EXPECT_EQ(
+      Only(f),
+      "program PROG\nMAIN section 2\nKEEP section 13\nONLY-HID section 15\n"
+      "  MAIN perform KEEP -> KEEP@13 @4 x1\n"
+      "  MAIN call \"SUB\" -> - @6 x1\n"
+      "  KEEP call 'LOW' -> - @14 x1\n"
+      "roots: MAIN ONLY-HID\n");
 }
 
 std::string Iconv(const std::string& text, const char* to, const char* from) {
@@ -546,15 +510,17 @@ TEST(ModernScanTest, ShiftJisTrailBytesAreNeverFolded) {
 TEST(ModernScanTest, UntilTheBytesTurnOutNotToBeUtf8) {
   // Valid UTF-8 first (é, two bytes), a Shift-JIS name later: the file is
   // Shift-JIS, and its names are its bytes.
-  FileModel f = ScanText(Fixed({"*    caf\xC3\xA9", " PROCEDURE DIVISION.", " MAIN.",
-                                "     PERFORM \x8F\x88\x97\x9D.", " \x8F\x88\x97\x9D."}));
+  FileModel f =
+      ScanText(Fixed({"*    caf\xC3\xA9", " PROCEDURE DIVISION.", " MAIN.",
+                      "     PERFORM \x8F\x88\x97\x9D.", " \x8F\x88\x97\x9D."}));
   EXPECT_EQ(f.encoding, TextEncoding::kCp932);
   EXPECT_EQ(Only(f),
             "program PROG\nMAIN paragraph 3\n\x8F\x88\x97\x9D paragraph 5\n"
             "  MAIN perform \x8F\x88\x97\x9D -> \x8F\x88\x97\x9D@5 @4 x1\n"
             "roots: MAIN\n");
   // Plain ASCII is no UTF-8 file.
-  EXPECT_EQ(ScanText(Fixed({" PROCEDURE DIVISION."})).encoding, TextEncoding::kCp932);
+  EXPECT_EQ(ScanText(Fixed({" PROCEDURE DIVISION."})).encoding,
+            TextEncoding::kCp932);
 }
 
 TEST(ModernScanTest, LongWordsAreCutAt1024Bytes) {
@@ -562,8 +528,8 @@ TEST(ModernScanTest, LongWordsAreCutAt1024Bytes) {
   free.free_format = true;
   std::string name40(40, 'N');
   FileModel f = ScanText("PROCEDURE DIVISION.\n" + std::string(1500, 'A') +
-                             ".\nPERFORM " + std::string(2000, 'a') + ".\nPERFORM " +
-                             name40 + ".\n",
+                             ".\nPERFORM " + std::string(2000, 'a') +
+                             ".\nPERFORM " + name40 + ".\n",
                          free);
   ASSERT_EQ(f.programs.size(), 1u);
   const Program& p = f.programs[0];
@@ -606,11 +572,13 @@ TEST(ModernScanTest, StatementsMergeHoweverManyLinksAUnitHas) {
   // qualified and once in the unit that comes after the next.
   for (int targets : {3, 16, 17, 60}) {
     SCOPED_TRACE(targets);
-    std::vector<std::string> lines = {" PROCEDURE DIVISION.", " S SECTION.", " A."};
+    std::vector<std::string> lines = {" PROCEDURE DIVISION.", " S SECTION.",
+                                      " A."};
     for (int pass = 0; pass < 2; ++pass)
       for (int i = 0; i < targets; ++i)
-        lines.push_back(std::string(pass == 0 ? "     PERFORM P-" : "     perform p-") +
-                        std::to_string(i));
+        lines.push_back(
+            std::string(pass == 0 ? "     PERFORM P-" : "     perform p-") +
+            std::to_string(i));
     for (int i = 0; i < targets; ++i)
       lines.push_back("     PERFORM P-" + std::to_string(i) + " OF S");
     lines.push_back("     CONTINUE.");
@@ -625,12 +593,15 @@ TEST(ModernScanTest, StatementsMergeHoweverManyLinksAUnitHas) {
     const Program& p = f.programs[0];
     std::vector<std::string> got;
     for (const Link& l : p.links)
-      got.push_back(p.units[static_cast<std::size_t>(l.from)].name + " " + std::string(l.to) +
-                    (l.thru.empty() ? "" : " THRU " + std::string(l.thru)) + " x" +
-                    std::to_string(l.count));
+      got.push_back(p.units[static_cast<std::size_t>(l.from)].name + " " +
+                    std::string(l.to) +
+                    (l.thru.empty() ? "" : " THRU " + std::string(l.thru)) +
+                    " x" + std::to_string(l.count));
     std::vector<std::string> want;
-    for (int i = 0; i < targets; ++i) want.push_back("A P-" + std::to_string(i) + " x2");
-    for (int i = 0; i < targets; ++i) want.push_back("A P-" + std::to_string(i) + " x1");
+    for (int i = 0; i < targets; ++i)
+      want.push_back("A P-" + std::to_string(i) + " x2");
+    for (int i = 0; i < targets; ++i)
+      want.push_back("A P-" + std::to_string(i) + " x1");
     want.push_back("B P-0 x1");
     want.push_back("C P-0 x1");
     want.push_back("C P-0 THRU P-1 x2");
@@ -645,8 +616,9 @@ TEST(ModernScanTest, FileStatusAndTheEndOfTheData) {
   // A 0x1A byte ends the data.
   FileModel f = ScanText(Fixed({" PROCEDURE DIVISION.", " MAIN SECTION.",
                                 "     PERFORM A.\x1A PERFORM B."}));
-  EXPECT_EQ(Only(f), "program PROG\nMAIN section 2\n  MAIN perform A -> - @3 x1\n"
-                     "roots: MAIN\n");
+  EXPECT_EQ(Only(f),
+            "program PROG\nMAIN section 2\n  MAIN perform A -> - @3 x1\n"
+            "roots: MAIN\n");
 
   MemoryFileSystem fs;
   fs.AddFile("BAD.CBL", Fixed({" PROCEDURE DIVISION.", " MAIN SECTION."}));
@@ -655,7 +627,8 @@ TEST(ModernScanTest, FileStatusAndTheEndOfTheData) {
   int h = fs.OpenRead("BAD.CBL", &err);
   FileModel file;
   ModernScanner scanner;
-  EXPECT_EQ(scanner.Scan(&fs, h, "BAD.CBL", {}, &file), ModernScanEnd::kReadError);
+  EXPECT_EQ(scanner.Scan(&fs, h, "BAD.CBL", {}, &file),
+            ModernScanEnd::kReadError);
   EXPECT_EQ(file.status, FileStatus::kReadError);
   EXPECT_TRUE(file.programs.empty());
 }
@@ -665,8 +638,10 @@ TEST(ModernScanTest, ScannerIsReusedFromFileToFile) {
   // encoding.
   ModernScanner scanner;
   MemoryFileSystem fs;
-  fs.AddFile("A.CBL", ">>SOURCE FREE\nPROCEDURE DIVISION.\nX. PERFORM \xE5\x89\xAF.\n");
-  fs.AddFile("B.CBL", Fixed({" PROCEDURE DIVISION.", " Y.", "     PERFORM Z."}));
+  fs.AddFile("A.CBL",
+             ">>SOURCE FREE\nPROCEDURE DIVISION.\nX. PERFORM \xE5\x89\xAF.\n");
+  fs.AddFile("B.CBL",
+             Fixed({" PROCEDURE DIVISION.", " Y.", "     PERFORM Z."}));
   int err = 0;
   FileModel a, b;
   int h = fs.OpenRead("A.CBL", &err);
@@ -676,9 +651,10 @@ TEST(ModernScanTest, ScannerIsReusedFromFileToFile) {
   scanner.Scan(&fs, h, "B.CBL", {}, &b);
   fs.Close(h, &err);
   EXPECT_EQ(a.encoding, TextEncoding::kUtf8);
-  EXPECT_EQ(DescribeFile(b),
-            "charted cp932\nprogram B\nY paragraph 2\n  Y perform Z -> - @3 x1\n"
-            "roots: Y\n");
+  EXPECT_EQ(
+      DescribeFile(b),
+      "charted cp932\nprogram B\nY paragraph 2\n  Y perform Z -> - @3 x1\n"
+      "roots: Y\n");
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ struct WordBytes {
   bool is[256] = {};
   constexpr WordBytes() {
     for (int c = 0x21; c < 0x7F; ++c) is[c] = true;
-    for (unsigned char c : {',', ';', ':', '(', ')', '\'', '"', '.', '*'}) is[c] = false;
+    for (unsigned char c : {',', ';', ':', '(', ')', '\'', '"', '.', '*'})
+      is[c] = false;
   }
 };
 constexpr WordBytes kWordBytes;
@@ -42,7 +43,9 @@ const char* SkipSpaces(const char* p, const char* limit) {
   const __m128i space = _mm_set1_epi8(' ');
   while (limit - p >= 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    unsigned other = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space))) ^ 0xFFFFu;
+    unsigned other =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space))) ^
+        0xFFFFu;
     if (other != 0) return p + __builtin_ctz(other);
     p += 16;
   }
@@ -70,7 +73,8 @@ const char* SkipWordBytes(const char* p, const char* limit) {
     sep = _mm_or_si128(sep, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
     sep = _mm_or_si128(sep, _mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
     sep = _mm_or_si128(sep, _mm_cmpeq_epi8(v, _mm_set1_epi8('*')));
-    unsigned word = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(sep, in)));
+    unsigned word =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(sep, in)));
     unsigned other = word ^ 0xFFFFu;
     if (other != 0) return p + __builtin_ctz(other);
     p += 16;
@@ -119,7 +123,8 @@ void ModernTokenizer::Reset(bool free_format, ColumnRule rule) {
   format_decided_ = free_format;
 }
 
-void ModernTokenizer::Feed(const char* data, std::size_t size, TokenSink* sink) {
+void ModernTokenizer::Feed(const char* data, std::size_t size,
+                           TokenSink* sink) {
   const char* p = data;
   const char* end = data + size;
   while (p < end) {
@@ -210,8 +215,10 @@ void ModernTokenizer::CheckHead(const char* p, std::size_t size) {
   std::size_t i = 0;
   std::uint32_t col = 1;
   while (i < size && IsBlank(p[i])) {
-    if (p[i] == '\t') col = NextTabStop(col);
-    else if (p[i] == ' ') ++col;
+    if (p[i] == '\t')
+      col = NextTabStop(col);
+    else if (p[i] == ' ')
+      ++col;
     ++i;
   }
   if (i == size) return;
@@ -263,9 +270,12 @@ void ModernTokenizer::BeginLine(TokenSink* sink) {
   col_ = 1;
   trail_ = 0;
   blank_bytes_ = debug_bytes_;
-  if (skip_line_) area_ = Area::kSkip;
-  else if (free_ || debug_bytes_ > 0) area_ = Area::kCode;
-  else area_ = Area::kSequence;
+  if (skip_line_)
+    area_ = Area::kSkip;
+  else if (free_ || debug_bytes_ > 0)
+    area_ = Area::kCode;
+  else
+    area_ = Area::kSequence;
   // A token open at the end of the last line continues only on a
   // fixed-format continuation line.
   if (deferred_ && area_ != Area::kSequence) EmitOpen(sink);
@@ -527,7 +537,8 @@ void ModernTokenizer::EndLine(TokenSink* sink) {
 
 void ModernTokenizer::EmitOpen(TokenSink* sink) {
   if (open_ == Open::kNone) return;
-  TokenKind kind = open_ == Open::kWord ? TokenKind::kWord : TokenKind::kLiteral;
+  TokenKind kind =
+      open_ == Open::kWord ? TokenKind::kWord : TokenKind::kLiteral;
   open_ = Open::kNone;
   quote_pending_ = false;
   deferred_ = false;

@@ -125,9 +125,9 @@ class ModernTokenizer {
   void Emit(TokenKind kind, std::string_view text, TokenSink* sink);
 
   ColumnRule rule_ = ColumnRule::kCp932;
-  bool free_ = false;             // the format of the current line
-  bool next_free_ = false;        // the format from the next line on
-  bool format_decided_ = false;   // the first-header rule no longer applies
+  bool free_ = false;               // the format of the current line
+  bool next_free_ = false;          // the format from the next line on
+  bool format_decided_ = false;     // the first-header rule no longer applies
   bool header_rule_fired_ = false;  // a line was taken for the first header
   std::uint64_t line_ = 1;
 
@@ -140,23 +140,23 @@ class ModernTokenizer {
 
   // The current line.
   Area area_ = Area::kSequence;
-  std::uint32_t col_ = 1;         // the display column of the next byte
-  std::uint32_t blank_bytes_ = 0; // bytes still to be read as spaces (>>D)
-  std::uint32_t debug_bytes_ = 0; // the `>>D` that starts a debugging line
-  bool skip_line_ = false;        // a directive line
-  bool seek_quote_ = false;       // continuation of a literal: skip to its quote
-  bool seek_word_ = false;        // continuation of a word: skip to its rest
-  std::uint32_t pad_ = 0;         // spaces that run a literal to column 72
-  unsigned trail_ = 0;            // bytes of a character still to come
+  std::uint32_t col_ = 1;          // the display column of the next byte
+  std::uint32_t blank_bytes_ = 0;  // bytes still to be read as spaces (>>D)
+  std::uint32_t debug_bytes_ = 0;  // the `>>D` that starts a debugging line
+  bool skip_line_ = false;         // a directive line
+  bool seek_quote_ = false;  // continuation of a literal: skip to its quote
+  bool seek_word_ = false;   // continuation of a word: skip to its rest
+  std::uint32_t pad_ = 0;    // spaces that run a literal to column 72
+  unsigned trail_ = 0;       // bytes of a character still to come
   unsigned char utf8_lead_ = 0;
   unsigned char utf8_second_ = 0;
 
   // The open token.
   Open open_ = Open::kNone;
-  bool deferred_ = false;      // open at the end of a fixed line: may continue
-  bool dot_pending_ = false;   // a period that may end a sentence
-  bool star_pending_ = false;  // an asterisk that may start `*>`
-  bool quote_pending_ = false; // a quote that closes the literal or doubles
+  bool deferred_ = false;       // open at the end of a fixed line: may continue
+  bool dot_pending_ = false;    // a period that may end a sentence
+  bool star_pending_ = false;   // an asterisk that may start `*>`
+  bool quote_pending_ = false;  // a quote that closes the literal or doubles
   char quote_ = '\'';
   std::uint64_t tok_line_ = 0;
   bool tok_area_a_ = false;

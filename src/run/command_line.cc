@@ -58,7 +58,8 @@ bool TakeLongOption(std::string_view arg, RunOptions* options) {
     std::string_view name = arg.substr(kCallers.size());
     if (name.empty()) {
       if (options->error.empty())
-        options->error = "trevica: --callers= needs a section, paragraph or program name";
+        options->error =
+            "trevica: --callers= needs a section, paragraph or program name";
     } else {
       options->callers = true;
       options->callers_name = std::string(name);

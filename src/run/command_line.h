@@ -16,15 +16,15 @@ enum class GraphFormat { kNone, kJson, kDot, kMermaid, kSvg };
 struct RunOptions {
   std::vector<std::string> targets;  // file names or patterns, in order
   bool tag_jump = false;             // /T or /t
-  std::string hide_option;           // the first "/H..." argument, at most 128 bytes
-  bool show_usage = false;           // the usage text is to be shown, nothing else
-  bool linux_help = false;           // --help or -h: the Linux options after it
-  bool version_only = false;         // --version: the banner only
-  bool modern = false;               // --modern
-  bool free_format = false;          // --free
-  bool brief = false;                // --brief
+  std::string hide_option;    // the first "/H..." argument, at most 128 bytes
+  bool show_usage = false;    // the usage text is to be shown, nothing else
+  bool linux_help = false;    // --help or -h: the Linux options after it
+  bool version_only = false;  // --version: the banner only
+  bool modern = false;        // --modern
+  bool free_format = false;   // --free
+  bool brief = false;         // --brief
   GraphFormat graph = GraphFormat::kNone;  // --graph=FORMAT
-  bool callers = false;              // --callers=NAME
+  bool callers = false;                    // --callers=NAME
   std::string callers_name;
   // Set when the command line cannot be taken: the line that says why;
   // nothing is to be charted.

@@ -50,7 +50,8 @@ SourceFile SourceOf(const std::string& prefix, const std::string& found) {
   source.path = SourcePath(prefix, found);
   source.fs_path = FileSystemPath(prefix, found);
   source.chart_name = ChartFileName(prefix, found);
-  source.chart_path = FileSystemPath(prefix, source.chart_name.substr(prefix.size()));
+  source.chart_path =
+      FileSystemPath(prefix, source.chart_name.substr(prefix.size()));
   return source;
 }
 
@@ -160,7 +161,8 @@ bool Run::ChartTarget(std::size_t t, const TargetMatch& match) {
   const std::string& target = options_.targets[t];
   // What was read ahead serves when the target matches the files it was
   // expected to; otherwise it is let go.
-  const bool ahead = reading_ahead_ && match.status == TargetMatch::Status::kFound &&
+  const bool ahead = reading_ahead_ &&
+                     match.status == TargetMatch::Status::kFound &&
                      match.names == ahead_names_[t];
   if (reading_ahead_ && !ahead)
     for (std::size_t i = 0; i < ahead_names_[t].size(); ++i)
@@ -207,12 +209,14 @@ void Run::PlanReadingAhead(const TargetMatch& first) {
       if (first.status == TargetMatch::Status::kFound) names = first.names;
     } else if (pattern.find_first_of("*?") != std::string::npos) {
       TargetMatch now = MatchTarget(fs_, target);
-      if (now.status == TargetMatch::Status::kFound) names = std::move(now.names);
+      if (now.status == TargetMatch::Status::kFound)
+        names = std::move(now.names);
     } else if (!pattern.empty()) {
       names.push_back(pattern);
     }
     ahead_first_[t] = files.size();
-    for (const std::string& found : names) files.push_back(SourceOf(prefix, found));
+    for (const std::string& found : names)
+      files.push_back(SourceOf(prefix, found));
   }
   // A run that writes charts does not read a source that is its own.
   reading_ahead_ = reading_->StartReadingAhead(std::move(files), !exporting());
@@ -231,17 +235,16 @@ void Run::FatalChartError(int err) {
 }
 
 Run::FileResult Run::Analyse(const std::string& prefix,
-                             const std::string& found,
-                             AheadRead* ahead) {
+                             const std::string& found, AheadRead* ahead) {
   SourceFile source = SourceOf(prefix, found);
   using Outcome = AheadRead::Outcome;
   // What was read ahead stands for the file at its turn unless this run
   // has written a chart into it since the run began; a file not read
   // ahead (or not opened there) is opened here.
   const bool read_ahead =
-      ahead != nullptr &&
-      (ahead->outcome == Outcome::kOwnChart ||
-       (ahead->outcome == Outcome::kRead && ahead->has_id && charts_.count(ahead->id) == 0));
+      ahead != nullptr && (ahead->outcome == Outcome::kOwnChart ||
+                           (ahead->outcome == Outcome::kRead && ahead->has_id &&
+                            charts_.count(ahead->id) == 0));
   int err = 0;
   if (!read_ahead) source.handle = fs_->OpenRead(source.fs_path, &err);
   if (!read_ahead && source.handle < 0) {
@@ -272,11 +275,13 @@ Run::FileResult Run::Analyse(const std::string& prefix,
                    source.path + ")-");
     result = FileResult::kCharted;
   } else {
-    const SourceReading::Charted charted = reading_->Chart(source, taken, &chart_);
+    const SourceReading::Charted charted =
+        reading_->Chart(source, taken, &chart_);
     if (charted.chart_file && !CloseChart(source, charted.chart_ok))
       result = FileResult::kFatal;
     else
-      result = charted.read_whole ? FileResult::kCharted : FileResult::kNotCharted;
+      result =
+          charted.read_whole ? FileResult::kCharted : FileResult::kNotCharted;
   }
   if (source.handle >= 0) fs_->Close(source.handle, &err);  // not examined
   return result;
@@ -295,7 +300,8 @@ bool Run::CloseChart(const SourceFile& source, bool ok) {
     if (!added && !(it->second == source_id)) {
       console_->Hint("trevica: " + source.chart_name +
                      " was written twice in this run; it now holds the "
-                     "chart of " + source.path);
+                     "chart of " +
+                     source.path);
     }
     it->second = source_id;
   }

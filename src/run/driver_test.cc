@@ -102,9 +102,9 @@ class DriverTest : public ::testing::Test {
                                    argv.data(), fs, &console_);
     // The banner always comes first.
     std::vector<std::string> banner = BannerLines();
-    EXPECT_TRUE(console_.lines.size() >= banner.size() &&
-                std::equal(banner.begin(), banner.end(),
-                           console_.lines.begin()))
+    EXPECT_TRUE(
+        console_.lines.size() >= banner.size() &&
+        std::equal(banner.begin(), banner.end(), console_.lines.begin()))
         << "the run does not begin with the banner";
     return status;
   }
@@ -127,10 +127,13 @@ TEST_F(DriverTest, UsageShowsNothingElseAndTouchesNoFile) {
   const struct {
     Names args;
     bool linux_help;
-  } kCases[] = {{{}, false},         {{""}, false},
+  } kCases[] = {{{}, false},
+                {{""}, false},
                 {{"   ", "A.CBL"}, false},
-                {{"/?"}, false},     {{"/?", "A.CBL", "/T"}, false},
-                {{"--help"}, true},  {{"-h", "B.CBL"}, true},
+                {{"/?"}, false},
+                {{"/?", "A.CBL", "/T"}, false},
+                {{"--help"}, true},
+                {{"-h", "B.CBL"}, true},
                 {{"A.CBL", "--help"}, true}};
   for (const auto& [args, linux_help] : kCases) {
     RecordingConsole expected;
@@ -224,7 +227,8 @@ TEST_F(DriverTest, DirectoryPrefixIsPutBackInFrontOfEachFoundName) {
   EXPECT_EQ(fs_.Content("SRC/PROG01.HRC"),
             "PROG01.SRC ====== Used number of LINK-TBL =0003/1000\n"
             "PROG01.SRC 00003  P1-MAIN\n"
-            "PROG01.SRC 00005  " + kLast + "P1-SUB\n");
+            "PROG01.SRC 00005  " +
+                kLast + "P1-SUB\n");
 }
 
 TEST_F(DriverTest, FoundNameIsUsedWholeAndAsFound) {
@@ -280,8 +284,8 @@ TEST_F(DriverTest, FileThatDoesNotOpenIsSkipped) {
   struct {
     int err;
     const char* status;
-  } cases[] = {{EACCES, "37"}, {EPERM, "37"}, {ENOENT, "35"},
-               {ENOTDIR, "35"}, {EIO, "30"},  {EISDIR, "30"}};
+  } cases[] = {{EACCES, "37"},  {EPERM, "37"}, {ENOENT, "35"},
+               {ENOTDIR, "35"}, {EIO, "30"},   {EISDIR, "30"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
     WatchedFileSystem fs;
@@ -291,8 +295,9 @@ TEST_F(DriverTest, FileThatDoesNotOpenIsSkipped) {
     fs.FailOpen("B.CBL", c.err);
     console_ = RecordingConsole();
     EXPECT_EQ(RunOn(&fs, {"*.CBL"}), kExitNotCharted);
-    EXPECT_EQ(Shown(), TwoSectionsShown("A") + " >>> Terget File is not OPEN (" +
-                           c.status + ")-\n" + TwoSectionsShown("C"));
+    EXPECT_EQ(Shown(), TwoSectionsShown("A") +
+                           " >>> Terget File is not OPEN (" + c.status +
+                           ")-\n" + TwoSectionsShown("C"));
     EXPECT_EQ(fs.created(), (Names{"A.HRC", "C.HRC"}));
     EXPECT_EQ(fs.Content("C.HRC"), TwoSectionsChart("C.CBL", "C"));
     EXPECT_EQ(fs.open_handles(), 0);
@@ -300,8 +305,8 @@ TEST_F(DriverTest, FileThatDoesNotOpenIsSkipped) {
 }
 
 TEST_F(DriverTest, ReadErrorChartsWhatWasRead) {
-  std::string head = Source({"PROCEDURE DIVISION.", "A-MAIN SECTION.",
-                             "    PERFORM X-PARA."});
+  std::string head =
+      Source({"PROCEDURE DIVISION.", "A-MAIN SECTION.", "    PERFORM X-PARA."});
   std::string a = head + Source({"    PERFORM Y-PARA."});
   for (int err : {EIO, EACCES}) {
     SCOPED_TRACE(err);
@@ -315,10 +320,12 @@ TEST_F(DriverTest, ReadErrorChartsWhatWasRead) {
     EXPECT_EQ(Shown(),
               " >>> Target File read error (30)-\n"
               "======= Used number of LINK-TBL =0002/1000\n"
-              "A-MAIN\n" + kLast + "X-PARA\n" + TwoSectionsShown("B"));
+              "A-MAIN\n" +
+                  kLast + "X-PARA\n" + TwoSectionsShown("B"));
     EXPECT_EQ(fs.Content("A.HRC"),
               "A.CBL ====== Used number of LINK-TBL =0002/1000\n"
-              "A-MAIN\n" + kLast + "X-PARA\n");
+              "A-MAIN\n" +
+                  kLast + "X-PARA\n");
     EXPECT_EQ(fs.Content("B.HRC"), TwoSectionsChart("B.CBL", "B"));
     EXPECT_EQ(fs.open_handles(), 0);
   }
@@ -329,8 +336,10 @@ TEST_F(DriverTest, ChartFileThatCannotBeCreatedEndsTheRun) {
     const char* label;
     int err;  // 0: the chart's name is taken by a directory
     const char* number;
-  } cases[] = {{"directory", 0, "030"}, {"EACCES", EACCES, "037"},
-               {"EROFS", EROFS, "037"}, {"ENOENT", ENOENT, "035"},
+  } cases[] = {{"directory", 0, "030"},
+               {"EACCES", EACCES, "037"},
+               {"EROFS", EROFS, "037"},
+               {"ENOENT", ENOENT, "035"},
                {"ENOSPC", ENOSPC, "028"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -344,8 +353,8 @@ TEST_F(DriverTest, ChartFileThatCannotBeCreatedEndsTheRun) {
       fs.FailOpen("B.HRC", c.err);
     console_ = RecordingConsole();
     EXPECT_EQ(RunOn(&fs, {"*.CBL"}), kExitChartFailed);
-    EXPECT_EQ(Shown(), TwoSectionsShown("A") + "Run time error number: " +
-                           c.number + "\n");
+    EXPECT_EQ(Shown(), TwoSectionsShown("A") +
+                           "Run time error number: " + c.number + "\n");
     EXPECT_EQ(fs.opened, (Names{"A.CBL", "B.CBL"}));
     EXPECT_EQ(fs.created(), (Names{"A.HRC"}));
     EXPECT_EQ(fs.Content("A.HRC"), TwoSectionsChart("A.CBL", "A"));
@@ -406,7 +415,8 @@ TEST_F(DriverTest, ChartThatWouldOverwriteItsSourceIsSkipped) {
     console_ = RecordingConsole();
     EXPECT_EQ(RunOn(&fs, {c.target}), kExitNormal);
     EXPECT_EQ(Shown(), std::string(" >>> Chart File would overwrite Target "
-                                   "File ") + c.shown + "-\n");
+                                   "File ") +
+                           c.shown + "-\n");
     EXPECT_EQ(fs.opened, (Names{c.path}));
     EXPECT_TRUE(fs.created().empty());
     EXPECT_EQ(fs.Content(c.path), kSource);
@@ -458,9 +468,9 @@ TEST_F(DriverTest, EachFileStartsAfresh) {
   // A ends inside a section; B has no PROCEDURE DIVISION header of its own;
   // C performs something before its first section.
   std::string b = Source({"B-MAIN SECTION.", "    PERFORM B-SUB."});
-  std::string c = Source({"PROCEDURE DIVISION.", "    PERFORM STRAY.",
-                          "C-MAIN SECTION.", "    PERFORM C-SUB.",
-                          "    PERFORM C-SUB.", "C-SUB SECTION."});
+  std::string c =
+      Source({"PROCEDURE DIVISION.", "    PERFORM STRAY.", "C-MAIN SECTION.",
+              "    PERFORM C-SUB.", "    PERFORM C-SUB.", "C-SUB SECTION."});
   fs_.AddFile("A.CBL", TwoSections("A"));
   fs_.AddFile("B.CBL", b);
   fs_.AddFile("C.CBL", c);
@@ -468,20 +478,25 @@ TEST_F(DriverTest, EachFileStartsAfresh) {
   EXPECT_EQ(fs_.Content("A.HRC"),
             "A.CBL ====== Used number of LINK-TBL =0003/1000\n"
             "A.CBL 00003  A-MAIN\n"
-            "A.CBL 00005  " + kLast + "A-SUB\n");
+            "A.CBL 00005  " +
+                kLast + "A-SUB\n");
   EXPECT_EQ(fs_.Content("B.HRC"), "");
   EXPECT_EQ(fs_.Content("C.HRC"),
             "C.CBL ====== Used number of LINK-TBL =0003/1000\n"
             "C.CBL 00003  C-MAIN\n"
-            "C.CBL 00006  " + kLast + "C-SUB(+1)\n");
+            "C.CBL 00006  " +
+                kLast + "C-SUB(+1)\n");
   EXPECT_EQ(Shown(),
             "======= Used number of LINK-TBL =0003/1000\n"
             "A.CBL 00003  A-MAIN\n"
-            "A.CBL 00005  " + kLast + "A-SUB\n"
-            "-- INVALID COBOL SOURCE --\n"
-            "======= Used number of LINK-TBL =0003/1000\n"
-            "C.CBL 00003  C-MAIN\n"
-            "C.CBL 00006  " + kLast + "C-SUB(+1)\n");
+            "A.CBL 00005  " +
+                kLast +
+                "A-SUB\n"
+                "-- INVALID COBOL SOURCE --\n"
+                "======= Used number of LINK-TBL =0003/1000\n"
+                "C.CBL 00003  C-MAIN\n"
+                "C.CBL 00006  " +
+                kLast + "C-SUB(+1)\n");
 
   // Each chart is the one that file gets when it is charted on its own.
   for (const auto& [name, text] :
@@ -508,7 +523,8 @@ TEST_F(DriverTest, HideListHoldsForEveryFile) {
   EXPECT_EQ(Shown(), "======= Used number of LINK-TBL =0001/1000\nA-MAIN\n" +
                          main_only +
                          "\n======= Used number of LINK-TBL =0001/1000\n"
-                         "B-MAIN\n" + main_only + "\n");
+                         "B-MAIN\n" +
+                         main_only + "\n");
 }
 
 // A ".L" suppression still in force at the end of one chart does not reach
@@ -527,12 +543,18 @@ TEST_F(DriverTest, LowRankHidingEndsWithItsChart) {
 
   EXPECT_EQ(fs_.Content("ONE.HRC"),
             "ONE.CBL ====== Used number of LINK-TBL =0004/1000\n"
-            "MAIN\n" + kLast + "KEEP\n");
+            "MAIN\n" +
+                kLast + "KEEP\n");
   EXPECT_EQ(fs_.Content("TWO.HRC"),
             "TWO.CBL ====== Used number of LINK-TBL =0008/1000\n"
-            "TOP\n" + kLast + "MID\n"
-            "     " + kLast + "LOW\n"
-            "          " + kLast + "KEEP\n");
+            "TOP\n" +
+                kLast +
+                "MID\n"
+                "     " +
+                kLast +
+                "LOW\n"
+                "          " +
+                kLast + "KEEP\n");
   ASSERT_GE(console_.lines.size(), 3u);
   std::vector<std::string> after_banner(console_.lines.begin() + 3,
                                         console_.lines.end());
@@ -565,8 +587,9 @@ TEST_F(DriverTest, EachTargetIsListedWhenItsTurnComes) {
   fs_.AddFile("A.CBL", TwoSections("A"));
   EXPECT_EQ(Run({"A.CBL", "*.HRC"}), kExitNormal);
   EXPECT_EQ(fs_.listings, 2);
-  EXPECT_EQ(Shown(), TwoSectionsShown("A") +
-                         " >>> Chart File would overwrite Target File (A.HRC)-\n");
+  EXPECT_EQ(Shown(),
+            TwoSectionsShown("A") +
+                " >>> Chart File would overwrite Target File (A.HRC)-\n");
   EXPECT_EQ(fs_.Content("A.HRC"), TwoSectionsChart("A.CBL", "A"));
 }
 
@@ -587,9 +610,10 @@ TEST_F(DriverTest, ModernNamesTypedInUtf8NameShiftJisNames) {
   const std::string kMain = "\x8E\xE5\x8F\x88\x97\x9D";
   const std::string kInit = "\x8F\x89\x8A\xFA\x8F\x88\x97\x9D";
   fs_.AddFile("JP.CBL", Source({"PROCEDURE DIVISION.", kMain + " SECTION.",
-                                "    PERFORM " + kInit + ".", kInit + " SECTION.",
-                                "    CALL 'SUB'."}));
-  EXPECT_EQ(Run({"--modern", "JP.CBL", "/H:\u521D\u671F\u51E6\u7406"}), kExitNormal);
+                                "    PERFORM " + kInit + ".",
+                                kInit + " SECTION.", "    CALL 'SUB'."}));
+  EXPECT_EQ(Run({"--modern", "JP.CBL", "/H:\u521D\u671F\u51E6\u7406"}),
+            kExitNormal);
   EXPECT_EQ(fs_.Content("JP.HRC"), "JP.CBL ====== JP 0 links\n" + kMain + "\n");
 
   console_ = RecordingConsole();
@@ -599,16 +623,17 @@ TEST_F(DriverTest, ModernNamesTypedInUtf8NameShiftJisNames) {
                          "\n" + kLast + kMain + "\n");
 }
 
-
 // A --modern program of paragraphs; |n| varies its shape.
 std::string ModernProgram(int n) {
   std::string name = "M" + std::to_string(n);
-  std::string text = Source({"IDENTIFICATION DIVISION.", "PROGRAM-ID. " + name + ".",
-                             "PROCEDURE DIVISION."});
+  std::string text =
+      Source({"IDENTIFICATION DIVISION.", "PROGRAM-ID. " + name + ".",
+              "PROCEDURE DIVISION."});
   for (int p = 0; p < 2 + n % 5; ++p) {
-    text += Source({"P" + std::to_string(p) + ".",
-                    "    IF A PERFORM P" + std::to_string((p + n) % 4) + " END-IF",
-                    "    CALL 'SUB" + std::to_string(p % 3) + "'."});
+    text +=
+        Source({"P" + std::to_string(p) + ".",
+                "    IF A PERFORM P" + std::to_string((p + n) % 4) + " END-IF",
+                "    CALL 'SUB" + std::to_string(p % 3) + "'."});
   }
   if (n % 7 == 0) text += Source({"END PROGRAM " + name + "."});
   return text;
@@ -624,9 +649,9 @@ TEST_F(DriverTest, ModernFilesReadAheadChartAsAtTheirTurn) {
       std::snprintf(name, sizeof name, "F%02d.CBL", i);
       fs->AddFile(name, ModernProgram(i));
     }
-    fs->AddFile("COPY.CBL", "       01 A PIC X.\n");               // invalid
+    fs->AddFile("COPY.CBL", "       01 A PIC X.\n");  // invalid
     fs->AddFile("JP.CBL", Source({"PROCEDURE DIVISION.", "\x8E\xE5 SECTION.",
-                                  "    CALL 'SUB'."}));             // Shift-JIS
+                                  "    CALL 'SUB'."}));  // Shift-JIS
     fs->AddFile("F03.HRC", ModernProgram(3));  // replaced by F03's chart first
     std::string big = ModernProgram(100);      // larger than is read ahead
     while (big.size() <= (1u << 20)) big += Source({"    MOVE A TO B."});
@@ -638,7 +663,8 @@ TEST_F(DriverTest, ModernFilesReadAheadChartAsAtTheirTurn) {
   };
   const Names runs[] = {
       {"--modern", "*"},
-      {"--modern", "/T", "F01.CBL", "F0*", "NOSUCH.CBL", "F03.HRC", "F01.CBL", "/H:P1"},
+      {"--modern", "/T", "F01.CBL", "F0*", "NOSUCH.CBL", "F03.HRC", "F01.CBL",
+       "/H:P1"},
       {"--modern", "--graph=json", "*.CBL", "*.HRC"},
       {"--modern", "--callers=SUB1", "F*"},
   };

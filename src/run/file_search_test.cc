@@ -63,11 +63,8 @@ TEST_F(FileSearchTest, HiddenFilesOnlyForAPatternStartingWithADot) {
     const char* pattern;
     Names found;
   } cases[] = {
-      {"*.CBL", {"b.CBL"}},
-      {"*", {"b.CBL"}},
-      {"?a.CBL", {}},
-      {".*", {".a.CBL"}},
-      {".a.CBL", {".a.CBL"}},
+      {"*.CBL", {"b.CBL"}}, {"*", {"b.CBL"}},       {"?a.CBL", {}},
+      {".*", {".a.CBL"}},   {".a.CBL", {".a.CBL"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -84,8 +81,8 @@ TEST_F(FileSearchTest, OnlyRegularFilesAfterFollowingLinks) {
   Link("d.CBL", "ld.CBL");
   EXPECT_EQ(FindAll(Target("*.CBL")), (Names{"l.CBL", "r.CBL"}));
 
-  for (const char* only_not_files : {"d.CBL", "f.CBL", "dangling.CBL",
-                                     "ld.CBL", "?d.CBL"}) {
+  for (const char* only_not_files :
+       {"d.CBL", "f.CBL", "dangling.CBL", "ld.CBL", "?d.CBL"}) {
     SCOPED_TRACE(only_not_files);
     EXPECT_EQ(FindAll(Target(only_not_files)), Names{});
     EXPECT_EQ(last_status, TargetMatch::Status::kNone);
@@ -135,8 +132,9 @@ TEST(SearchDirectoryTest, DirectoryPartOfATarget) {
     const char* target;
     const char* dir;
   } cases[] = {
-      {"PROG.CBL", "."},      {"*.CBL", "."},        {"SRC\\*.CBL", "SRC/"},
-      {"a\\b/c\\X", "a/b/c/"}, {"/X.CBL", "/"},       {"\\X.CBL", "/"},
+      {"PROG.CBL", "."},      {"*.CBL", "."},
+      {"SRC\\*.CBL", "SRC/"}, {"a\\b/c\\X", "a/b/c/"},
+      {"/X.CBL", "/"},        {"\\X.CBL", "/"},
       {"C:PROG.CBL", "."},    {"../src/P.CBL", "../src/"},
   };
   for (const auto& c : cases) {
@@ -160,7 +158,8 @@ TEST(SearchDirectoryTest, DirectoryPrefixAsTyped) {
        "ABCDEFGHIJ/KLMNOPQRSTUVWXYZ/"},  // never cut at 32 characters
       {"/?X", "/"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DirectoryPrefix(c.target), c.prefix) << c.target;
+  for (const auto& c : cases)
+    EXPECT_EQ(DirectoryPrefix(c.target), c.prefix) << c.target;
 }
 
 }  // namespace

@@ -16,8 +16,9 @@ int main(int argc, char** argv) {
   trevica::RealFileSystem fs;
   trevica::StdoutConsole console(STDOUT_FILENO, STDERR_FILENO,
                                  trevica::ConsoleModeFor(STDOUT_FILENO));
-  trevica::ExitStatus status = trevica::RunTrevica(
-      argc, argv, &fs, &console, trevica::RunEnd::kKeepUntilExit);
+  trevica::ExitStatus status =
+      trevica::RunTrevica(argc, argv, &fs, &console,
+                          trevica::RunEnd::kKeepUntilExit);
   console.Flush();
   std::fflush(nullptr);
   // The run's worker threads and memory end with the process.

@@ -94,8 +94,9 @@ TEST(UsageTest, LinuxHelpNamesEveryLongOptionWithinAnOrdinaryTerminal) {
     EXPECT_LE(line.size(), 79u) << line;
     all += line + "\n";
   }
-  for (const char* option : {"--modern", "--free", "--brief", "--graph=", "--callers=",
-                             "--version", "find . -name", "*.cbl /T"})
+  for (const char* option :
+       {"--modern", "--free", "--brief", "--graph=", "--callers=", "--version",
+        "find . -name", "*.cbl /T"})
     EXPECT_NE(all.find(option), std::string::npos) << option;
 }
 

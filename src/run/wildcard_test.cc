@@ -45,7 +45,7 @@ const MatchCase kCases[] = {
     {"a*b*c", "abcbc", true},
     {"a*b*c", "abcb", false},
     {"a*b*c", "ac", false},
-    {"a*bc", "abcbc", true},   // the first "bc" is not the end
+    {"a*bc", "abcbc", true},  // the first "bc" is not the end
     {"a*bc", "abxbc", true},
     {"*a", "aaab", false},
     {"*ab", "aaab", true},

@@ -12,8 +12,9 @@ bool CanReadAtOffsets(FileSystem* fs, int handle, std::uint64_t offset) {
   return fs->ReadAt(handle, offset, &probe, 0, &err) >= 0;
 }
 
-PieceAtOffset ReadPieceAtOffset(FileSystem* fs, int handle, const PieceLayout& layout,
-                                std::uint64_t j, char* buffer) {
+PieceAtOffset ReadPieceAtOffset(FileSystem* fs, int handle,
+                                const PieceLayout& layout, std::uint64_t j,
+                                char* buffer) {
   const std::uint64_t region = layout.base + (j - 1) * layout.stride;
   // From the byte before the region on, to see whether a line starts at
   // its first byte.
@@ -23,7 +24,8 @@ PieceAtOffset ReadPieceAtOffset(FileSystem* fs, int handle, const PieceLayout& l
   bool failed = false;
   while (got < layout.capacity) {
     int err = 0;
-    long n = fs->ReadAt(handle, from + got, buffer + got, layout.capacity - got, &err);
+    long n = fs->ReadAt(handle, from + got, buffer + got, layout.capacity - got,
+                        &err);
     if (n < 0) {
       failed = true;
       break;
@@ -34,7 +36,8 @@ PieceAtOffset ReadPieceAtOffset(FileSystem* fs, int handle, const PieceLayout& l
     }
     got += static_cast<std::size_t>(n);
   }
-  auto piece = [&](PieceAtOffset::Fill fill, std::size_t begin, std::size_t end) {
+  auto piece = [&](PieceAtOffset::Fill fill, std::size_t begin,
+                   std::size_t end) {
     PieceAtOffset p;
     p.fill = fill;
     p.data = buffer + begin;
@@ -64,7 +67,8 @@ PieceAtOffset ReadPieceAtOffset(FileSystem* fs, int handle, const PieceLayout& l
   const std::size_t last = j == 1 ? layout.stride - 1 : layout.stride;
   if (last < got) {
     if (const void* lf = std::memchr(buffer + last, '\n', got - last)) {
-      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer) + 1;
+      const std::size_t end =
+          static_cast<std::size_t>(static_cast<const char*>(lf) - buffer) + 1;
       return piece(eof && end == got ? Fill::kLast : Fill::kPiece, begin, end);
     }
   }

@@ -38,7 +38,7 @@ struct PieceAtOffset {
   Fill fill = Fill::kNothing;
   const char* data = nullptr;  // in the buffer
   std::size_t size = 0;
-  std::uint64_t begin = 0;     // where the piece lies in the file
+  std::uint64_t begin = 0;  // where the piece lies in the file
   std::uint64_t end = 0;
 };
 
@@ -48,8 +48,9 @@ bool CanReadAtOffsets(FileSystem* fs, int handle, std::uint64_t offset);
 
 // Reads piece |j| >= 1 of |layout| from the open file |handle| into
 // |buffer| (layout.capacity bytes) with ReadAt.
-PieceAtOffset ReadPieceAtOffset(FileSystem* fs, int handle, const PieceLayout& layout,
-                                std::uint64_t j, char* buffer);
+PieceAtOffset ReadPieceAtOffset(FileSystem* fs, int handle,
+                                const PieceLayout& layout, std::uint64_t j,
+                                char* buffer);
 
 }  // namespace trevica
 

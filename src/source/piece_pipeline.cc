@@ -28,8 +28,9 @@ PiecePipeline::PiecePipeline(PieceWork* work) : work_(work) {}
 
 PiecePipeline::~PiecePipeline() = default;
 
-void PiecePipeline::SetThreads(int workers, std::size_t piece_bytes, Reading reading,
-                               const PieceSizes& sizes, PieceHere* here) {
+void PiecePipeline::SetThreads(int workers, std::size_t piece_bytes,
+                               Reading reading, const PieceSizes& sizes,
+                               PieceHere* here) {
   pool_.reset();
   slots_.reset();
   slot_count_ = 0;
@@ -53,7 +54,8 @@ PiecePipeline::Rest PiecePipeline::Read(FileSystem* fs, int handle) {
   // Asked only where it decides something: a file's size takes a call.
   auto few = [&] {
     std::uint64_t size = 0;
-    return few_pieces_ > 0 && fs->SizeOf(handle, &size) && size <= few_pieces_ * piece_bytes_;
+    return few_pieces_ > 0 && fs->SizeOf(handle, &size) &&
+           size <= few_pieces_ * piece_bytes_;
   };
   if (here_ == nullptr && (workers_ == 0 || few())) return whole;
   if (slot_count_ == 0) {
@@ -68,8 +70,10 @@ PiecePipeline::Rest PiecePipeline::Read(FileSystem* fs, int handle) {
   // thread's until the first Submit.
   const std::uint64_t first = pool_ ? pool_->submitted() : 0;
   Slot* slot = &slots_[first % slot_count_];
-  const PieceReader::Filled filled = pieces_.Fill(slot->data, piece_bytes_, &slot->piece);
-  if (here_ != nullptr && (workers_ == 0 || filled != PieceReader::Filled::kPiece || few()))
+  const PieceReader::Filled filled =
+      pieces_.Fill(slot->data, piece_bytes_, &slot->piece);
+  if (here_ != nullptr &&
+      (workers_ == 0 || filled != PieceReader::Filled::kPiece || few()))
     return ReadHere(slot->data, filled, slot->piece);
   Rest rest;
   rest.from = Rest::From::kBytes;
@@ -96,7 +100,8 @@ PiecePipeline::Rest PiecePipeline::Read(FileSystem* fs, int handle) {
   ring_.Start(first);
   // The rest of the file is read by the workers at offsets, each its own
   // piece; a file that cannot be read so (a pipe) is read on in order.
-  at_offsets_ = reading_ == Reading::kAtOffsets && CanReadAtOffsets(fs, handle, slot->end);
+  at_offsets_ = reading_ == Reading::kAtOffsets &&
+                CanReadAtOffsets(fs, handle, slot->end);
   if (!at_offsets_) return ReadInOrder();
   fs_ = fs;
   handle_ = handle;
@@ -104,7 +109,8 @@ PiecePipeline::Rest PiecePipeline::Read(FileSystem* fs, int handle) {
   return ReadAtOffsets();
 }
 
-PiecePipeline::Rest PiecePipeline::ReadHere(char* buffer, PieceReader::Filled filled,
+PiecePipeline::Rest PiecePipeline::ReadHere(char* buffer,
+                                            PieceReader::Filled filled,
                                             Piece piece) {
   went_ = Went::kHere;
   if (!spare_) spare_ = MakeAlignedBuffer(piece_bytes_);
@@ -134,8 +140,10 @@ PiecePipeline::Rest PiecePipeline::ReadHere(char* buffer, PieceReader::Filled fi
 
 bool PiecePipeline::StartWorkers() {
   try {
-    pool_ = std::make_unique<WorkerPool>(
-        workers_, [this](int thread, std::uint64_t item) { Job(thread, item); });
+    pool_ = std::make_unique<WorkerPool>(workers_, [this](int thread,
+                                                          std::uint64_t item) {
+      Job(thread, item);
+    });
   } catch (const std::system_error&) {
     workers_ = 0;
     return false;
@@ -156,7 +164,8 @@ bool PiecePipeline::StartWorkers() {
   if (block == nullptr) throw std::bad_alloc();
   shared_buffers_ = AlignedBuffer(static_cast<char*>(block));
 #if defined(MADV_HUGEPAGE)
-  if (huge) madvise(block, rounded, MADV_HUGEPAGE);  // a hint; nothing changes without
+  if (huge)
+    madvise(block, rounded, MADV_HUGEPAGE);  // a hint; nothing changes without
 #endif
   auto slots = std::make_unique<Slot[]>(count);
   slots[0] = slots_[0];
@@ -180,13 +189,15 @@ void PiecePipeline::Job(int thread, std::uint64_t item) {
   // At offsets, every worker reads its own piece, at the same time as the
   // others; the first is the calling thread's.
   if (at_offsets_ && item != first_item_) ReadPieceAt(item, &slot);
-  if (slot.fill == PieceAtOffset::Fill::kPiece || slot.fill == PieceAtOffset::Fill::kLast)
+  if (slot.fill == PieceAtOffset::Fill::kPiece ||
+      slot.fill == PieceAtOffset::Fill::kLast)
     work_->Work(thread, index, slot.piece);
   ring_.MarkDone(index);
 }
 
 void PiecePipeline::ReadPieceAt(std::uint64_t item, Slot* slot) {
-  const PieceAtOffset p = ReadPieceAtOffset(fs_, handle_, layout_, item - first_item_, slot->data);
+  const PieceAtOffset p =
+      ReadPieceAtOffset(fs_, handle_, layout_, item - first_item_, slot->data);
   slot->fill = p.fill;
   slot->piece.data = p.data;
   slot->piece.size = p.size;
@@ -228,8 +239,8 @@ PiecePipeline::Rest PiecePipeline::ReadAtOffsets() {
       ring_.WaitNext();
     }
     const Slot& next = slots_[ring_.SlotOf(ring_.taken())];
-    if (next.fill == PieceAtOffset::Fill::kNothing || next.fill == PieceAtOffset::Fill::kInOrder ||
-        next.begin != next_offset)
+    if (next.fill == PieceAtOffset::Fill::kNothing ||
+        next.fill == PieceAtOffset::Fill::kInOrder || next.begin != next_offset)
       break;  // the rest is read in order from the end of the last piece taken
     next_offset = next.end;
     if (TakeNext()) {
@@ -269,7 +280,8 @@ PiecePipeline::Rest PiecePipeline::ReadInOrder() {
     if (all_read && ring_.AllTaken()) break;
     if (!all_read && !ring_.Full()) {
       Slot& slot = slots_[ring_.SlotOf(ring_.submitted())];
-      const PieceReader::Filled filled = pieces_.Fill(slot.data, piece_bytes_, &slot.piece);
+      const PieceReader::Filled filled =
+          pieces_.Fill(slot.data, piece_bytes_, &slot.piece);
       all_read = filled != PieceReader::Filled::kPiece;
       if (filled == PieceReader::Filled::kNoLineEnd) {
         long_line = &slot;
@@ -298,7 +310,8 @@ PiecePipeline::Rest PiecePipeline::ReadInOrder() {
   return rest;
 }
 
-void PiecePipeline::RunParts(std::size_t parts, const std::function<void(std::size_t)>& part) {
+void PiecePipeline::RunParts(std::size_t parts,
+                             const std::function<void(std::size_t)>& part) {
   if (!pool_ || parts < 2) {
     for (std::size_t i = 0; i < parts; ++i) part(i);
     return;

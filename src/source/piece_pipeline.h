@@ -20,9 +20,9 @@
 #include <memory>
 
 #include "source/hand_over_ring.h"
+#include "source/piece.h"
 #include "source/piece_at_offset.h"
 #include "source/piece_reader.h"
-#include "source/piece.h"
 #include "source/piece_sizes.h"
 #include "textio/aligned_buffer.h"
 #include "textio/record_reader.h"
@@ -46,7 +46,8 @@ class PieceWork {
   // On the calling thread, in file order: takes the result of |slot|;
   // |first| marks the file's first piece, |last| the one that holds its
   // end. True when the reading ends with this piece.
-  virtual bool Take(std::size_t slot, const Piece& piece, bool first, bool last) = 0;
+  virtual bool Take(std::size_t slot, const Piece& piece, bool first,
+                    bool last) = 0;
 
  protected:
   ~PieceWork() = default;
@@ -124,7 +125,8 @@ class PiecePipeline {
 
   // Between files: runs part(0) .. part(parts - 1) on the workers and the
   // calling thread (in order on the calling thread without workers).
-  void RunParts(std::size_t parts, const std::function<void(std::size_t)>& part);
+  void RunParts(std::size_t parts,
+                const std::function<void(std::size_t)>& part);
 
  private:
   struct Slot;
@@ -158,9 +160,9 @@ class PiecePipeline {
   PieceReader pieces_;
   std::unique_ptr<Slot[]> slots_;
   std::size_t slot_count_ = 0;
-  AlignedBuffer first_buffer_;   // slot 0's, before the workers start
-  AlignedBuffer shared_buffers_; // of the other slots, in one block
-  AlignedBuffer spare_;          // the second buffer of ReadHere
+  AlignedBuffer first_buffer_;    // slot 0's, before the workers start
+  AlignedBuffer shared_buffers_;  // of the other slots, in one block
+  AlignedBuffer spare_;           // the second buffer of ReadHere
   HandOverRing ring_;
   // Of the file being read at offsets: the file, the item of its first
   // piece (the calling thread's), where the pieces lie, and whether a

@@ -49,8 +49,8 @@ PieceReader::Filled PieceReader::Fill(char* buffer, std::size_t capacity,
     piece->end = RecordReader::SpanEnd::kFile;
     return Filled::kNoLineEnd;
   }
-  std::size_t cut = static_cast<std::size_t>(
-      static_cast<const char*>(last_lf) + 1 - buffer);
+  std::size_t cut =
+      static_cast<std::size_t>(static_cast<const char*>(last_lf) + 1 - buffer);
   piece->size = cut - start;
   piece->end = RecordReader::SpanEnd::kEnd;
   carry_ = buffer + cut;

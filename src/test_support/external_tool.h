@@ -12,11 +12,11 @@ namespace trevica {
 
 // Skips the test, naming the Debian or npm package, when |program| is not
 // in PATH.
-#define TREVICA_NEED_TOOL(program, package)                                 \
-  do {                                                                     \
-    if (!::trevica::FindInPath(program))                                   \
+#define TREVICA_NEED_TOOL(program, package)                                   \
+  do {                                                                        \
+    if (!::trevica::FindInPath(program))                                      \
       GTEST_SKIP() << (program) << " is not installed (package " << (package) \
-                   << ")";                                                 \
+                   << ")";                                                    \
   } while (0)
 
 // python3 loads |document| with its json module (strict) and compares it,

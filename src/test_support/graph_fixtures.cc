@@ -4,8 +4,8 @@
 
 #include "core/program_links.h"
 #include "test_support/cobol_source.h"
-#include "test_support/legacy_run.h"
 #include "test_support/kept_name.h"
+#include "test_support/legacy_run.h"
 
 namespace trevica {
 
@@ -28,7 +28,8 @@ Link MakeLink(int from, std::string to, LinkVerb verb, std::uint64_t line,
 
 RunModel Legacy(const std::vector<std::pair<std::string, std::string>>& files) {
   RunModel run;
-  for (const auto& [path, source] : files) run.files.push_back(RunLegacy(path, source).file);
+  for (const auto& [path, source] : files)
+    run.files.push_back(RunLegacy(path, source).file);
   return run;
 }
 
@@ -57,7 +58,8 @@ RunModel Paragraphs() {
              {"2100-LINE", UnitKind::kParagraph, 62, 3},
              {"9000-SORT-IN", UnitKind::kSection, 70, -1}};
   p.links = {MakeLink(0, "0000-MAIN", LinkVerb::kPerform, 29, 1, 1),
-             MakeLink(2, "2000-START", LinkVerb::kPerform, 40, 2, 4, "2000-EXIT", 5),
+             MakeLink(2, "2000-START", LinkVerb::kPerform, 40, 2, 4,
+                      "2000-EXIT", 5),
              MakeLink(2, "'PRICE01'", LinkVerb::kCall, 41),
              MakeLink(2, "WS-PRICER", LinkVerb::kCall, 42),
              MakeLink(2, "'CICSPGM'", LinkVerb::kCicsLink, 43),
@@ -75,16 +77,17 @@ RunModel Paragraphs() {
 // 出力-SEC, whose second byte is "o", and ソート-SEC, whose second byte is
 // a backslash, and calls '表示') next to a UTF-8 program, in modern mode.
 RunModel Japanese() {
-  const std::string zaiko = "\x8D\xDD\x8C\xC9-SEC";     // 在庫-SEC
-  const std::string shutsu = "\x8F\x6F\x97\xCD-SEC";    // 出力-SEC
+  const std::string zaiko = "\x8D\xDD\x8C\xC9-SEC";         // 在庫-SEC
+  const std::string shutsu = "\x8F\x6F\x97\xCD-SEC";        // 出力-SEC
   const std::string sort = "\x83\x5C\x81\x5B\x83\x67-SEC";  // ソート-SEC
-  const std::string hyoji = "'\x95\x5C\x8E\xA6'";       // '表示'
-  RunModel run = Legacy({{"JP/ZAIKO.CBL",
-                          Cobol({"PROCEDURE DIVISION.", zaiko + " SECTION.",
-                                 "    PERFORM " + shutsu + ".", "    PERFORM " + sort + ".",
-                                 "    PERFORM " + sort + ".", "    CALL " + hyoji + ".",
-                                 shutsu + " SECTION.", "    EXIT.", sort + " SECTION.",
-                                 "    PERFORM " + shutsu + "."})}});
+  const std::string hyoji = "'\x95\x5C\x8E\xA6'";           // '表示'
+  RunModel run = Legacy(
+      {{"JP/ZAIKO.CBL",
+        Cobol({"PROCEDURE DIVISION.", zaiko + " SECTION.",
+               "    PERFORM " + shutsu + ".", "    PERFORM " + sort + ".",
+               "    PERFORM " + sort + ".", "    CALL " + hyoji + ".",
+               shutsu + " SECTION.", "    EXIT.", sort + " SECTION.",
+               "    PERFORM " + shutsu + "."})}});
   FileModel file;
   file.source = "JP/受注.cbl";
   file.chart = "JP/受注.HRC";
@@ -110,39 +113,28 @@ RunModel Japanese() {
 // Legacy names full of quotes and of the syntax of DOT and Mermaid: the
 // scanner takes any run of characters but spaces and periods as a name.
 RunModel Quoted() {
-  return Legacy({{"Q/QUOTES.CBL",
-                  Cobol({"PROCEDURE DIVISION.",
-                         "A\"B SECTION.",
-                         "    PERFORM end",
-                         "    PERFORM subgraph",
-                         "    PERFORM {a}|[b]<c>&#d;",
-                         "    PERFORM \\N\\G\\",
-                         "    PERFORM -->",
-                         "    PERFORM %%x",
-                         "    PERFORM `tick`",
-                         "    PERFORM style",
-                         "    CALL \"X'Y\"",
-                         "    CALL 'Q\"Q'",
-                         "    CALL 'A\"B'",
-                         "end SECTION.",
-                         "    PERFORM A\"B",
-                         "subgraph SECTION.",
-                         "    PERFORM graph",
-                         "    PERFORM (x)",
-                         "    PERFORM [[y]]"})}});
+  return Legacy(
+      {{"Q/QUOTES.CBL",
+        Cobol({"PROCEDURE DIVISION.", "A\"B SECTION.", "    PERFORM end",
+               "    PERFORM subgraph", "    PERFORM {a}|[b]<c>&#d;",
+               "    PERFORM \\N\\G\\", "    PERFORM -->", "    PERFORM %%x",
+               "    PERFORM `tick`", "    PERFORM style", "    CALL \"X'Y\"",
+               "    CALL 'Q\"Q'", "    CALL 'A\"B'", "end SECTION.",
+               "    PERFORM A\"B", "subgraph SECTION.", "    PERFORM graph",
+               "    PERFORM (x)", "    PERFORM [[y]]"})}});
 }
 
 // PROGA calls 'PROGB' (twice) and a program that is not in the run;
 // PROGB calls "proga", its caller in other letters, and itself.
 RunModel Mutual() {
-  RunModel run = Legacy({{"MUT/PROGA.CBL",
-                          Cobol({"PROCEDURE DIVISION.", "A-MAIN SECTION.",
-                                 "    PERFORM A-WORK.", "    CALL 'NOSUCH'.",
-                                 "A-WORK SECTION.", "    CALL 'PROGB'.",
-                                 "    CALL 'PROGB'."})},
-                         {"MUT/PROGB.CBL",
-                          Cobol({"PROCEDURE DIVISION.", "B-MAIN SECTION.",
-                                 "    CALL \"proga\" USING X.", "    CALL 'PROGB'."})}});
+  RunModel run = Legacy(
+      {{"MUT/PROGA.CBL",
+        Cobol({"PROCEDURE DIVISION.", "A-MAIN SECTION.", "    PERFORM A-WORK.",
+               "    CALL 'NOSUCH'.", "A-WORK SECTION.", "    CALL 'PROGB'.",
+               "    CALL 'PROGB'."})},
+       {"MUT/PROGB.CBL",
+        Cobol({"PROCEDURE DIVISION.", "B-MAIN SECTION.",
+               "    CALL \"proga\" USING X.", "    CALL 'PROGB'."})}});
   return run;
 }
 
@@ -158,14 +150,16 @@ RunModel MutualModern() {
   Program a;
   a.name = "CUSTUPD";
   a.has_name = true;
-  a.units = {{"CUSTUPD", UnitKind::kEntry, 7, -1}, {"MAIN-SEC", UnitKind::kSection, 10, -1}};
+  a.units = {{"CUSTUPD", UnitKind::kEntry, 7, -1},
+             {"MAIN-SEC", UnitKind::kSection, 10, -1}};
   a.links = {MakeLink(0, "MAIN-SEC", LinkVerb::kPerform, 8, 1, 1),
              MakeLink(1, "\"CUSTLOG\"", LinkVerb::kCall, 15)};
   a.roots = {0};
   Program b;
   b.name = "CUSTLOG";
   b.has_name = true;
-  b.units = {{"CUSTLOG", UnitKind::kEntry, 36, -1}, {"MAIN-SEC", UnitKind::kSection, 39, -1}};
+  b.units = {{"CUSTLOG", UnitKind::kEntry, 36, -1},
+             {"MAIN-SEC", UnitKind::kSection, 39, -1}};
   b.links = {MakeLink(0, "MAIN-SEC", LinkVerb::kPerform, 37, 1, 1),
              MakeLink(1, "'custupd'", LinkVerb::kCicsXctl, 41)};
   b.roots = {0};

@@ -31,11 +31,13 @@ LegacyRun RunLegacy(const std::string& path, const std::string& source,
   fs.Close(handle, &err);
 
   std::string chart_path = path.substr(0, path.rfind('.')) + ".HRC";
-  std::string bare = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  std::string bare = path.substr(
+      path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   ChartPass pass(hide, tag_jump, &console);
   ChartWriter writer;
   ChartPass::Outcome outcome = ChartPass::Outcome::kChartFailed;
-  if (writer.Create(&fs, chart_path)) outcome = pass.Run(run.table.get(), bare, &writer);
+  if (writer.Create(&fs, chart_path))
+    outcome = pass.Run(run.table.get(), bare, &writer);
   writer.Close();
   run.chart = fs.Content(chart_path);
 
@@ -45,18 +47,26 @@ LegacyRun RunLegacy(const std::string& path, const std::string& source,
   file.has_chart = true;
   file.encoding = TextEncoding::kCp932;
   switch (outcome) {
-    case ChartPass::Outcome::kCharted: file.status = FileStatus::kCharted; break;
-    case ChartPass::Outcome::kInvalidSource: file.status = FileStatus::kInvalid; break;
-    case ChartPass::Outcome::kDepthLimit: file.status = FileStatus::kDepthLimit; break;
-    case ChartPass::Outcome::kChartFailed: file.status = FileStatus::kReadError; break;
+    case ChartPass::Outcome::kCharted:
+      file.status = FileStatus::kCharted;
+      break;
+    case ChartPass::Outcome::kInvalidSource:
+      file.status = FileStatus::kInvalid;
+      break;
+    case ChartPass::Outcome::kDepthLimit:
+      file.status = FileStatus::kDepthLimit;
+      break;
+    case ChartPass::Outcome::kChartFailed:
+      file.status = FileStatus::kReadError;
+      break;
   }
-  if (scanned == StatementScanner::Outcome::kTableFull) file.status = FileStatus::kOverflow;
+  if (scanned == StatementScanner::Outcome::kTableFull)
+    file.status = FileStatus::kOverflow;
   if (file.status != FileStatus::kInvalid) {
     file.programs.emplace_back();
     LegacyProgramFromTable(*run.table, &file.programs.back());
   }
   return run;
 }
-
 
 }  // namespace trevica

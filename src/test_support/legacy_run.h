@@ -14,15 +14,16 @@
 namespace trevica {
 
 struct LegacyRun {
-  std::string chart;   // the chart file, Shift-JIS
+  std::string chart;  // the chart file, Shift-JIS
   std::unique_ptr<LinkTable> table;
-  FileModel file;      // one program, from the table after the chart pass
+  FileModel file;  // one program, from the table after the chart pass
 };
 
 // Scans and charts |source| as the file |path| ("DIR/NAME.CBL" or a bare
 // name), with /T when |tag_jump| and the names |hide| leaves out.
 LegacyRun RunLegacy(const std::string& path, const std::string& source,
-                    bool tag_jump = true, const HideFilter& hide = HideFilter());
+                    bool tag_jump = true,
+                    const HideFilter& hide = HideFilter());
 
 }  // namespace trevica
 

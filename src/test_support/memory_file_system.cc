@@ -61,8 +61,7 @@ int MemoryFileSystem::OpenRead(const std::string& path, int* err) {
   return h;
 }
 
-long MemoryFileSystem::Read(int handle, char* buf, std::size_t size,
-                            int* err) {
+long MemoryFileSystem::Read(int handle, char* buf, std::size_t size, int* err) {
   std::lock_guard<std::mutex> lock(lock_);
   Handle& h = handles_.at(handle);
   long n = ReadFrom(h, h.pos, buf, size, err);
@@ -165,8 +164,8 @@ bool MemoryFileSystem::Identify(const std::string& path, FileId* id) {
   auto it = files_.find(Normal(path));
   if (it == files_.end()) return false;
   id->device = 1;
-  id->inode = static_cast<unsigned long long>(
-      std::distance(files_.begin(), it)) + 1;
+  id->inode =
+      static_cast<unsigned long long>(std::distance(files_.begin(), it)) + 1;
   return true;
 }
 

@@ -20,19 +20,24 @@ inline std::string DescribeProgram(const Program& p) {
     return u < 0 ? std::string("-") : p.units[static_cast<std::size_t>(u)].name;
   };
   auto at = [&](int u) {
-    return u < 0 ? std::string("-")
-                 : name(u) + "@" + std::to_string(p.units[static_cast<std::size_t>(u)].line);
+    return u < 0
+               ? std::string("-")
+               : name(u) + "@" +
+                     std::to_string(p.units[static_cast<std::size_t>(u)].line);
   };
   for (const Unit& u : p.units) {
     out += (u.section >= 0 ? "  " : "") + u.name + " " +
-           std::string(UnitKindName(u.kind)) + " " + std::to_string(u.line) + "\n";
+           std::string(UnitKindName(u.kind)) + " " + std::to_string(u.line) +
+           "\n";
   }
   for (const Link& l : p.links) {
-    out += "  " + name(l.from) + " " + std::string(LinkVerbName(l.verb)) + " " + std::string(l.to);
+    out += "  " + name(l.from) + " " + std::string(LinkVerbName(l.verb)) + " " +
+           std::string(l.to);
     if (!l.thru.empty()) out += " THRU " + std::string(l.thru);
     out += " -> " + at(l.to_unit);
     if (!l.thru.empty()) out += ".." + at(l.thru_unit);
-    out += " @" + std::to_string(l.line) + " x" + std::to_string(l.count) + "\n";
+    out +=
+        " @" + std::to_string(l.line) + " x" + std::to_string(l.count) + "\n";
   }
   out += "roots:";
   for (int r : p.roots) out += " " + name(r);
@@ -41,8 +46,9 @@ inline std::string DescribeProgram(const Program& p) {
 }
 
 inline std::string DescribeFile(const FileModel& f) {
-  std::string out = std::string(FileStatusName(f.status)) +
-                    (f.encoding == TextEncoding::kUtf8 ? " utf-8\n" : " cp932\n");
+  std::string out =
+      std::string(FileStatusName(f.status)) +
+      (f.encoding == TextEncoding::kUtf8 ? " utf-8\n" : " cp932\n");
   for (const Program& p : f.programs) out += DescribeProgram(p);
   return out;
 }

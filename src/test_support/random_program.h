@@ -40,7 +40,8 @@ namespace random_program_detail {
 
 class Generator {
  public:
-  Generator(std::uint32_t seed, ProgramShape shape) : rng_(seed), shape_(shape) {}
+  Generator(std::uint32_t seed, ProgramShape shape)
+      : rng_(seed), shape_(shape) {}
 
   RandomProgram Make(std::uint32_t seed) {
     RandomProgram out;
@@ -87,7 +88,8 @@ class Generator {
       Code("01  WS-PGM            PIC X(8) VALUE 'SUBDYN'.");
       Code("01  WS-CALL-TARGET    PIC X(8).");
     }
-    Code(Below(4) == 0 ? "PROCEDURE DIVISION USING WS-A." : "PROCEDURE DIVISION.");
+    Code(Below(4) == 0 ? "PROCEDURE DIVISION USING WS-A."
+                       : "PROCEDURE DIVISION.");
     if (Below(3) == 0) Comment("THE SECTIONS FOLLOW.");
     if (Below(4) == 0) Blank();
 
@@ -114,21 +116,26 @@ class Generator {
   }
 
  private:
-  int Below(int n) { return static_cast<int>(rng_() % static_cast<std::uint32_t>(n)); }
+  int Below(int n) {
+    return static_cast<int>(rng_() % static_cast<std::uint32_t>(n));
+  }
 
   template <typename T>
   void Shuffle(std::vector<T>* v) {
     for (std::size_t i = v->size(); i > 1; --i)
-      std::swap((*v)[i - 1], (*v)[static_cast<std::size_t>(Below(static_cast<int>(i)))]);
+      std::swap((*v)[i - 1],
+                (*v)[static_cast<std::size_t>(Below(static_cast<int>(i)))]);
   }
 
   std::string SectionName(int i) {
-    static const char* const kWords[] = {"MAIN", "INIT", "READ",  "CALC",  "PRINT",
-                                         "TOTAL", "CLOSE", "ERROR", "CHECK", "LOOP",
-                                         "EMP",  "FILE", "HEAD",  "NEXT",  "OPEN"};
+    static const char* const kWords[] = {"MAIN",  "INIT",  "READ",  "CALC",
+                                         "PRINT", "TOTAL", "CLOSE", "ERROR",
+                                         "CHECK", "LOOP",  "EMP",   "FILE",
+                                         "HEAD",  "NEXT",  "OPEN"};
     std::string name = std::to_string(1000 + 100 * i + Below(100));
     int words = 1 + Below(3);
-    for (int w = 0; w < words; ++w) name += std::string("-") + kWords[Below(15)];
+    for (int w = 0; w < words; ++w)
+      name += std::string("-") + kWords[Below(15)];
     if (Below(2) == 0) name += "-SEC";
     if (Below(10) == 0) {  // the longest name the tests allow
       name += "-";
@@ -151,7 +158,8 @@ class Generator {
     line += indicator;
     line += code;
     // Code past column 72 would be cut off: the generator never writes any.
-    if (line.size() > 72) throw std::logic_error("generated line too long: " + line);
+    if (line.size() > 72)
+      throw std::logic_error("generated line too long: " + line);
     if (Below(6) == 0 && line.size() <= 72) {
       line.resize(72, ' ');
       line += "RANDPROG";
@@ -177,8 +185,8 @@ class Generator {
     switch (Below(12)) {
       case 0:
       case 1: {
-        static const char* const kPrograms[] = {"'SUBPROG'", "'DATECNV'", "\"DBWRITE\"",
-                                                "'LOG-WRITER'"};
+        static const char* const kPrograms[] = {"'SUBPROG'", "'DATECNV'",
+                                                "\"DBWRITE\"", "'LOG-WRITER'"};
         std::string program = kPrograms[Below(4)];
         if (Below(3) == 0)
           Statement("CALL " + program + " USING WS-A WS-EOF" + end);
@@ -187,7 +195,8 @@ class Generator {
         return;
       }
       case 2:
-        Statement(std::string("CALL ") + (Below(2) ? "WS-PGM" : "WS-CALL-TARGET") + end);
+        Statement(std::string("CALL ") +
+                  (Below(2) ? "WS-PGM" : "WS-CALL-TARGET") + end);
         return;
       case 3:
         // A paragraph name that the program never defines: a leaf.
@@ -241,7 +250,8 @@ class Generator {
         return;
       case 2:
         if (target.size() > 20) break;  // it would pass column 72
-        Statement("PERFORM " + target + " WITH TEST AFTER UNTIL WS-A > 3" + end);
+        Statement("PERFORM " + target + " WITH TEST AFTER UNTIL WS-A > 3" +
+                  end);
         return;
       default:
         break;

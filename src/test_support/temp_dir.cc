@@ -21,8 +21,8 @@ namespace {
 
 std::string MakeTempDir() {
   const char* base = std::getenv("TMPDIR");
-  std::string templ = std::string(base && *base ? base : "/tmp") +
-                      "/trevica-test-XXXXXX";
+  std::string templ =
+      std::string(base && *base ? base : "/tmp") + "/trevica-test-XXXXXX";
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");

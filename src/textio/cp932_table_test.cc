@@ -90,10 +90,11 @@ TEST(Cp932TableTest, LeadBytesAreTheRowsOfTheTables) {
     const auto byte = static_cast<unsigned char>(b);
     EXPECT_EQ(cp932::IsLead(byte), cp932::data::kLeadRow[byte] != 0) << b;
   }
-  static_assert(cp932::IsLead(0x81) && cp932::IsLead(0x9F) && cp932::IsLead(0xE0) &&
-                cp932::IsLead(0xFC));
-  static_assert(!cp932::IsLead(0x80) && !cp932::IsLead(0xA0) && !cp932::IsLead(0xDF) &&
-                !cp932::IsLead(0xFD) && !cp932::IsLead('A'));
+  static_assert(cp932::IsLead(0x81) && cp932::IsLead(0x9F) &&
+                cp932::IsLead(0xE0) && cp932::IsLead(0xFC));
+  static_assert(!cp932::IsLead(0x80) && !cp932::IsLead(0xA0) &&
+                !cp932::IsLead(0xDF) && !cp932::IsLead(0xFD) &&
+                !cp932::IsLead('A'));
 }
 
 TEST(Cp932TableTest, OneChoiceForCharactersWithSeveralForms) {
@@ -101,10 +102,10 @@ TEST(Cp932TableTest, OneChoiceForCharactersWithSeveralForms) {
     char32_t cp;
     std::string bytes;
   } cases[] = {
-      {U'ⅰ', "\xFA\x40"},    // also 0xEEEF
-      {U'纊', "\xFA\x5C"},   // also 0xED40
-      {U'￤', "\xFA\x55"},   // also 0xEEFA
-      {U'￢', "\x81\xCA"},   // also 0xEEF9 and 0xFA54
+      {U'ⅰ', "\xFA\x40"},   // also 0xEEEF
+      {U'纊', "\xFA\x5C"},  // also 0xED40
+      {U'￤', "\xFA\x55"},  // also 0xEEFA
+      {U'￢', "\x81\xCA"},  // also 0xEEF9 and 0xFA54
       {U'∵', "\x81\xE6"},   // also 0x879A and 0xFA5B
       {U'Ⅰ', "\x87\x54"},   // also 0xFA4A
       {U'≒', "\x81\xE0"},   // also 0x8790
@@ -178,12 +179,13 @@ TEST_F(Cp932AgainstIconvTest, DecodingIsTheConvertersOwn) {
     const long one = Decode(std::string(1, static_cast<char>(b)));
     ASSERT_EQ(cp932::IsLead(lead), one == -1) << b;
     ASSERT_EQ(static_cast<long>(cp932::SingleToUnicode(lead)),
-              one == -1 ? 0 : one) << b;
+              one == -1 ? 0 : one)
+        << b;
     for (int t = 0; t < 256; ++t) {
       const long two =
           one == -1 ? Decode({static_cast<char>(b), static_cast<char>(t)}) : 0;
-      ASSERT_EQ(static_cast<long>(cp932::PairToUnicode(
-                    lead, static_cast<unsigned char>(t))),
+      ASSERT_EQ(static_cast<long>(
+                    cp932::PairToUnicode(lead, static_cast<unsigned char>(t))),
                 two > 0 ? two : 0)
           << b << " " << t;
     }
@@ -225,14 +227,22 @@ TEST(Utf8ToCp932Test, Texts) {
       {"backslash", "C:\\SRC\\X.CBL", "C:\\SRC\\X.CBL"},
       {"kanji", "表示", "\x95\x5C\x8E\xA6"},
       {"half-width katakana", "ｱﾟ･", "\xB1\xDF\xA5"},
-      {"box characters and a message", "├─" "メインのみ（ＣＡＬＬ無し）",
+      {"box characters and a message",
+       "├─"
+       "メインのみ（ＣＡＬＬ無し）",
        std::string(sjis::kBranch) + std::string(sjis::kBar) +
            std::string(sjis::kMainOnly)},
       {"emoji", "A😀B", "A?B"},
       {"yen sign and wave dash, which CP932 does not hold", "¥〜", "??"},
-      {"a sequence cut short counts once", "A\xE8\xA1" "B", "A?B"},
+      {"a sequence cut short counts once",
+       "A\xE8\xA1"
+       "B",
+       "A?B"},
       {"cut short at the end", "A\xE8", "A?"},
-      {"a stray continuation byte", "\x80" "A\xBF", "?A?"},
+      {"a stray continuation byte",
+       "\x80"
+       "A\xBF",
+       "?A?"},
       {"bytes that start nothing", "\xC0\xAF\xF5\xFF", "????"},
       {"overlong form of a slash", "\xE0\x80\xAF", "???"},
       {"encoded surrogate", "\xED\xA0\x80", "???"},
@@ -256,15 +266,16 @@ TEST(Utf8ToCp932Test, RoundTripsEveryHeldCharacter) {
   std::string cp932;
   for (int b = 0; b < 256; ++b) {
     const auto lead = static_cast<unsigned char>(b);
-    if (cp932::SingleToUnicode(lead) != 0) cp932.push_back(static_cast<char>(b));
+    if (cp932::SingleToUnicode(lead) != 0)
+      cp932.push_back(static_cast<char>(b));
     if (!cp932::IsLead(lead)) continue;
     for (int t = 0; t < 256; ++t)
       if (cp932::PairToUnicode(lead, static_cast<unsigned char>(t)) != 0) {
         char out[2];
         // Only the chosen one of several forms comes back as itself.
-        if (cp932::FromUnicode(cp932::PairToUnicode(
-                                   lead, static_cast<unsigned char>(t)),
-                               out) == 2 &&
+        if (cp932::FromUnicode(
+                cp932::PairToUnicode(lead, static_cast<unsigned char>(t)),
+                out) == 2 &&
             static_cast<unsigned char>(out[0]) == lead &&
             static_cast<unsigned char>(out[1]) == t) {
           cp932 += out[0];
@@ -276,7 +287,8 @@ TEST(Utf8ToCp932Test, RoundTripsEveryHeldCharacter) {
   to_utf8.Convert(cp932, &utf8);
   std::string back;
   Utf8ToCp932(utf8, &back);
-  EXPECT_TRUE(back == cp932) << back.size() << " bytes back of " << cp932.size();
+  EXPECT_TRUE(back == cp932)
+      << back.size() << " bytes back of " << cp932.size();
 }
 
 }  // namespace

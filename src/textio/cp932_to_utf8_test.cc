@@ -49,20 +49,26 @@ TEST_F(Cp932ToUtf8Test, Texts) {
       {"half-width katakana", "\xA1\xA5\xB1\xDF", "｡･ｱﾟ"},
       {"code page 932 forms, not JIS X 0208 ones",
        "\x81\x60\x81\x5F\x81\x91\x81\x7C", "～＼￠－"},
-      {"NEC and IBM extensions", "\x87\x40\x87\x8A\xED\x40\xFA\x40",
-       "①㈱纊ⅰ"},
+      {"NEC and IBM extensions", "\x87\x40\x87\x8A\xED\x40\xFA\x40", "①㈱纊ⅰ"},
       {"double-byte with a backslash trail byte", "\x95\x5C\x8E\xA6", "表示"},
       {"lead byte at the very end", "AB\x83", "AB" + kBad},
       {"lead byte alone", "\x93", kBad},
       {"lead byte before a space", "\x83 X", kBad + " X"},
-      {"lead byte before a control byte", "\x81\x7F" "A",
-       kBad + "\x7F" "A"},
+      {"lead byte before a control byte",
+       "\x81\x7F"
+       "A",
+       kBad + "\x7F"
+              "A"},
       {"unassigned pair: the second byte is read again on its own",
        "\x88\x41\x88\x83\x81", kBad + "A" + kBad + "メ"},
       {"lead byte with no assigned pair", "\x85\x83\x81\xEF\x41",
        kBad + "メ" + kBad + "A"},
       {"lead byte before a line feed", "\x82\nA", kBad + "\nA"},
-      {"stray bytes", "A\x80" "B\xA0" "C\xFD\xFE\xFF" "D",
+      {"stray bytes",
+       "A\x80"
+       "B\xA0"
+       "C\xFD\xFE\xFF"
+       "D",
        "A" + kBad + "B" + kBad + "C" + kBad + kBad + kBad + "D"},
       {"empty", "", ""},
   };

@@ -28,7 +28,8 @@ class Field {
   // spaces.
   void Assign(std::string_view text) {
     std::size_t n = text.size() < N ? text.size() : N;
-    if (n > 0) std::memcpy(bytes_, text.data(), n);  // an empty view may hold no pointer
+    if (n > 0)
+      std::memcpy(bytes_, text.data(), n);  // an empty view may hold no pointer
     std::memset(bytes_ + n, ' ', N - n);
   }
 
@@ -46,7 +47,8 @@ class Field {
       unsigned lo = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_)), space)));
       unsigned hi = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + 16)), space)));
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + 16)),
+          space)));
       unsigned mask = lo | hi << 16;
       return {bytes_, mask ? static_cast<std::size_t>(__builtin_ctz(mask)) : N};
     }

@@ -32,10 +32,15 @@ TEST_F(LineWriterTest, LinesEndWithLineFeedAndWaitForFlush) {
   Open("P.HRC");
   EXPECT_TRUE(writer_.WriteLine("FIRST"));
   EXPECT_TRUE(writer_.WriteLine(""));
-  EXPECT_TRUE(writer_.WriteLine(std::string("\x84\xA5\x84\x9F" "A\0B", 7)));
+  EXPECT_TRUE(
+      writer_.WriteLine(std::string("\x84\xA5\x84\x9F"
+                                    "A\0B",
+                                    7)));
   EXPECT_EQ(Written(), "") << "written before the buffer was full";
   EXPECT_TRUE(writer_.Flush());
-  EXPECT_EQ(Written(), std::string("FIRST\n\n\x84\xA5\x84\x9F" "A\0B\n", 15));
+  EXPECT_EQ(Written(), std::string("FIRST\n\n\x84\xA5\x84\x9F"
+                                   "A\0B\n",
+                                   15));
   EXPECT_TRUE(writer_.Flush());  // nothing more to hand over
   EXPECT_EQ(writer_.error(), 0);
   EXPECT_EQ(Written().size(), 15u);

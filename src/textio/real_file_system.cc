@@ -9,8 +9,7 @@
 
 namespace trevica {
 
-bool RealFileSystem::ListFiles(const std::string& dir,
-                               const NameFilter& wanted,
+bool RealFileSystem::ListFiles(const std::string& dir, const NameFilter& wanted,
                                std::vector<std::string>* names) {
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
@@ -128,8 +127,8 @@ bool RealFileSystem::Close(int handle, int* err) {
     // Cut off what is left of the file's old content. Only a regular file
     // has a length to cut; a link to a device or a FIFO has none.
     struct stat st;
-    if (fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > written &&
-        ftruncate(handle, written) != 0)
+    if (fstat(handle, &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size > written && ftruncate(handle, written) != 0)
       cut_error = errno;
   }
   if (close(handle) != 0 && errno != EINTR) {

@@ -44,8 +44,9 @@ TEST(RealFileSystemTest, ListFilesFollowsLinksToFilesOnly) {
   std::sort(names.begin(), names.end());
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(names, (std::vector<std::string>{"B.CBL", "LINK.CBL"}));
-  EXPECT_EQ(seen, (std::vector<std::string>{".", "..", "A.CBL", "B.CBL", "DANGLING.CBL",
-                                            "DIRLINK", "LINK.CBL", "SUB"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{".", "..", "A.CBL", "B.CBL",
+                                            "DANGLING.CBL", "DIRLINK",
+                                            "LINK.CBL", "SUB"}));
 
   EXPECT_FALSE(fs.ListFiles(dir / "MISSING", all, &names));
   EXPECT_FALSE(fs.ListFiles(dir / "A.CBL", all, &names));

@@ -66,16 +66,19 @@ bool RecordReader::Refill() {
   // What is left (at most the CR of a CR LF cut by the block's end) goes
   // just before a cache-line boundary, so that the read starts on one.
   std::size_t left = end_ - pos_;
-  std::size_t start = (left + kReadAlignment - 1) / kReadAlignment * kReadAlignment;
+  std::size_t start =
+      (left + kReadAlignment - 1) / kReadAlignment * kReadAlignment;
   std::memmove(block_.get() + start - left, data_ + pos_, left);
   data_ = block_.get();
   pos_ = start - left;
   end_ = start;
   constexpr std::size_t kCapacity = kBlockSize + kReadAlignment;
-  std::size_t room = kCapacity - start < kBlockSize ? kCapacity - start : kBlockSize;
+  std::size_t room =
+      kCapacity - start < kBlockSize ? kCapacity - start : kBlockSize;
   int err = 0;
-  long n = reads_at_ ? fs_->ReadAt(handle_, read_at_, block_.get() + end_, room, &err)
-                    : fs_->Read(handle_, block_.get() + end_, room, &err);
+  long n = reads_at_
+               ? fs_->ReadAt(handle_, read_at_, block_.get() + end_, room, &err)
+               : fs_->Read(handle_, block_.get() + end_, room, &err);
   if (reads_at_ && n > 0) read_at_ += static_cast<std::uint64_t>(n);
   if (n < 0) {
     error_ = err != 0 ? err : -1;
@@ -140,12 +143,13 @@ bool RecordReader::NextCommonLine(const char* p) {
   const __m128i end = _mm_set1_epi8(static_cast<char>(length));
   char* rec = record_.data();
   for (int k = 0; k < 5; ++k) {
-    const __m128i column = _mm_add_epi8(
-        _mm_set1_epi8(static_cast<char>(16 * k)),
-        _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    const __m128i column =
+        _mm_add_epi8(_mm_set1_epi8(static_cast<char>(16 * k)),
+                     _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+                                   14, 15));
     __m128i keep = _mm_cmplt_epi8(column, end);
-    __m128i out = _mm_or_si128(_mm_and_si128(keep, v[k]),
-                               _mm_andnot_si128(keep, spaces));
+    __m128i out =
+        _mm_or_si128(_mm_and_si128(keep, v[k]), _mm_andnot_si128(keep, spaces));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(rec + 16 * k), out);
   }
   pos_ += used;

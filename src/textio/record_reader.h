@@ -13,8 +13,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "textio/field.h"
 #include "textio/aligned_buffer.h"
+#include "textio/field.h"
 
 namespace trevica {
 
@@ -37,9 +37,9 @@ class RecordReader {
 
   // What comes after the bytes of a span.
   enum class SpanEnd {
-    kEnd,         // the end of the file
-    kReadError,   // a failed read, with the error number given
-    kFile,        // the rest of the open file given
+    kEnd,        // the end of the file
+    kReadError,  // a failed read, with the error number given
+    kFile,       // the rest of the open file given
   };
   // Starts reading the |size| bytes at |data|, which stay in place while
   // they are read, as a file of their own: the first record is numbered 1,
@@ -86,7 +86,7 @@ class RecordReader {
 
   FileSystem* fs_ = nullptr;
   int handle_ = -1;
-  bool reads_at_ = false;       // with ReadAt, from read_at_ on
+  bool reads_at_ = false;  // with ReadAt, from read_at_ on
   std::uint64_t read_at_ = 0;
   AlignedBuffer block_;
   // The bytes pos_ and end_ count in: the block, or a span being read.

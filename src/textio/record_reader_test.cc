@@ -49,57 +49,75 @@ const std::string kEof = "\x1A";
 const std::vector<ReaderCase>& Cases() {
   static const std::vector<ReaderCase> cases = {
       {"line feeds", "ABC\nDEF\n", {{1, Rec("ABC")}, {2, Rec("DEF")}}},
-      {"carriage return and line feed", "ABC\r\nDEF\r\n",
+      {"carriage return and line feed",
+       "ABC\r\nDEF\r\n",
        {{1, Rec("ABC")}, {2, Rec("DEF")}}},
-      {"carriage return inside a line takes no column", "AB\rC\r\rD\n",
+      {"carriage return inside a line takes no column",
+       "AB\rC\r\rD\n",
        {{1, Rec("ABCD")}}},
-      {"lines of nothing but CR LF are empty records", "\r\n\r\nX\n",
+      {"lines of nothing but CR LF are empty records",
+       "\r\n\r\nX\n",
        {{1, Rec("")}, {2, Rec("")}, {3, Rec("X")}}},
-      {"tab in column 1 puts the next letter in column 9", "\tPROCEDURE\n",
+      {"tab in column 1 puts the next letter in column 9",
+       "\tPROCEDURE\n",
        {{1, Rec("        PROCEDURE")}}},
-      {"tab in column 8 yields one space", "1234567\tX\n",
+      {"tab in column 8 yields one space",
+       "1234567\tX\n",
        {{1, Rec("1234567 X")}}},
       {"tab in column 3", "AB\tC\n", {{1, Rec("AB      C")}}},
-      {"tab in column 9 goes on to column 17", "12345678\tX\n",
+      {"tab in column 9 goes on to column 17",
+       "12345678\tX\n",
        {{1, Rec("12345678        X")}}},
       {"two tabs", "\t\tX\n", {{1, Rec(std::string(16, ' ') + "X")}}},
-      {"tab in column 72 goes to column 73", Chars(71) + "\tX\n",
+      {"tab in column 72 goes to column 73",
+       Chars(71) + "\tX\n",
        {{1, Rec(Chars(71) + " X")}}},
       {"tab in column 73 fills the record; the rest continues it",
        Chars(72) + "\tX\nNEXT\n",
        {{1, Chars(72) + std::string(8, ' ')}, {1, Rec("X")}, {2, Rec("NEXT")}}},
-      {"tab in column 76 before the line end", Chars(75) + "\t\nNEXT\n",
+      {"tab in column 76 before the line end",
+       Chars(75) + "\t\nNEXT\n",
        {{1, Rec(Chars(75))}, {2, Rec("NEXT")}}},
-      {"tab in column 79 then text", Chars(78) + "\tAB\n",
+      {"tab in column 79 then text",
+       Chars(78) + "\tAB\n",
        {{1, Rec(Chars(78))}, {1, Rec("AB")}}},
-      {"tab in column 80 then the line end", Chars(79) + "\t\r\nNEXT\n",
+      {"tab in column 80 then the line end",
+       Chars(79) + "\t\r\nNEXT\n",
        {{1, Rec(Chars(79))}, {2, Rec("NEXT")}}},
-      {"tab in column 81 starts the continuation record", Chars(80) + "\tX\n",
+      {"tab in column 81 starts the continuation record",
+       Chars(80) + "\tX\n",
        {{1, Chars(80)}, {1, Rec("        X")}}},
       {"0x1A in the middle of a line ends the data",
-       "ABC" + kEof + "DEF\nGHI\n", {{1, Rec("ABC")}}},
-      {"0x1A at the start of a line after CR LF", "ABC\r\n" + kEof + "XYZ\r\n",
+       "ABC" + kEof + "DEF\nGHI\n",
+       {{1, Rec("ABC")}}},
+      {"0x1A at the start of a line after CR LF",
+       "ABC\r\n" + kEof + "XYZ\r\n",
        {{1, Rec("ABC")}}},
       {"0x1A alone", kEof, {}},
-      {"0x1A right after 80 columns", Chars(80) + kEof + "MORE\n",
+      {"0x1A right after 80 columns",
+       Chars(80) + kEof + "MORE\n",
        {{1, Chars(80)}}},
       {"exactly 80 characters and CR LF are one record",
-       Chars(80) + "\r\nNEXT\r\n", {{1, Chars(80)}, {2, Rec("NEXT")}}},
-      {"exactly 80 characters and LF are one record", Chars(80) + "\nNEXT\n",
+       Chars(80) + "\r\nNEXT\r\n",
        {{1, Chars(80)}, {2, Rec("NEXT")}}},
-      {"exactly 80 characters without a line end", Chars(80),
-       {{1, Chars(80)}}},
+      {"exactly 80 characters and LF are one record",
+       Chars(80) + "\nNEXT\n",
+       {{1, Chars(80)}, {2, Rec("NEXT")}}},
+      {"exactly 80 characters without a line end", Chars(80), {{1, Chars(80)}}},
       {"81 characters continue on the same line number",
        "FIRST\n" + Chars(81) + "\nNEXT\n",
        {{1, Rec("FIRST")},
         {2, Chars(80)},
         {2, Rec(Chars(81).substr(80))},
         {3, Rec("NEXT")}}},
-      {"100 characters", Chars(100) + "\r\nNEXT\r\n",
+      {"100 characters",
+       Chars(100) + "\r\nNEXT\r\n",
        {{1, Chars(80)}, {1, Rec(Chars(100).substr(80))}, {2, Rec("NEXT")}}},
-      {"160 characters and CR LF give two records", Chars(160) + "\r\nNEXT\n",
+      {"160 characters and CR LF give two records",
+       Chars(160) + "\r\nNEXT\n",
        {{1, Chars(80)}, {1, Chars(160).substr(80)}, {2, Rec("NEXT")}}},
-      {"200 characters", Chars(200) + "\nNEXT\n",
+      {"200 characters",
+       Chars(200) + "\nNEXT\n",
        {{1, Chars(80)},
         {1, Chars(200).substr(80, 80)},
         {1, Rec(Chars(200).substr(160))},
@@ -107,12 +125,14 @@ const std::vector<ReaderCase>& Cases() {
       {"a CR after 80 columns that is not followed by LF is dropped",
        Chars(80) + "\rX\nNEXT\n",
        {{1, Chars(80)}, {1, Rec("X")}, {2, Rec("NEXT")}}},
-      {"an empty line is 80 spaces", "A\n\nB\n",
+      {"an empty line is 80 spaces",
+       "A\n\nB\n",
        {{1, Rec("A")}, {2, std::string(80, ' ')}, {3, Rec("B")}}},
       {"a lone line feed", "\n", {{1, Rec("")}}},
       {"last line without a line end", "A\nB", {{1, Rec("A")}, {2, Rec("B")}}},
       {"last line ended by CR only", "A\nB\r", {{1, Rec("A")}, {2, Rec("B")}}},
-      {"DOS end of file after the last line", "A\r\nB\r\n" + kEof,
+      {"DOS end of file after the last line",
+       "A\r\nB\r\n" + kEof,
        {{1, Rec("A")}, {2, Rec("B")}}},
       {"empty file", "", {}},
       {"NUL and other control bytes are stored",
@@ -206,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(ReadChunks, RecordReaderChunkTest,
 // and lone CRs, tabs, 0x1A, other control bytes and bytes above 0x7F.
 TEST(RecordReaderTest, VectorPathGivesTheSameRecords) {
   std::mt19937 rng(80);
-  const char kOdd[] = {'\t', '\r', '\x01', '\x1F', '\x7F', '\x80', '\xFF', ' ', '.'};
+  const char kOdd[] = {'\t',   '\r',   '\x01', '\x1F', '\x7F',
+                       '\x80', '\xFF', ' ',    '.'};
   for (int file = 0; file < 30; ++file) {
     std::string text;
     while (text.size() < 40000) {
@@ -216,10 +237,17 @@ TEST(RecordReaderTest, VectorPathGivesTheSameRecords) {
         line.push_back(rng() % 30 == 0 ? kOdd[rng() % sizeof kOdd]
                                        : static_cast<char>('A' + rng() % 26));
       switch (rng() % 6) {
-        case 0: line += "\r\n"; break;
-        case 1: line += "\r"; break;
-        case 2: break;  // runs on into the next line
-        default: line += "\n"; break;
+        case 0:
+          line += "\r\n";
+          break;
+        case 1:
+          line += "\r";
+          break;
+        case 2:
+          break;  // runs on into the next line
+        default:
+          line += "\n";
+          break;
       }
       text += line;
     }
@@ -232,7 +260,8 @@ TEST(RecordReaderTest, VectorPathGivesTheSameRecords) {
     Outcome slow = ReadAll(&bytes, "P.CBL");
     ASSERT_EQ(fast.records.size(), slow.records.size()) << "file " << file;
     for (std::size_t i = 0; i < slow.records.size(); ++i) {
-      ASSERT_EQ(fast.records[i].line, slow.records[i].line) << "file " << file << " record " << i;
+      ASSERT_EQ(fast.records[i].line, slow.records[i].line)
+          << "file " << file << " record " << i;
       ASSERT_EQ(fast.records[i].record, slow.records[i].record)
           << "file " << file << " record " << i;
     }
@@ -259,10 +288,18 @@ TEST(RecordReaderTest, PlainLinesReadLikeTheirRecords) {
         line.push_back(rng() % 200 == 0 ? kOdd[rng() % sizeof kOdd]
                                         : static_cast<char>('A' + rng() % 26));
       switch (rng() % 8) {
-        case 0: line += "\r"; break;
-        case 1: break;  // runs on into the next line
-        case 2: case 3: line += "\r\n"; break;
-        default: line += "\n"; break;
+        case 0:
+          line += "\r";
+          break;
+        case 1:
+          break;  // runs on into the next line
+        case 2:
+        case 3:
+          line += "\r\n";
+          break;
+        default:
+          line += "\n";
+          break;
       }
       text += line;
     }
@@ -394,14 +431,26 @@ struct FailCase {
 TEST(RecordReaderTest, ReadErrorEndsTheFile) {
   const FailCase cases[] = {
       {"at once", "LINE1\n", 0, {}, RecordReader::Result::kError},
-      {"in the middle of a line", "LINE1\nLINE2\nLINE3\n", 8,
-       {{1, Rec("LINE1")}}, RecordReader::Result::kError},
-      {"right after a line end", "LINE1\nLINE2\nLINE3\n", 6,
-       {{1, Rec("LINE1")}}, RecordReader::Result::kError},
-      {"between a full record's CR and LF", Chars(80) + "\r\nNEXT\n", 81,
-       {{1, Chars(80)}}, RecordReader::Result::kError},
-      {"after 0x1A nothing more is read", "ABC" + kEof + "DEF\n", 4,
-       {{1, Rec("ABC")}}, RecordReader::Result::kEnd},
+      {"in the middle of a line",
+       "LINE1\nLINE2\nLINE3\n",
+       8,
+       {{1, Rec("LINE1")}},
+       RecordReader::Result::kError},
+      {"right after a line end",
+       "LINE1\nLINE2\nLINE3\n",
+       6,
+       {{1, Rec("LINE1")}},
+       RecordReader::Result::kError},
+      {"between a full record's CR and LF",
+       Chars(80) + "\r\nNEXT\n",
+       81,
+       {{1, Chars(80)}},
+       RecordReader::Result::kError},
+      {"after 0x1A nothing more is read",
+       "ABC" + kEof + "DEF\n",
+       4,
+       {{1, Rec("ABC")}},
+       RecordReader::Result::kEnd},
   };
   for (const FailCase& c : cases) {
     for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, kUnlimited}) {
@@ -472,7 +521,8 @@ TEST(RecordReaderTest, SpanReadsLikeTheFile) {
     // The count of line ends is known once the data is read, unless a 0x1A
     // ended it first.
     RecordReader reader;
-    reader.StartSpan(c.input.data(), c.input.size(), RecordReader::SpanEnd::kEnd);
+    reader.StartSpan(c.input.data(), c.input.size(),
+                     RecordReader::SpanEnd::kEnd);
     while (reader.Next() == RecordReader::Result::kRecord) {
     }
     const bool marked = c.input.find('\x1A') != std::string::npos;
@@ -497,11 +547,20 @@ TEST(RecordReaderTest, SpanReadsLikeTheFile) {
   // A span that ends in a read error keeps the records a file keeps.
   const FailCase failures[] = {
       {"at once", "LINE1\n", 0, {}, RecordReader::Result::kError},
-      {"in the middle of a line", "LINE1\nLINE2\n", 8, {{1, Rec("LINE1")}},
+      {"in the middle of a line",
+       "LINE1\nLINE2\n",
+       8,
+       {{1, Rec("LINE1")}},
        RecordReader::Result::kError},
-      {"between a full record's CR and LF", Chars(80) + "\r\nNEXT\n", 81,
-       {{1, Chars(80)}}, RecordReader::Result::kError},
-      {"right after a full record", Chars(80) + "\nNEXT\n", 80, {},
+      {"between a full record's CR and LF",
+       Chars(80) + "\r\nNEXT\n",
+       81,
+       {{1, Chars(80)}},
+       RecordReader::Result::kError},
+      {"right after a full record",
+       Chars(80) + "\nNEXT\n",
+       80,
+       {},
        RecordReader::Result::kError},
   };
   for (const FailCase& c : failures) {
@@ -566,8 +625,7 @@ TEST(RecordReaderTest, HugeSingleLineStreamsInFlatMemory) {
     all_good = all_good && reader.line_number() == 1;
     std::size_t filled = size - offset < kColumns ? size - offset : kColumns;
     for (std::size_t i = 0; i < kColumns; ++i) {
-      char want =
-          i < filled ? static_cast<char>('A' + (offset + i) % 26) : ' ';
+      char want = i < filled ? static_cast<char>('A' + (offset + i) % 26) : ' ';
       all_good = all_good && r[i] == want;
     }
     offset += filled;

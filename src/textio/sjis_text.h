@@ -7,10 +7,10 @@
 namespace trevica::sjis {
 
 // Box-drawing characters of the chart, two bytes each.
-inline constexpr std::string_view kBar = "\x84\x9F";          // ─
-inline constexpr std::string_view kVertical = "\x84\xA0";     // │
-inline constexpr std::string_view kLastBranch = "\x84\xA4";   // └
-inline constexpr std::string_view kBranch = "\x84\xA5";       // ├
+inline constexpr std::string_view kBar = "\x84\x9F";         // ─
+inline constexpr std::string_view kVertical = "\x84\xA0";    // │
+inline constexpr std::string_view kLastBranch = "\x84\xA4";  // └
+inline constexpr std::string_view kBranch = "\x84\xA5";      // ├
 
 // 内部テーブルオーバー (internal table overflow)
 inline constexpr std::string_view kTableOverflow =
@@ -23,7 +23,8 @@ inline constexpr std::string_view kMainOnly =
     "\x82\x6B\x82\x6B\x96\xB3\x82\xB5\x81\x6A";
 
 // First line of the usage text; it ends in three half-width katakana
-// middle dots: "Command format : TREVICA Target-file-name [/T]   [/H:xxxxxxxxxx,･･･]"
+// middle dots: "Command format : TREVICA Target-file-name [/T]
+// [/H:xxxxxxxxxx,･･･]"
 inline constexpr std::string_view kUsageLine1 =
     "Command format : TREVICA Target-file-name [/T]   [/H:xxxxxxxxxx,"
     "\xA5\xA5\xA5]";

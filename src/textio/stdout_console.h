@@ -56,7 +56,7 @@ class StdoutConsole : public Console {
   void Append(const char* data, std::size_t size);
   void TerminalLine(std::string_view text);
 
-  int out_fd_;  // where lines go
+  int out_fd_;       // where lines go
   int document_fd_;  // standard output
   int err_fd_;
   ConsoleMode mode_;

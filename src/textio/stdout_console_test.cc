@@ -162,8 +162,7 @@ TEST_F(StdoutConsoleTest, TerminalLines) {
       {std::string(150, ' '), "", "", ""},
       {"A  B  ", "A  B", "A  B", "A  B"},
       {"ROOT" + vertical + "    ", "ROOT" + vertical, "ROOT│", "ROOT│"},
-      {row84 + "X", row84 + "X",
-       "─│┌┐┘└├┬┤┴┼━┃┏┓┛┗┣┳┫┻╋┠┯┨┷┿┝┰┥┸╂X",
+      {row84 + "X", row84 + "X", "─│┌┐┘└├┬┤┴┼━┃┏┓┛┗┣┳┫┻╋┠┯┨┷┿┝┰┥┸╂X",
        "──│ ┌─┐ ┘ └─├─┬─┤ ┴─┼─━━┃ ┏━┓ ┛ ┗━┣━┳━┫ ┻━╋━"
        "┠─┯━┨ ┷━┿━┝━┰─┥ ┸─╂─X"},
       {std::string(sjis::kMainOnly) + "  ", std::string(sjis::kMainOnly),
@@ -176,9 +175,11 @@ TEST_F(StdoutConsoleTest, TerminalLines) {
     std::string (*want)(const decltype(lines[0])&);
   } modes[] = {
       {"pipe, bytes", {}, [](const auto& l) { return l.cp932; }},
-      {"terminal, bytes", {.terminal = true},
+      {"terminal, bytes",
+       {.terminal = true},
        [](const auto& l) { return l.trimmed; }},
-      {"terminal, UTF-8", {.utf8 = true, .terminal = true},
+      {"terminal, UTF-8",
+       {.utf8 = true, .terminal = true},
        [](const auto& l) { return l.utf8; }},
       {"terminal, UTF-8, narrow boxes",
        {.utf8 = true, .terminal = true, .widen_boxes = true},
@@ -207,9 +208,8 @@ TEST_F(StdoutConsoleTest, TerminalLines) {
     StdoutConsole console(out.fd(), err.fd(), ConsoleMode{.utf8 = true});
     console.Line(lines[0].cp932);
   }
-  EXPECT_EQ(out.Finish(),
-            "PROG1.CBL 00030  │   └─OPEN-FILES" +
-                std::string(150 - tree.size(), ' ') + "\n");
+  EXPECT_EQ(out.Finish(), "PROG1.CBL 00030  │   └─OPEN-FILES" +
+                              std::string(150 - tree.size(), ' ') + "\n");
 }
 
 TEST_F(StdoutConsoleTest, ClosedPipeSilencesTheConsole) {

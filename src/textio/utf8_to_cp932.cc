@@ -11,8 +11,8 @@ namespace {
 // Decodes the sequence at |in[i]|: on return |*cp| is its code point and
 // the result its length, or |*cp| is 0 and the result the length of the
 // malformed start to be replaced (at least 1).
-std::size_t DecodeOne(const unsigned char* in, std::size_t size,
-                      std::size_t i, char32_t* cp) {
+std::size_t DecodeOne(const unsigned char* in, std::size_t size, std::size_t i,
+                      char32_t* cp) {
   const unsigned b = in[i];
   std::size_t need;
   unsigned lo = 0x80, hi = 0xBF;  // the range of the first continuation byte
@@ -23,13 +23,13 @@ std::size_t DecodeOne(const unsigned char* in, std::size_t size,
   } else if (b >= 0xE0 && b <= 0xEF) {
     need = 2;
     v = b & 0x0F;
-    if (b == 0xE0) lo = 0xA0;       // no overlong forms
-    if (b == 0xED) hi = 0x9F;       // no surrogates
+    if (b == 0xE0) lo = 0xA0;  // no overlong forms
+    if (b == 0xED) hi = 0x9F;  // no surrogates
   } else if (b >= 0xF0 && b <= 0xF4) {
     need = 3;
     v = b & 0x07;
     if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;       // nothing past U+10FFFF
+    if (b == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
   } else {
     *cp = 0;
     return 1;

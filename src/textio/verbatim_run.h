@@ -42,7 +42,8 @@ inline std::size_t VerbatimRunInWords(const char* p, std::size_t limit) {
     if (IsSpecialSourceByte(static_cast<unsigned char>(p[at]))) return at;
     run = at + 1;  // another control character: verbatim, go on after it
   }
-  while (run < limit && !IsSpecialSourceByte(static_cast<unsigned char>(p[run])))
+  while (run < limit &&
+         !IsSpecialSourceByte(static_cast<unsigned char>(p[run])))
     ++run;
   return run;
 }

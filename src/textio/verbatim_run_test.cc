@@ -30,7 +30,8 @@ TEST(VerbatimRunTest, AgreesWithAByteByByteScan) {
     std::size_t limit = size == 0 ? 0 : rng() % (size + 1);
     std::size_t want = VerbatimRunByteByByte(text.data(), limit);
     ASSERT_EQ(VerbatimRun(text.data(), limit), want) << "round " << round;
-    ASSERT_EQ(VerbatimRunInWords(text.data(), limit), want) << "round " << round;
+    ASSERT_EQ(VerbatimRunInWords(text.data(), limit), want)
+        << "round " << round;
   }
 }
 

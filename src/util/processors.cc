@@ -14,7 +14,8 @@ unsigned UsableProcessors() {
 #if defined(__linux__)
   cpu_set_t allowed;
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-    processors = std::min(processors, static_cast<unsigned>(CPU_COUNT(&allowed)));
+    processors =
+        std::min(processors, static_cast<unsigned>(CPU_COUNT(&allowed)));
 #endif
   return std::max(processors, 1u);
 }

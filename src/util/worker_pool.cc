@@ -42,8 +42,10 @@ void WorkerPool::Submit(std::uint64_t items) {
   // A thread that is only polling finds the items itself; one that sleeps
   // counted itself before it went to sleep.
   if (sleepers_.load() == 0) return;
-  if (items == 1) submitted_.notify_one();
-  else submitted_.notify_all();
+  if (items == 1)
+    submitted_.notify_one();
+  else
+    submitted_.notify_all();
 }
 
 bool WorkerPool::RunOne(int thread) {

@@ -19,7 +19,8 @@ namespace trevica {
 // other threads, and returns once all of them have run. An empty runner
 // runs them in order on the calling thread (RunParts).
 using PartRunner =
-    std::function<void(std::size_t parts, const std::function<void(std::size_t)>& part)>;
+    std::function<void(std::size_t parts,
+                       const std::function<void(std::size_t)>& part)>;
 void RunParts(const PartRunner& runner, std::size_t parts,
               const std::function<void(std::size_t)>& part);
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -29,7 +29,8 @@ TEST(WorkerPoolTest, CallingThreadAndWorkersRunEachItemOnce) {
     });
     // One at a time, and in handfuls of up to seven (none with 0).
     for (std::uint64_t i = 0; i < kItems;) {
-      const std::uint64_t n = i % 2 == 0 ? 1 : std::min<std::uint64_t>(i % 8, kItems - i);
+      const std::uint64_t n =
+          i % 2 == 0 ? 1 : std::min<std::uint64_t>(i % 8, kItems - i);
       pool.Submit(n);
       i += n;
       if (i % 3 == 0 && pool.RunOne(kThreads)) on_caller.fetch_add(1);
@@ -91,7 +92,8 @@ TEST(WorkerPoolTest, ItemsAfterAPauseWakeThePool) {
       pool.Submit(static_cast<std::uint64_t>(1 + round));
       handed += 1 + round;
       pool.WaitIdle();
-      ASSERT_EQ(runs.load(), handed) << "after a pause of " << pause_us << " us";
+      ASSERT_EQ(runs.load(), handed)
+          << "after a pause of " << pause_us << " us";
     }
   }
 }
