@@ -286,7 +286,7 @@ done
 
 # ---- command lines of their own ------------------------------------------
 
-cur_group=scan
+cur_group=legacy
 for mode in default modern; do
   m=()
   if [[ $mode == modern ]]; then m=(--modern); fi
