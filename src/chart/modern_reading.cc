@@ -1,5 +1,8 @@
 #include "chart/modern_reading.h"
 
+#include <cerrno>
+#include <cstring>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -38,13 +41,41 @@ ModernOptions ModernOptionsOf(const HideFilter& hide, bool free_format) {
   return options;
 }
 
+// Says once for each copy path that is no directory what it is instead.
+void ShowMissingCopyPaths(const std::vector<std::string>& paths, FileSystem* fs,
+                          Console* console) {
+  std::set<std::string_view> shown;
+  for (const std::string& path : paths) {
+    int err = 0;
+    switch (fs->KindOf(path)) {
+      case FileSystem::Kind::kDirectory:
+        continue;
+      case FileSystem::Kind::kNone:
+        err = ENOENT;
+        break;
+      case FileSystem::Kind::kFile:
+      case FileSystem::Kind::kOther:
+        err = ENOTDIR;
+        break;
+    }
+    if (shown.insert(path).second)
+      console->Hint("trevica: copy path " + path + ": " + std::strerror(err));
+  }
+}
+
 }  // namespace
 
 ModernReading::ModernReading(const HideFilter& hide, bool free_format,
-                             bool tag_jump, FileSystem* fs, Console* console)
-    : fs_(fs), console_(console), options_(ModernOptionsOf(hide, free_format)) {
+                             bool tag_jump, const CopySearchOptions& copy,
+                             FileSystem* fs, Console* console)
+    : fs_(fs),
+      console_(console),
+      copybooks_(std::make_unique<CopybookSearch>(copy, fs)),
+      options_(ModernOptionsOf(hide, free_format)) {
+  options_.copybooks = copybooks_.get();
   chart_options_.tag_jump = tag_jump;
   chart_options_.lower_ranks = options_.lower_ranks;
+  ShowMissingCopyPaths(copy.paths, fs, console);
 }
 
 bool ModernReading::Read(const SourceFile& source, AheadRead* ahead,

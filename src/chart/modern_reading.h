@@ -11,6 +11,7 @@
 #include "chart/modern_chart.h"
 #include "chart/source_reading.h"
 #include "core/hide_filter.h"
+#include "modern/copybook_search.h"
 #include "modern/modern_read_ahead.h"
 #include "modern/modern_scan.h"
 
@@ -18,10 +19,12 @@ namespace trevica {
 
 class ModernReading : public SourceReading {
  public:
-  // |hide|, |free_format| (--free) and |tag_jump| hold for every file of
-  // the run.
+  // |hide|, |free_format| (--free), |tag_jump| and the copybook search of
+  // |copy| hold for every file of the run. A copy path that is no
+  // directory is shown on the console as the reading is made.
   ModernReading(const HideFilter& hide, bool free_format, bool tag_jump,
-                FileSystem* fs, Console* console);
+                const CopySearchOptions& copy, FileSystem* fs,
+                Console* console);
 
   Charted Chart(const SourceFile& source, AheadRead* ahead,
                 ChartWriter* chart) override;
@@ -39,6 +42,8 @@ class ModernReading : public SourceReading {
 
   FileSystem* fs_;
   Console* console_;
+  // The run's one copybook search, which every file's reading asks.
+  std::unique_ptr<CopybookSearch> copybooks_;
   ModernOptions options_;
   ModernChartOptions chart_options_;
   ModernScanner scanner_;

@@ -16,7 +16,8 @@ std::unique_ptr<SourceReading> MakeSourceReading(const ReadingOptions& options,
                                                  Console* console) {
   if (options.modern)
     return std::make_unique<ModernReading>(options.hide, options.free_format,
-                                           options.tag_jump, fs, console);
+                                           options.tag_jump, options.copy, fs,
+                                           console);
   return std::make_unique<LegacyReading>(options.hide, options.tag_jump,
                                          options.brief, fs, console);
 }

@@ -15,6 +15,7 @@
 
 #include "core/hide_filter.h"
 #include "core/program_model.h"
+#include "modern/copybook_search.h"
 #include "textio/file_system.h"
 
 namespace trevica {
@@ -94,6 +95,7 @@ struct ReadingOptions {
   bool tag_jump = false;     // /T
   bool brief = false;        // --brief
   HideFilter hide;           // /H
+  CopySearchOptions copy;    // where --modern looks for copybooks
 };
 
 // The reading of |options|, reaching files through |fs| (from several

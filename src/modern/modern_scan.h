@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/program_model.h"
+#include "modern/copybook_finder.h"
 #include "source/piece_pipeline.h"
 #include "source/piece_sizes.h"
 #include "textio/file_system.h"
@@ -31,6 +32,8 @@ struct ModernOptions {
   std::vector<std::string>
       hidden;  // /H names without .L: left out of the model
   std::vector<std::string> lower_ranks;  // /H names with .L (kept in the model)
+  CopybookFinder* copybooks =
+      nullptr;  // where COPY statements' copybooks are; none followed when null
 };
 
 enum class ModernScanEnd { kComplete, kReadError };

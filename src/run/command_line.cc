@@ -1,5 +1,7 @@
 #include "run/command_line.h"
 
+#include <utility>
+
 #include "run/hide_option.h"
 
 namespace trevica {
@@ -30,11 +32,42 @@ bool IsHelp(std::string_view token) {
   return TokenIs(token, "--help") || TokenIs(token, "-h");
 }
 
+// The items of |list| between the |separator|s, in order.
+std::vector<std::string> Items(std::string_view list, char separator) {
+  std::vector<std::string> items;
+  for (;;) {
+    const std::size_t end = list.find(separator);
+    items.emplace_back(list.substr(0, end));
+    if (end == std::string_view::npos) return items;
+    list.remove_prefix(end + 1);
+  }
+}
+
+void SetError(RunOptions* options, std::string error) {
+  if (options->error.empty()) options->error = std::move(error);
+}
+
+// A copy path of --copy-path or -I.
+void TakeCopyPath(std::string_view dir, std::string_view option,
+                  RunOptions* options) {
+  if (dir.empty())
+    SetError(options, "trevica: " + std::string(option) + " needs a directory");
+  else
+    options->copy.paths.emplace_back(dir);
+}
+
 // Takes one long option; false when |arg| is none the program defines.
 bool TakeLongOption(std::string_view arg, RunOptions* options) {
   constexpr std::string_view kGraph = "--graph=";
   constexpr std::string_view kCallers = "--callers=";
-  if (arg == "--modern") {
+  constexpr std::string_view kCopyPath = "--copy-path=";
+  constexpr std::string_view kCopyExt = "--copy-ext=";
+  if (arg.substr(0, kCopyPath.size()) == kCopyPath) {
+    TakeCopyPath(arg.substr(kCopyPath.size()), kCopyPath, options);
+  } else if (arg.substr(0, kCopyExt.size()) == kCopyExt) {
+    // An empty item stands for the name as written.
+    options->copy.extensions = Items(arg.substr(kCopyExt.size()), ',');
+  } else if (arg == "--modern") {
     options->modern = true;
   } else if (arg == "--free") {
     options->free_format = true;
@@ -72,8 +105,16 @@ bool TakeLongOption(std::string_view arg, RunOptions* options) {
 
 }  // namespace
 
-RunOptions ParseCommandLine(int argc, const char* const* argv) {
+RunOptions ParseCommandLine(int argc, const char* const* argv,
+                            const char* const* envp) {
   RunOptions options;
+  constexpr std::string_view kCobcpy = "COBCPY=";
+  for (const char* const* e = envp; e && *e; ++e) {
+    const std::string_view var = *e;
+    if (var.substr(0, kCobcpy.size()) != kCobcpy) continue;
+    for (std::string& item : Items(var.substr(kCobcpy.size()), ':'))
+      if (!item.empty()) options.copy.cobcpy.push_back(std::move(item));
+  }
   std::string_view first = argc > 1 ? argv[1] : "";
   if (IsBlank(first) || TokenIs(first, "/?") || IsHelp(first)) {
     options.show_usage = true;
@@ -114,6 +155,16 @@ RunOptions ParseCommandLine(int argc, const char* const* argv) {
         }
         if (TokenIs(arg, "--version")) {
           options.version_only = true;
+          continue;
+        }
+        // -I DIR and -IDIR: a copy path.
+        if (arg.substr(0, 2) == "-I") {
+          if (arg.size() > 2)
+            TakeCopyPath(arg.substr(2), "-I", &options);
+          else if (i + 1 < argc)
+            TakeCopyPath(argv[++i], "-I", &options);
+          else
+            TakeCopyPath("", "-I", &options);
           continue;
         }
         if (TakeLongOption(arg, &options)) continue;

@@ -1,12 +1,15 @@
 // The command line: the targets (file names or patterns) and the options
 // /T and /H anywhere among them, the usage request as argument 1, and the
-// long options of the Linux edition.
+// long options of the Linux edition; with them the environment variable
+// COBCPY, the copy paths after those of the command line.
 #ifndef TREVICA_RUN_COMMAND_LINE_H_
 #define TREVICA_RUN_COMMAND_LINE_H_
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "modern/copybook_search.h"
 
 namespace trevica {
 
@@ -26,13 +29,19 @@ struct RunOptions {
   GraphFormat graph = GraphFormat::kNone;  // --graph=FORMAT
   bool callers = false;                    // --callers=NAME
   std::string callers_name;
+  // Where --modern looks for copybooks: --copy-path, -I, COBCPY and
+  // --copy-ext.
+  CopySearchOptions copy;
   // Set when the command line cannot be taken: the line that says why;
   // nothing is to be charted.
   std::string error;
 };
 
-// Forms the run options from the process arguments.
-RunOptions ParseCommandLine(int argc, const char* const* argv);
+// Forms the run options from the process arguments and |envp|, the
+// process environment ("NAME=value" strings ended by a null pointer; none
+// when null).
+RunOptions ParseCommandLine(int argc, const char* const* argv,
+                            const char* const* envp = nullptr);
 
 // True when |token| holds |literal| followed by nothing but spaces.
 bool TokenIs(std::string_view token, std::string_view literal);

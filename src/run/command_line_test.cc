@@ -10,12 +10,16 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// Parses "trevica" followed by |args|.
-RunOptions Parse(const Names& args) {
+// Parses "trevica" followed by |args|, in an environment of |env|.
+RunOptions Parse(const Names& args, const Names& env = {}) {
   std::vector<const char*> argv = {"trevica"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
-  return ParseCommandLine(static_cast<int>(args.size()) + 1, argv.data());
+  std::vector<const char*> envp;
+  for (const std::string& e : env) envp.push_back(e.c_str());
+  envp.push_back(nullptr);
+  return ParseCommandLine(static_cast<int>(args.size()) + 1, argv.data(),
+                          envp.data());
 }
 
 struct CommandLineCase {
@@ -281,6 +285,120 @@ TEST(CommandLineTest, LongOptions) {
   for (const auto& f : formats)
     EXPECT_EQ(Parse({"P.CBL", f.arg}).graph, f.format) << f.arg;
   EXPECT_EQ(Parse({"P.CBL"}).graph, GraphFormat::kNone);
+}
+
+const Names kDefaultExtensions = {"",     ".cpy", ".CPY",  ".cbl", ".CBL",
+                                  ".cob", ".COB", ".copy", ".COPY"};
+
+struct CopyOptionCase {
+  const char* label;
+  Names args;
+  Names env;
+  Names paths;
+  Names cobcpy;
+  Names extensions;
+  Names targets;
+  const char* error = "";
+};
+
+const CopyOptionCase kCopyCases[] = {
+    {"none", {"P.CBL"}, {}, {}, {}, kDefaultExtensions, {"P.CBL"}},
+    {"every form of a copy path, in the order given",
+     {"--copy-path=a", "P.CBL", "-I", "b", "-Ic/", "--copy-path=a"},
+     {},
+     {"a", "b", "c/", "a"},
+     {},
+     kDefaultExtensions,
+     {"P.CBL"}},
+    {"-I takes the next argument whatever it is",
+     {"-I", "--modern", "P.CBL"},
+     {},
+     {"--modern"},
+     {},
+     kDefaultExtensions,
+     {"P.CBL"}},
+    {"after -- every argument is a target",
+     {"-Ia", "--", "-Ib", "--copy-path=c", "--copy-ext=.x"},
+     {},
+     {"a"},
+     {},
+     kDefaultExtensions,
+     {"-Ib", "--copy-path=c", "--copy-ext=.x"}},
+    {"--copy-ext replaces the list; an empty item stays",
+     {"--copy-ext=.inc,,.CPY", "P.CBL"},
+     {},
+     {},
+     {},
+     {".inc", "", ".CPY"},
+     {"P.CBL"}},
+    {"--copy-ext= alone: the name as written only",
+     {"--copy-ext=", "P.CBL"},
+     {},
+     {},
+     {},
+     {""},
+     {"P.CBL"}},
+    {"the last --copy-ext holds",
+     {"--copy-ext=.a", "--copy-ext=.b", "P.CBL"},
+     {},
+     {},
+     {},
+     {".b"},
+     {"P.CBL"}},
+    {"COBCPY's non-empty items, after the command line's paths",
+     {"-Ia", "P.CBL"},
+     {"HOME=/h", "COBCPY=:x::/y/z:", "COBCPYX=no"},
+     {"a"},
+     {"x", "/y/z"},
+     kDefaultExtensions,
+     {"P.CBL"}},
+    {"an empty COBCPY",
+     {"P.CBL"},
+     {"COBCPY="},
+     {},
+     {},
+     kDefaultExtensions,
+     {"P.CBL"}},
+    {"-I at the end",
+     {"P.CBL", "-I"},
+     {},
+     {},
+     {},
+     kDefaultExtensions,
+     {"P.CBL"},
+     "trevica: -I needs a directory"},
+    {"--copy-path= without a directory",
+     {"--copy-path=", "P.CBL"},
+     {},
+     {},
+     {},
+     kDefaultExtensions,
+     {"P.CBL"},
+     "trevica: --copy-path= needs a directory"},
+    {"-I before an empty argument",
+     {"-I", "", "P.CBL"},
+     {},
+     {},
+     {},
+     kDefaultExtensions,
+     {"P.CBL"},
+     "trevica: -I needs a directory"},
+};
+
+TEST(CommandLineTest, CopybookSearchOptionsAndCobcpy) {
+  for (const CopyOptionCase& c : kCopyCases) {
+    SCOPED_TRACE(c.label);
+    RunOptions o = Parse(c.args, c.env);
+    EXPECT_EQ(o.copy.paths, c.paths);
+    EXPECT_EQ(o.copy.cobcpy, c.cobcpy);
+    EXPECT_EQ(o.copy.extensions, c.extensions);
+    EXPECT_EQ(o.targets, c.targets);
+    EXPECT_EQ(o.error, c.error);
+  }
+  // The copybook options are taken in the default mode too.
+  RunOptions o = Parse({"-Icpy", "P.CBL"});
+  EXPECT_FALSE(o.modern);
+  EXPECT_EQ(o.copy.paths, Names{"cpy"});
 }
 
 TEST(CommandLineTest, HideArgumentIsCutTo128Characters) {

@@ -60,7 +60,7 @@ class Run {
  public:
   Run(FileSystem* fs, Console* console) : fs_(fs), console_(console) {}
 
-  ExitStatus Go(int argc, const char* const* argv);
+  ExitStatus Go(int argc, const char* const* argv, const char* const* envp);
 
  private:
   enum class FileResult { kCharted, kNotCharted, kFatal };
@@ -111,8 +111,8 @@ class Run {
   bool view_failed_ = false;
 };
 
-ExitStatus Run::Go(int argc, const char* const* argv) {
-  options_ = ParseCommandLine(argc, argv);
+ExitStatus Run::Go(int argc, const char* const* argv, const char* const* envp) {
+  options_ = ParseCommandLine(argc, argv, envp);
   if (!options_.error.empty()) {
     // Nothing is charted and standard output stays empty.
     console_->Hint(options_.error);
@@ -134,6 +134,7 @@ ExitStatus Run::Go(int argc, const char* const* argv) {
   reading.free_format = options_.free_format;
   reading.tag_jump = options_.tag_jump;
   reading.brief = options_.brief;
+  reading.copy = options_.copy;
   if (!options_.hide_option.empty() &&
       options_.hide_option.find_first_not_of(' ') != std::string::npos)
     reading.hide = ParseHideOption(options_.hide_option);
@@ -356,9 +357,9 @@ void Run::ShowRunViews() {
 }  // namespace
 
 ExitStatus RunTrevica(int argc, const char* const* argv, FileSystem* fs,
-                      Console* console, RunEnd end) {
+                      Console* console, RunEnd end, const char* const* envp) {
   auto run = std::make_unique<Run>(fs, console);
-  const ExitStatus status = run->Go(argc, argv);
+  const ExitStatus status = run->Go(argc, argv, envp);
   if (end == RunEnd::kKeepUntilExit) {
     static std::unique_ptr<Run> kept;
     kept = std::move(run);

@@ -19,11 +19,13 @@ class FileSystem;
 // piece by piece are a cost the process need not pay on its way out).
 enum class RunEnd { kTearDown, kKeepUntilExit };
 
-// Runs the program once with the process arguments; returns its exit
-// status. Every file is reached through |fs| and every line through
+// Runs the program once with the process arguments and |envp|, the process
+// environment (as ParseCommandLine takes it; none when null); returns its
+// exit status. Every file is reached through |fs| and every line through
 // |console|.
 ExitStatus RunTrevica(int argc, const char* const* argv, FileSystem* fs,
-                      Console* console, RunEnd end = RunEnd::kTearDown);
+                      Console* console, RunEnd end = RunEnd::kTearDown,
+                      const char* const* envp = nullptr);
 
 }  // namespace trevica
 

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
                                  trevica::ConsoleModeFor(STDOUT_FILENO));
   trevica::ExitStatus status =
       trevica::RunTrevica(argc, argv, &fs, &console,
-                          trevica::RunEnd::kKeepUntilExit);
+                          trevica::RunEnd::kKeepUntilExit, environ);
   console.Flush();
   std::fflush(nullptr);
   // The run's worker threads and memory end with the process.

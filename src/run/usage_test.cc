@@ -96,7 +96,8 @@ TEST(UsageTest, LinuxHelpNamesEveryLongOptionWithinAnOrdinaryTerminal) {
   }
   for (const char* option :
        {"--modern", "--free", "--brief", "--graph=", "--callers=", "--version",
-        "find . -name", "*.cbl /T"})
+        "--copy-path=", "-I DIR", "-IDIR", "COBCPY",
+        "--copy-ext=", "find . -name", "*.cbl /T"})
     EXPECT_NE(all.find(option), std::string::npos) << option;
 }
 

@@ -23,6 +23,10 @@ void MemoryFileSystem::AddDirectory(const std::string& path) {
   dirs_.insert(p);
 }
 
+void MemoryFileSystem::AddOther(const std::string& path) {
+  others_.insert(Normal(path));
+}
+
 bool MemoryFileSystem::ListFiles(const std::string& dir,
                                  const NameFilter& wanted,
                                  std::vector<std::string>* names) {
@@ -43,6 +47,35 @@ bool MemoryFileSystem::ListFiles(const std::string& dir,
 bool MemoryFileSystem::IsFile(const std::string& path) {
   std::lock_guard<std::mutex> lock(lock_);
   return files_.count(Normal(path)) > 0;
+}
+
+FileSystem::Kind MemoryFileSystem::KindOf(const std::string& path) {
+  std::lock_guard<std::mutex> lock(lock_);
+  std::string p = Normal(path);
+  if (files_.count(p)) return Kind::kFile;
+  if (others_.count(p)) return Kind::kOther;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (p.empty() || dirs_.count(p)) return Kind::kDirectory;
+  return Kind::kNone;
+}
+
+bool MemoryFileSystem::ListEntries(const std::string& dir,
+                                   std::vector<std::string>* names) {
+  std::lock_guard<std::mutex> lock(lock_);
+  std::string d = Normal(dir.empty() ? std::string(".") : dir);
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  if (!dirs_.count(d)) return false;
+  const std::string prefix = d == "." ? "" : d + "/";
+  auto take = [&](const std::string& path) {
+    if (path.compare(0, prefix.size(), prefix) != 0) return;
+    std::string rest = path.substr(prefix.size());
+    if (!rest.empty() && rest != "." && rest.find('/') == std::string::npos)
+      names->push_back(std::move(rest));
+  };
+  for (const auto& [path, content] : files_) take(path);
+  for (const std::string& path : dirs_) take(path);
+  for (const std::string& path : others_) take(path);
+  return true;
 }
 
 int MemoryFileSystem::OpenRead(const std::string& path, int* err) {

@@ -19,6 +19,9 @@ class MemoryFileSystem : public FileSystem {
   // without "/" lies in ".".
   void AddFile(const std::string& path, const std::string& content);
   void AddDirectory(const std::string& path);
+  // An entry that is neither a regular file nor a directory (a FIFO, say):
+  // it lists and has a kind, and opening it fails.
+  void AddOther(const std::string& path);
 
   // Failures: opening |path| fails with |err|; reading it fails with |err|
   // after |good_bytes|; writing files fails with |err| once more than
@@ -46,6 +49,9 @@ class MemoryFileSystem : public FileSystem {
   bool ListFiles(const std::string& dir, const NameFilter& wanted,
                  std::vector<std::string>* names) override;
   bool IsFile(const std::string& path) override;
+  Kind KindOf(const std::string& path) override;
+  bool ListEntries(const std::string& dir,
+                   std::vector<std::string>* names) override;
   int OpenRead(const std::string& path, int* err) override;
   long Read(int handle, char* buf, std::size_t size, int* err) override;
   long ReadAt(int handle, std::uint64_t offset, char* buf, std::size_t size,
@@ -74,6 +80,7 @@ class MemoryFileSystem : public FileSystem {
   std::mutex lock_;
   std::map<std::string, std::string> files_;
   std::set<std::string> dirs_{"."};
+  std::set<std::string> others_;
   std::map<std::string, int> open_errors_;
   std::map<std::string, std::pair<std::size_t, int>> read_failures_;
   std::size_t write_limit_ = static_cast<std::size_t>(-1);

@@ -1,8 +1,9 @@
 // The program reaches files and directories only through this interface, so
 // the logic can be tested against an in-memory stand-in. Files are read on
 // several threads at once: OpenRead, Read, ReadAt, SizeOf, IsSameFile,
-// Identify and the Close of a handle OpenRead made may be called from any
-// thread, while one thread lists directories and writes charts.
+// Identify, KindOf, ListEntries and the Close of a handle OpenRead made may
+// be called from any thread, while one thread lists directories and writes
+// charts.
 #ifndef TREVICA_TEXTIO_FILE_SYSTEM_H_
 #define TREVICA_TEXTIO_FILE_SYSTEM_H_
 
@@ -32,6 +33,25 @@ class FileSystem {
 
   // True when |path| names an existing regular file.
   virtual bool IsFile(const std::string& path) = 0;
+
+  // What a path names once symbolic links are followed.
+  enum class Kind { kNone, kFile, kDirectory, kOther };
+  // What |path| names: nothing, a regular file, a directory, or anything
+  // else (a FIFO, a device). Told from the entry's status alone: nothing is
+  // opened, so a FIFO never blocks the asking thread.
+  virtual Kind KindOf(const std::string& path) {
+    return IsFile(path) ? Kind::kFile : Kind::kNone;
+  }
+
+  // Appends to |names| the bare names of the entries of |dir| of every kind
+  // (files, directories, links, FIFOs; not "." and ".."), in any order.
+  // Returns false when the directory cannot be listed.
+  virtual bool ListEntries(const std::string& dir,
+                           std::vector<std::string>* names) {
+    (void)dir;
+    (void)names;
+    return false;
+  }
 
   // Opens |path| for reading. Returns a handle >= 0, or -1 with |*err| set
   // to the errno value.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 namespace trevica {
 
@@ -34,6 +35,27 @@ bool RealFileSystem::ListFiles(const std::string& dir, const NameFilter& wanted,
 bool RealFileSystem::IsFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+FileSystem::Kind RealFileSystem::KindOf(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return Kind::kNone;
+  if (S_ISREG(st.st_mode)) return Kind::kFile;
+  if (S_ISDIR(st.st_mode)) return Kind::kDirectory;
+  return Kind::kOther;
+}
+
+bool RealFileSystem::ListEntries(const std::string& dir,
+                                 std::vector<std::string>* names) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  while (dirent* e = readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    names->emplace_back(name);
+  }
+  closedir(d);
+  return true;
 }
 
 int RealFileSystem::OpenRead(const std::string& path, int* err) {

@@ -16,6 +16,9 @@ class RealFileSystem : public FileSystem {
   bool ListFiles(const std::string& dir, const NameFilter& wanted,
                  std::vector<std::string>* names) override;
   bool IsFile(const std::string& path) override;
+  Kind KindOf(const std::string& path) override;
+  bool ListEntries(const std::string& dir,
+                   std::vector<std::string>* names) override;
   int OpenRead(const std::string& path, int* err) override;
   long Read(int handle, char* buf, std::size_t size, int* err) override;
   bool SizeOf(int handle, std::uint64_t* size) override;

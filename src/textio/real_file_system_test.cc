@@ -56,6 +56,33 @@ TEST(RealFileSystemTest, ListFilesFollowsLinksToFilesOnly) {
   EXPECT_FALSE(fs.IsFile(dir / "DANGLING.CBL"));
 }
 
+// Entries of every kind, each told by its status; a FIFO is never opened
+// (an open would block the test).
+TEST(RealFileSystemTest, EntriesOfEveryKind) {
+  TempDir dir;
+  dir.Write("A.cpy", "A");
+  ASSERT_EQ(mkdir((dir / "SUB").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo((dir / "FIFO").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("A.cpy", (dir / "LINK").c_str()), 0);
+  ASSERT_EQ(symlink("NOWHERE", (dir / "DANGLING").c_str()), 0);
+
+  RealFileSystem fs;
+  std::vector<std::string> names;
+  ASSERT_TRUE(fs.ListEntries(dir.path(), &names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"A.cpy", "DANGLING", "FIFO",
+                                             "LINK", "SUB"}));
+  EXPECT_FALSE(fs.ListEntries(dir / "MISSING", &names));
+
+  using Kind = FileSystem::Kind;
+  EXPECT_EQ(fs.KindOf(dir / "A.cpy"), Kind::kFile);
+  EXPECT_EQ(fs.KindOf(dir / "LINK"), Kind::kFile);
+  EXPECT_EQ(fs.KindOf(dir / "SUB"), Kind::kDirectory);
+  EXPECT_EQ(fs.KindOf(dir / "FIFO"), Kind::kOther);
+  EXPECT_EQ(fs.KindOf(dir / "DANGLING"), Kind::kNone);
+  EXPECT_EQ(fs.KindOf(dir / "MISSING"), Kind::kNone);
+}
+
 TEST(RealFileSystemTest, OpenErrorsCarryErrno) {
   TempDir dir;
   dir.Write("A.CBL", "A");

@@ -1,0 +1,226 @@
+#include "modern/copybook_search.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace trevica {
+
+namespace {
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+bool IsLiteral(std::string_view text) {
+  return !text.empty() && (text[0] == '"' || text[0] == '\'');
+}
+
+// The characters of a literal: without its quotes, a doubled quote taken
+// as one.
+std::string LiteralText(std::string_view text) {
+  const char quote = text[0];
+  text.remove_prefix(1);
+  if (!text.empty() && text.back() == quote) text.remove_suffix(1);
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out.push_back(text[i]);
+    if (text[i] == quote && i + 1 < text.size() && text[i + 1] == quote) ++i;
+  }
+  return out;
+}
+
+// A name or library as the search takes it.
+std::string TextOf(std::string_view written) {
+  return IsLiteral(written) ? LiteralText(written) : std::string(written);
+}
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// "C:\SRC\X.CPY", "SRC\X.CPY", "C:X.CPY": a name written for another
+// system, of which only the last component can mean anything here.
+bool IsWindowsForm(std::string_view path) {
+  return path.find('\\') != std::string_view::npos ||
+         (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':');
+}
+
+// The directory as the start of a path: as given, with one '/' after it
+// unless it ends in one; "" stays "" (the current directory).
+std::string AsPrefix(std::string_view dir) {
+  std::string prefix(dir);
+  if (!prefix.empty() && prefix.back() != '/') prefix.push_back('/');
+  return prefix;
+}
+
+// Where a path's last component begins.
+std::size_t LastComponent(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// The names that a search tries in one directory after another, and what
+// it met on the way.
+class Lookup {
+ public:
+  Lookup(FileSystem* fs, std::vector<std::string> names)
+      : fs_(fs), names_(std::move(names)) {}
+
+  // Looks for the names in |dir| (a path prefix: "" or ending in '/'):
+  // each as written, then the entries equal to it without regard to case.
+  // True when a regular file was found.
+  bool In(const std::string& dir) {
+    std::vector<std::string> entries;
+    bool listed = false;
+    for (const std::string& name : names_) {
+      if (Try(dir + name)) return true;
+      if (!listed) {
+        listed = true;
+        fs_->ListEntries(dir.empty() ? "." : dir, &entries);
+      }
+      for (const std::string& entry : Alike(entries, name))
+        if (Try(dir + entry)) return true;
+    }
+    return false;
+  }
+
+  // The directory |library| names below |dir| (a path prefix), as on disk
+  // and ended by '/'; "" when there is none. Its last component is matched
+  // without regard to case when it is not there as written.
+  std::string LibraryIn(const std::string& dir, const std::string& library) {
+    const std::string as_written = dir + library;
+    if (fs_->KindOf(as_written) == FileSystem::Kind::kDirectory)
+      return AsPrefix(as_written);
+    std::string_view trimmed = library;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+      trimmed.remove_suffix(1);
+    const std::size_t at = LastComponent(trimmed);
+    const std::string parent = dir + std::string(trimmed.substr(0, at));
+    const std::string_view last = trimmed.substr(at);
+    if (last.empty() || last == "." || last == "..") return "";
+    std::vector<std::string> entries;
+    fs_->ListEntries(parent.empty() ? "." : parent, &entries);
+    for (const std::string& entry : Alike(entries, last))
+      if (fs_->KindOf(parent + entry) == FileSystem::Kind::kDirectory)
+        return parent + entry + "/";
+    return "";
+  }
+
+  CopybookFound Result() && {
+    if (!found_.empty()) return {CopybookFound::Outcome::kFound, found_};
+    if (!not_regular_.empty())
+      return {CopybookFound::Outcome::kNotRegular, not_regular_};
+    return {};
+  }
+
+ private:
+  // The entries equal to |name| without regard to case but not as
+  // written, in byte order.
+  static std::vector<std::string> Alike(const std::vector<std::string>& entries,
+                                        std::string_view name) {
+    std::vector<std::string> alike;
+    for (const std::string& entry : entries)
+      if (entry != name && SameIgnoringCase(entry, name))
+        alike.push_back(entry);
+    std::sort(alike.begin(), alike.end());
+    return alike;
+  }
+
+  // Whether |path| is a regular file; what else it is, it is never opened.
+  bool Try(const std::string& path) {
+    switch (fs_->KindOf(path)) {
+      case FileSystem::Kind::kFile:
+        found_ = path;
+        return true;
+      case FileSystem::Kind::kNone:
+        return false;
+      case FileSystem::Kind::kDirectory:
+      case FileSystem::Kind::kOther:
+        if (not_regular_.empty()) not_regular_ = path;
+        return false;
+    }
+    return false;
+  }
+
+  FileSystem* fs_;
+  std::vector<std::string> names_;
+  std::string found_;
+  std::string not_regular_;  // the first candidate met that was no file
+};
+
+}  // namespace
+
+CopybookSearch::CopybookSearch(CopySearchOptions options, FileSystem* fs)
+    : options_(std::move(options)), fs_(fs) {}
+
+CopybookFound CopybookSearch::Find(const CopyRequest& request) {
+  std::string key;
+  key.reserve(request.holder_dir.size() + request.name.size() +
+              request.library.size() + 3);
+  for (std::string_view part :
+       {request.holder_dir, request.name, request.library}) {
+    key.append(part);
+    key.push_back('\0');
+  }
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    if (auto it = found_.find(key); it != found_.end()) return it->second;
+  }
+  // Searched without the lock: two threads that ask the same at once both
+  // search, and both find the same.
+  CopybookFound found = Search(request);
+  std::lock_guard<std::mutex> lock(lock_);
+  return found_.emplace(std::move(key), std::move(found)).first->second;
+}
+
+CopybookFound CopybookSearch::Search(const CopyRequest& request) const {
+  std::string name = TextOf(request.name);
+  if (IsLiteral(request.name) && IsWindowsForm(name))
+    name.erase(0, name.find_last_of("\\/:") + 1);
+  const std::size_t at = LastComponent(name);
+  const std::string within = name.substr(0, at);  // "" or ending in '/'
+  const std::string_view base = std::string_view(name).substr(at);
+  if (base.empty()) return {};
+  std::vector<std::string> names;
+  names.reserve(options_.extensions.size());
+  for (const std::string& extension : options_.extensions)
+    names.push_back(std::string(base) + extension);
+  Lookup search(fs_, std::move(names));
+
+  if (name[0] == '/') {
+    search.In(within);
+    return std::move(search).Result();
+  }
+  std::vector<std::string> dirs;
+  dirs.reserve(1 + options_.paths.size() + options_.cobcpy.size());
+  dirs.push_back(AsPrefix(request.holder_dir));
+  for (const std::string& dir : options_.paths) dirs.push_back(AsPrefix(dir));
+  for (const std::string& dir : options_.cobcpy) dirs.push_back(AsPrefix(dir));
+
+  if (!request.library.empty()) {
+    const std::string library = TextOf(request.library);
+    if (!library.empty() && library[0] == '/') {
+      const std::string lib = search.LibraryIn("", library);
+      if (!lib.empty() && search.In(lib + within))
+        return std::move(search).Result();
+    } else if (!library.empty()) {
+      for (const std::string& dir : dirs) {
+        const std::string lib = search.LibraryIn(dir, library);
+        if (!lib.empty() && search.In(lib + within))
+          return std::move(search).Result();
+      }
+    }
+  }
+  for (const std::string& dir : dirs)
+    if (search.In(dir + within)) break;
+  return std::move(search).Result();
+}
+
+}  // namespace trevica
