@@ -54,10 +54,16 @@ class ModernChart {
   bool HidesLowerRanks(std::string_view name) const;
   bool ChartRoot(const Program& program, int root, NodeExpander* expander);
 
-  void StartLine(std::uint64_t source_line) {
+  // |file| as Unit::file: a node from a copybook names the copybook.
+  void StartLine(std::uint64_t source_line, std::uint32_t file) {
     line_.clear();
     if (options_.tag_jump) {
-      line_.append(tag_head_);
+      if (file == 0 || file > file_.copybook_files.size()) {
+        line_.append(tag_head_);
+      } else {
+        line_.append(file_.copybook_files[file - 1]);
+        line_.push_back(' ');
+      }
       AppendNumber(source_line, 5, &line_);
       line_.append("  ");
     }
@@ -228,7 +234,7 @@ bool ModernChart::ChartProgram(const Program& program) {
 bool ModernChart::ChartRoot(const Program& program, int root,
                             NodeExpander* expander) {
   const std::size_t r = static_cast<std::size_t>(root);
-  StartLine(program.units[r].line);
+  StartLine(program.units[r].line, program.units[r].file);
   line_.append(unit_names_[r]);
   if (std::uint32_t first = expanded_[r];
       first != kNotExpanded && first != kNoChildren) {
@@ -271,9 +277,12 @@ bool ModernChart::ChartRoot(const Program& program, int root,
     const Link& link = *child.link;
     const int key = KeyOf(link);
 
-    StartLine(key >= 0
-                  ? program.units[static_cast<std::size_t>(link.to_unit)].line
-                  : link.line);
+    if (key >= 0) {
+      const Unit& to = program.units[static_cast<std::size_t>(link.to_unit)];
+      StartLine(to.line, to.file);
+    } else {
+      StartLine(link.line, link.file);
+    }
     line_.append(indent_);
     line_.append(last ? sjis::kLastBranch : sjis::kBranch);
     line_.append(sjis::kBar);

@@ -17,6 +17,7 @@
 #include "core/program_expansion.h"
 #include "test_support/box_drawing.h"
 #include "test_support/kept_name.h"
+#include "test_support/memory_copybook_finder.h"
 #include "test_support/memory_file_system.h"
 #include "test_support/recording_console.h"
 #include "textio/sjis_text.h"
@@ -197,6 +198,35 @@ TEST(ModernChart, DrawsEveryRootsTreeWithAndWithoutTagJump) {
     EXPECT_EQ(got.console, BoxesToSjis(c.chart) + kNoLinks + "\n");
     EXPECT_EQ(got.lines, 10u);
   }
+}
+
+TEST(ModernChart, TagOfANodeFromACopybookNamesTheCopybookAndItsLine) {
+  MemoryFileSystem fs;
+  fs.AddFile("PROG1.CBL",
+             "       PROCEDURE DIVISION.\n"
+             "       MAIN-SEC SECTION.\n"
+             "           PERFORM INIT-PARA.\n"
+             "           COPY PARAS.\n"
+             "           CALL 'SUB'.\n");
+  fs.AddFile("cpy/PARAS.cpy",
+             "       INIT-PARA.\n"
+             "           CALL 'OPENER'.\n");
+  // The copybook lies in a directory of its own.
+  struct Elsewhere final : CopybookFinder {
+    CopybookFound Find(const CopyRequest&) override {
+      return {CopybookFound::Outcome::kFound, "cpy/PARAS.cpy"};
+    }
+  } finder;
+  const FileModel file = ScanWithCopybooks(&fs, "PROG1.CBL", &finder);
+  Charted got = ChartOf(file, TagJump());
+  EXPECT_TRUE(got.ok);
+  EXPECT_EQ(got.chart, BoxesToSjis("PROG1.CBL ====== PROG1 3 links\n"
+                                   "PROG1.CBL 00002  MAIN-SEC\n"
+                                   "cpy/PARAS.cpy 00001  ├─INIT-PARA\n"
+                                   "cpy/PARAS.cpy 00002  │   ├─'OPENER'\n"
+                                   "PROG1.CBL 00005  │   └─'SUB'\n"
+                                   "cpy/PARAS.cpy 00002  ├─'OPENER'\n"
+                                   "PROG1.CBL 00005  └─'SUB'\n"));
 }
 
 TEST(ModernChart, LeavesShowTheirStatementsLine) {

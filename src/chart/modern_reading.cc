@@ -85,9 +85,13 @@ bool ModernReading::Read(const SourceFile& source, AheadRead* ahead,
     *file = std::move(ahead->model);
     read_whole = ahead->read_whole;
   } else {
-    read_whole = scanner_.Scan(fs_, source.handle, source.found, options_,
-                               file) == ModernScanEnd::kComplete;
+    read_whole = scanner_.Scan(fs_, source.handle, source.found, options_, file,
+                               source.fs_path) == ModernScanEnd::kComplete;
   }
+  // The notes about the file's copybooks, at its turn in the run.
+  for (const FileNote& note : file->notes)
+    if (note.once.empty() || notes_shown_.insert(note.once).second)
+      console_->Hint(note.text);
   if (!read_whole) console_->Line(" >>> Target File read error (30)-");
   return read_whole;
 }

@@ -5,6 +5,8 @@
 #define TREVICA_CHART_MODERN_READING_H_
 
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +49,7 @@ class ModernReading : public SourceReading {
   ModernOptions options_;
   ModernChartOptions chart_options_;
   ModernScanner scanner_;
+  std::set<std::string> notes_shown_;  // the notes shown once per run
   // Last, so that its threads end before what they use goes away.
   std::unique_ptr<ModernReadAhead> read_ahead_;
 };

@@ -57,6 +57,9 @@ struct Unit {
   UnitKind kind = UnitKind::kSection;
   std::uint64_t line = 0;  // the file line of its header
   int section = -1;        // a paragraph's section (a unit index); -1 outside
+  // The file that holds its header: 0 for the source itself, else the
+  // copybook FileModel::copybook_files[file - 1], |line| its line there.
+  std::uint32_t file = 0;
 };
 
 struct Link {
@@ -71,6 +74,7 @@ struct Link {
   int to_unit = -1;         // the unit |to| names in this program; -1 when none
   int thru_unit = -1;       // the unit |thru| names; -1 when none
   LinkVerb verb = LinkVerb::kPerform;
+  std::uint32_t file = 0;  // of |line|, as Unit::file
 };
 
 struct Program {
@@ -128,6 +132,25 @@ enum class ReadingMode { kLegacy, kModern };
 // legacy name and every source that is not UTF-8, or UTF-8.
 enum class TextEncoding { kCp932, kUtf8 };
 
+// A COPY statement met in reading a file (--modern).
+struct CopyStatement {
+  std::string name;     // as written, a literal without its quotes
+  std::string library;  // OF/IN library, likewise; empty when none
+  bool has_library = false;
+  std::uint64_t line = 0;  // of its word COPY
+  std::uint32_t file = 0;  // the file holding it, as Unit::file
+  bool found = false;
+  std::string path;  // the copybook's path, when found
+};
+
+// A note on standard error about a file's reading, shown at the file's
+// turn in the run; one whose |once| is not empty is shown once per run for
+// each |once|.
+struct FileNote {
+  std::string text;
+  std::string once;
+};
+
 struct FileModel {
   std::string source;  // the source path as shown (prefix as typed + name)
   std::string chart;   // the chart file name; empty when |has_chart| is false
@@ -135,6 +158,11 @@ struct FileModel {
   FileStatus status = FileStatus::kCharted;
   TextEncoding encoding = TextEncoding::kCp932;  // of every name below
   std::vector<Program> programs;
+  // The copybooks its units and links come from, as Unit::file counts
+  // them (the path as found), and every COPY statement met, depth first.
+  std::vector<std::string> copybook_files;
+  std::vector<CopyStatement> copybooks;
+  std::vector<FileNote> notes;
 };
 
 // Everything one run charted, for the writers that need the whole run.

@@ -33,6 +33,7 @@ class Writer {
 
   void File(const FileModel& file) {
     encoding_ = file.encoding;
+    file_ = &file;
     out_ += "{\"source\": ";
     AppendJsonString(Utf8Text::Valid(file.source), &out_);
     out_ += ", \"chart\": ";
@@ -48,7 +49,51 @@ class Writer {
       out_ += p == 0 ? "\n    " : ",\n    ";
       Program(file.programs[p]);
     }
-    out_ += file.programs.empty() ? "]}" : "\n   ]}";
+    out_ += file.programs.empty() ? "]" : "\n   ]";
+    if (!file.copybooks.empty()) {
+      out_ += ",\n   \"copybooks\": [";
+      for (std::size_t c = 0; c < file.copybooks.size(); ++c) {
+        const CopyStatement& copy = file.copybooks[c];
+        out_ += c == 0 ? "\n    " : ",\n    ";
+        out_ += "{\"name\": ";
+        Name(copy.name);
+        out_ += ", \"library\": ";
+        if (copy.has_library) {
+          Name(copy.library);
+        } else {
+          out_ += "null";
+        }
+        out_ += ", \"line\": ";
+        AppendNumber(copy.line, &out_);
+        out_ += ", \"file\": ";
+        FilePath(file, copy.file);
+        out_ += ", \"path\": ";
+        if (copy.found) {
+          AppendJsonString(Utf8Text::Valid(copy.path), &out_);
+        } else {
+          out_ += "null";
+        }
+        out_ += "}";
+      }
+      out_ += "\n   ]";
+    }
+    out_ += "}";
+    file_ = nullptr;
+  }
+
+  // The path of copybook |index| of |file| (Unit::file), or null.
+  void FilePath(const FileModel& file, std::uint32_t index) {
+    if (index == 0 || index > file.copybook_files.size()) {
+      out_ += "null";
+    } else {
+      AppendJsonString(Utf8Text::Valid(file.copybook_files[index - 1]), &out_);
+    }
+  }
+  // `, "file": PATH` for a unit or link from a copybook.
+  void FromFile(std::uint32_t index) {
+    if (index == 0 || file_ == nullptr) return;
+    out_ += ", \"file\": ";
+    FilePath(*file_, index);
   }
 
   void Program(const trevica::Program& program) {
@@ -66,6 +111,7 @@ class Writer {
       Name(unit.name);
       out_ += ", \"kind\": ";
       AppendJsonString(UnitKindName(unit.kind), &out_);
+      FromFile(unit.file);
       out_ += ", \"line\": ";
       AppendNumber(unit.line, &out_);
       out_ += "}";
@@ -87,6 +133,7 @@ class Writer {
       }
       out_ += ", \"verb\": ";
       AppendJsonString(LinkVerbName(link.verb), &out_);
+      FromFile(link.file);
       out_ += ", \"line\": ";
       AppendNumber(link.line, &out_);
       out_ += ", \"count\": ";
@@ -117,6 +164,7 @@ class Writer {
   std::string& out_;
   Utf8Text text_;
   TextEncoding encoding_ = TextEncoding::kCp932;
+  const FileModel* file_ = nullptr;  // the file being written
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "test_support/external_tool.h"
 #include "test_support/kept_name.h"
 #include "test_support/legacy_run.h"
+#include "test_support/memory_copybook_finder.h"
 
 namespace trevica {
 namespace {
@@ -144,6 +145,50 @@ TEST(RunJson, ModernRunWithEveryKindVerbStatusAndEscape) {
   EXPECT_EQ(PythonJsonDifference(document, expected), "") << document;
   // Control characters are written as \u00XX, never as themselves.
   EXPECT_NE(document.find("TAB\\u0009CTL\\u0001"), std::string::npos);
+}
+
+TEST(RunJson, UnitsAndLinksFromCopybooksNameTheirFileAndEveryCopyIsListed) {
+  TREVICA_NEED_TOOL("python3", "python3");
+  MemoryFileSystem fs;
+  fs.AddFile("src/PROG.CBL",
+             "       PROCEDURE DIVISION.\n"
+             "       MAIN SECTION.\n"
+             "           COPY PARAS OF LIB.\n"
+             "           COPY \"GONE\".\n"
+             "           PERFORM P1.\n");
+  fs.AddFile("src/PARAS.cpy",
+             "       P1.\n"
+             "           PERFORM P2.\n"
+             "           COPY MORE.\n");
+  fs.AddFile("src/MORE.cpy", "       P2.\n           PERFORM P1.\n");
+  MemoryCopybookFinder finder(&fs);
+  RunModel run;
+  run.mode = ReadingMode::kModern;
+  FileModel& file =
+      run.files.emplace_back(ScanWithCopybooks(&fs, "src/PROG.CBL", &finder));
+  file.source = "src/PROG.CBL";
+  FileModel plain;
+  plain.source = "X.CBL";
+  plain.status = FileStatus::kInvalid;
+  run.files.push_back(plain);
+  const char* expected = R"({"version": 1, "mode": "modern", "files": [
+    {"source": "src/PROG.CBL", "chart": null, "status": "charted",
+     "programs": [{"name": "PROG",
+       "units": [
+        {"name": "MAIN", "kind": "section", "line": 2},
+        {"name": "P1", "kind": "paragraph", "file": "src/PARAS.cpy", "line": 1},
+        {"name": "P2", "kind": "paragraph", "file": "src/MORE.cpy", "line": 1}],
+       "links": [
+        {"from": "P1", "to": "P2", "thru": null, "verb": "perform", "file": "src/PARAS.cpy", "line": 2, "count": 1},
+        {"from": "P2", "to": "P1", "thru": null, "verb": "perform", "file": "src/MORE.cpy", "line": 2, "count": 2}],
+       "roots": ["MAIN"]}],
+     "copybooks": [
+      {"name": "PARAS", "library": "LIB", "line": 3, "file": null, "path": "src/PARAS.cpy"},
+      {"name": "MORE", "library": null, "line": 3, "file": "src/PARAS.cpy", "path": "src/MORE.cpy"},
+      {"name": "GONE", "library": null, "line": 4, "file": null, "path": null}]},
+    {"source": "X.CBL", "chart": null, "status": "invalid", "programs": []}]})";
+  const std::string document = RunJson(run);
+  EXPECT_EQ(PythonJsonDifference(document, expected), "") << document;
 }
 
 TEST(RunJson, EmptyRun) {

@@ -78,6 +78,7 @@ enum class ModernRules::Kw : std::uint8_t {
   kWith,
   kTest,
   kForever,
+  kCopy,
   kCount
 };
 
@@ -123,6 +124,9 @@ constexpr KeywordRule kKeywords[] = {
     {"OF", Kw::kOf, false, State::kTargetOf},
     {"IN", Kw::kOf, false, State::kTargetOf},
     {"END", Kw::kEnd},
+    // No step reads it, but a worker keeps it: a file in which it stands
+    // is read again through its copybooks (ModernPass::saw_copy).
+    {"COPY", Kw::kCopy},
     {"CALL", Kw::kCall, false, State::kCallTarget},
     {"EXEC", Kw::kExec, false, State::kExec},
     {"CICS", Kw::kCics, false, State::kExec},
@@ -397,6 +401,7 @@ void ModernPass::Reset(std::string_view base_name, bool free_format,
   prev_ = Kw::kNone;
   prev_line_ = 0;
   sentence_start_ = false;
+  saw_copy_ = false;
 }
 
 void ModernPass::SetRule(ColumnRule rule, TextEncoding encoding) {
@@ -462,6 +467,8 @@ bool ModernPass::Replay(const PieceTokens& piece, const PieceEvents* events) {
     ReplayTokens(piece, 0, events->first, base);
     next = events->first;
     if (AtSentenceInUnit()) {
+      for (std::size_t i = events->first; i < events->last && !saw_copy_; ++i)
+        saw_copy_ = static_cast<Kw>(piece.tokens[i].keyword) == Kw::kCopy;
       Frame& f = frames_.back();
       programs_.TakeEvents(*events, base, f.program, &f.unit, &f.section);
       // The state after the last sentence the events cover.
@@ -512,6 +519,7 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
 }
 
 void ModernPass::OnKeyword(const Token& token, Kw kw) {
+  if (kw == Kw::kCopy) saw_copy_ = true;
   bool taken = false;
   switch (state_) {
     case State::kNone:

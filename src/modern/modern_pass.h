@@ -59,6 +59,18 @@ class ModernPass final : public TokenSink {
   void Record(const PieceTokens& piece, PieceEvents* out);
   const ModernTokenizer& tokenizer() const { return tokenizer_; }
 
+  // The word COPY was read (a COPY statement's, as no other word is so
+  // spelt): the file is to be read through its copybooks.
+  bool saw_copy() const { return saw_copy_; }
+  // The file's bytes through |sink| (a reading of COPY statements, which
+  // hands this pass the tokens); returns what the tokenizer's Feed does.
+  std::int64_t FeedThrough(const char* data, std::size_t size,
+                           TokenSink* sink) {
+    sink_ = &programs_;
+    return tokenizer_.Feed(data, size, sink);
+  }
+  ModernTokenizer* mutable_tokenizer() { return &tokenizer_; }
+
   // The states of the statement steps, listed with the keywords in
   // modern/modern_pass.cc.
   enum class State : std::uint8_t;
@@ -122,6 +134,7 @@ class ModernPass final : public TokenSink {
   std::uint64_t procedure_line_ = 0;  // of the PROCEDURE DIVISION being read
   bool sentence_start_ = false;
   bool after_section_number_ = false;
+  bool saw_copy_ = false;
 
   // The statement being read.
   LinkVerb verb_ = LinkVerb::kPerform;

@@ -110,8 +110,8 @@ void ModernReadAhead::ReadFile(ModernScanner& scanner, const File& file,
     read->outcome = Read::Outcome::kOwnChart;
   } else {
     read->has_id = fs_->Identify(file.path, &read->id);
-    read->end =
-        scanner.Scan(fs_, handle, file.base_name, options_, &read->model);
+    read->end = scanner.Scan(fs_, handle, file.base_name, options_,
+                             &read->model, file.path);
     read->outcome = Read::Outcome::kScanned;
   }
   int close_err = 0;

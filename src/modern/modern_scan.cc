@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "modern/copy_expander.h"
 #include "modern/modern_pass.h"
 #include "modern/modern_piece.h"
 #include "util/processors.h"
@@ -250,10 +251,27 @@ bool ModernScanner::ReadRest(FileSystem* fs, int handle,
   return true;
 }
 
+bool ModernScanner::ReadThroughCopybooks(FileSystem* fs, int handle,
+                                         std::string_view base_name,
+                                         std::string_view path, bool utf8,
+                                         const ModernOptions& options,
+                                         ModernPass* pass, FileModel* file) {
+  char probe;
+  int err = 0;
+  if (fs->ReadAt(handle, 0, &probe, 1, &err) < 0) return true;
+  const ColumnRule rule = utf8 ? ColumnRule::kUtf8 : ColumnRule::kCp932;
+  pass->Reset(base_name, options.free_format, rule,
+              utf8 ? TextEncoding::kUtf8 : TextEncoding::kCp932,
+              options.hidden);
+  if (!expander_) expander_ = std::make_unique<CopyExpander>();
+  return expander_->Read(fs, handle, path.empty() ? base_name : path,
+                         options.copybooks, rule, pass, file);
+}
+
 ModernScanEnd ModernScanner::Scan(FileSystem* fs, int handle,
                                   std::string_view base_name,
-                                  const ModernOptions& options,
-                                  FileModel* file) {
+                                  const ModernOptions& options, FileModel* file,
+                                  std::string_view path) {
   cp932_->Reset(base_name, options.free_format, ColumnRule::kCp932,
                 TextEncoding::kCp932, options.hidden);
   forked_ = false;
@@ -272,11 +290,23 @@ ModernScanEnd ModernScanner::Scan(FileSystem* fs, int handle,
     return ModernScanEnd::kReadError;
   }
   bool utf8 = forked_ && utf8_alive_ && check_.Complete();
-  (utf8 ? utf8_ : cp932_)
-      ->Finish(file, [this](std::size_t parts,
+  ModernPass* pass = utf8 ? utf8_.get() : cp932_.get();
+  file->copybook_files.clear();
+  file->copybooks.clear();
+  file->notes.clear();
+  const bool through_copybooks =
+      options.copybooks != nullptr && pass->saw_copy();
+  if (through_copybooks && !ReadThroughCopybooks(fs, handle, base_name, path,
+                                                 utf8, options, pass, file)) {
+    file->programs.clear();
+    file->status = FileStatus::kReadError;
+    return ModernScanEnd::kReadError;
+  }
+  pass->Finish(file, [this](std::size_t parts,
                             const std::function<void(std::size_t)>& part) {
-        pipeline_.RunParts(parts, part);
-      });
+    pipeline_.RunParts(parts, part);
+  });
+  if (through_copybooks) CopyExpander::Locate(file);
   return ModernScanEnd::kComplete;
 }
 

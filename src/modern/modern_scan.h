@@ -22,6 +22,7 @@
 
 namespace trevica {
 
+class CopyExpander;
 class ModernPass;
 class ModernTokenizer;
 struct PieceEvents;
@@ -79,8 +80,13 @@ class ModernScanner final : private PieceWork, private PieceHere {
   // encoding, status (kCharted, kInvalid when the file has no PROCEDURE
   // DIVISION, kReadError) and programs. |base_name| is the file's bare name
   // (a program without PROGRAM-ID is named after it, without extension).
+  // With |options.copybooks|, a file in which the word COPY stands is read
+  // again in order through its copybooks (modern/copy_expander.h); |path|
+  // is the file as the run opened it, where its copybooks are looked for
+  // first and what notes about them name.
   ModernScanEnd Scan(FileSystem* fs, int handle, std::string_view base_name,
-                     const ModernOptions& options, FileModel* file);
+                     const ModernOptions& options, FileModel* file,
+                     std::string_view path = {});
 
   // |workers| threads tokenise pieces of |piece_bytes| (a multiple of 64,
   // at least 128); with 0 the calling thread reads every file in order.
@@ -131,6 +137,13 @@ class ModernScanner final : private PieceWork, private PieceHere {
   // The file as the pipeline left it to be read in order; false on a
   // read error.
   bool ReadRest(FileSystem* fs, int handle, const PiecePipeline::Rest& rest);
+  // Reads the file again from its start through its copybooks with
+  // |pass|, under the rule the first reading settled on. False on a read
+  // error; true without reading when the file cannot be read at offsets.
+  bool ReadThroughCopybooks(FileSystem* fs, int handle,
+                            std::string_view base_name, std::string_view path,
+                            bool utf8, const ModernOptions& options,
+                            ModernPass* pass, FileModel* file);
 
   std::unique_ptr<char[]> block_;
   bool forked_ = false;
@@ -155,6 +168,7 @@ class ModernScanner final : private PieceWork, private PieceHere {
   std::unique_ptr<ModernPass> utf8_;
   std::unique_ptr<ModernPass> cp932_;
   Utf8Check check_;
+  std::unique_ptr<CopyExpander> expander_;  // made at the first COPY
   // Last, so that its threads are joined before what they use goes away.
   PiecePipeline pipeline_{this};
 };

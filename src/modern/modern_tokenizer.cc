@@ -123,8 +123,8 @@ void ModernTokenizer::Reset(bool free_format, ColumnRule rule) {
   format_decided_ = free_format;
 }
 
-void ModernTokenizer::Feed(const char* data, std::size_t size,
-                           TokenSink* sink) {
+std::int64_t ModernTokenizer::Feed(const char* data, std::size_t size,
+                                   TokenSink* sink) {
   const char* p = data;
   const char* end = data + size;
   while (p < end) {
@@ -138,7 +138,7 @@ void ModernTokenizer::Feed(const char* data, std::size_t size,
           std::memcpy(head_.data(), p, avail);
           head_size_ = avail;
           gathering_ = true;
-          return;
+          return static_cast<std::int64_t>(size);
         }
         CheckHead(p, lf ? static_cast<const char*>(lf) - p : avail);
         at_line_start_ = false;
@@ -151,17 +151,89 @@ void ModernTokenizer::Feed(const char* data, std::size_t size,
         std::memcpy(head_.data() + head_size_, p, take);
         head_size_ += take;
         p += take;
-        if (lf == nullptr && head_size_ < kHeadBytes) return;
+        if (lf == nullptr && head_size_ < kHeadBytes)
+          return static_cast<std::int64_t>(size);
         gathering_ = false;
         CheckHead(head_.data(), lf ? head_size_ - 1 : head_size_);
         at_line_start_ = false;
         BeginLine(sink);
-        ProcessLine(head_.data(), head_.data() + head_size_, sink);
+        const char* head_end = head_.data() + head_size_;
+        const char* q = ProcessLine(head_.data(), head_end, sink);
+        if (stop_) {
+          stop_ = false;
+          return (p - data) - (head_end - q);
+        }
         continue;
       }
     }
     p = ProcessLine(p, end, sink);
+    if (stop_) {
+      stop_ = false;
+      return p - data;
+    }
   }
+  return static_cast<std::int64_t>(size);
+}
+
+auto ModernTokenizer::Save() const -> Resume {
+  Resume r;
+  r.rule = rule_;
+  r.free = free_;
+  r.next_free = next_free_;
+  r.format_decided = format_decided_;
+  r.header_rule_fired = header_rule_fired_;
+  r.at_line_start = at_line_start_;
+  r.skip_line = skip_line_;
+  r.seek_quote = seek_quote_;
+  r.seek_word = seek_word_;
+  r.deferred = deferred_;
+  r.dot_pending = dot_pending_;
+  r.star_pending = star_pending_;
+  r.quote_pending = quote_pending_;
+  r.tok_area_a = tok_area_a_;
+  r.area = static_cast<std::uint8_t>(area_);
+  r.open = static_cast<std::uint8_t>(open_);
+  r.utf8_lead = utf8_lead_;
+  r.utf8_second = utf8_second_;
+  r.quote = quote_;
+  r.col = col_;
+  r.blank_bytes = blank_bytes_;
+  r.debug_bytes = debug_bytes_;
+  r.pad = pad_;
+  r.trail = trail_;
+  r.line = line_;
+  r.tok_line = tok_line_;
+  return r;
+}
+
+void ModernTokenizer::Restore(const Resume& r) {
+  *this = ModernTokenizer();
+  rule_ = r.rule;
+  free_ = r.free;
+  next_free_ = r.next_free;
+  format_decided_ = r.format_decided;
+  header_rule_fired_ = r.header_rule_fired;
+  at_line_start_ = r.at_line_start;
+  skip_line_ = r.skip_line;
+  seek_quote_ = r.seek_quote;
+  seek_word_ = r.seek_word;
+  deferred_ = r.deferred;
+  dot_pending_ = r.dot_pending;
+  star_pending_ = r.star_pending;
+  quote_pending_ = r.quote_pending;
+  tok_area_a_ = r.tok_area_a;
+  area_ = static_cast<Area>(r.area);
+  open_ = static_cast<Open>(r.open);
+  utf8_lead_ = r.utf8_lead;
+  utf8_second_ = r.utf8_second;
+  quote_ = r.quote;
+  col_ = r.col;
+  blank_bytes_ = r.blank_bytes;
+  debug_bytes_ = r.debug_bytes;
+  pad_ = r.pad;
+  trail_ = r.trail;
+  line_ = r.line;
+  tok_line_ = r.tok_line;
 }
 
 void ModernTokenizer::Finish(TokenSink* sink) {
@@ -393,6 +465,7 @@ const char* ModernTokenizer::ProcessLine(const char* p, const char* end,
       // A tab from the sequence area into the code area.
     }
     CodeByte(c, col, sink);
+    if (stop_) return p;
   }
   return end;
 }

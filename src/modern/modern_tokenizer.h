@@ -55,10 +55,38 @@ class ModernTokenizer {
   void set_rule(ColumnRule rule) { rule_ = rule; }
 
   // Reads the next |size| bytes of the file (without the 0x1A that ends
-  // the data), handing every completed token to |sink|.
-  void Feed(const char* data, std::size_t size, TokenSink* sink);
+  // the data), handing every completed token to |sink|. Returns the bytes
+  // of |data| read: |size|, unless the sink called Stop, when the reading
+  // ends just after the token the sink was given; then fewer, or even
+  // fewer than none when bytes of earlier calls that the tokenizer kept
+  // are still to be read (they are to be fed again).
+  std::int64_t Feed(const char* data, std::size_t size, TokenSink* sink);
   // The end of the data: hands over what is still open.
   void Finish(TokenSink* sink);
+
+  // From a sink, on a separator period: Feed returns after it, with no
+  // token open, so that the reading may go on elsewhere and come back.
+  void Stop() { stop_ = true; }
+
+  // The tokenizer's state between two bytes where no token is open (as
+  // after a Stop), without its buffers: small enough to be kept for each
+  // open copybook, and enough to go on reading from there.
+  struct Resume {
+    ColumnRule rule = ColumnRule::kCp932;
+    bool free = false, next_free = false, format_decided = false;
+    bool header_rule_fired = false, at_line_start = true;
+    bool skip_line = false, seek_quote = false, seek_word = false;
+    bool deferred = false, dot_pending = false, star_pending = false;
+    bool quote_pending = false, tok_area_a = false;
+    std::uint8_t area = 0, open = 0;
+    unsigned char utf8_lead = 0, utf8_second = 0;
+    char quote = '\'';
+    std::uint32_t col = 1, blank_bytes = 0, debug_bytes = 0, pad = 0;
+    std::uint32_t trail = 0;
+    std::uint64_t line = 1, tok_line = 0;
+  };
+  Resume Save() const;
+  void Restore(const Resume& state);
 
   // The program's first IDENTIFICATION, PROGRAM-ID or FUNCTION-ID header
   // was seen in fixed format: the format stays as it is.
@@ -130,6 +158,7 @@ class ModernTokenizer {
   bool format_decided_ = false;     // the first-header rule no longer applies
   bool header_rule_fired_ = false;  // a line was taken for the first header
   std::uint64_t line_ = 1;
+  bool stop_ = false;  // the sink asked Feed to return
 
   // The start of the line being gathered when a piece ended within its
   // first kHeadBytes bytes.

@@ -1,0 +1,383 @@
+#include "modern/copy_expander.h"
+
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include "modern/modern_pass.h"
+
+namespace trevica {
+
+namespace {
+
+// A token's line as the pass is given it: the line in its file, and the
+// file above this bit.
+constexpr int kFileShift = 40;
+constexpr std::uint64_t kLineMask = (std::uint64_t{1} << kFileShift) - 1;
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// |word| is |upper| without regard to ASCII case.
+bool Is(std::string_view word, std::string_view upper) {
+  if (word.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (Upper(word[i]) != upper[i]) return false;
+  return true;
+}
+
+bool IsWord(const Token& t, std::string_view upper) {
+  return t.kind == TokenKind::kWord && Is(t.text, upper);
+}
+
+bool IsName(const Token& t) {
+  return t.kind == TokenKind::kWord || t.kind == TokenKind::kLiteral;
+}
+
+// A name as the model shows it: a literal without its quotes.
+std::string_view Shown(std::string_view name) {
+  if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') &&
+      name.back() == name.front())
+    return name.substr(1, name.size() - 2);
+  return name;
+}
+
+std::string UpperOf(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = Upper(c);
+  return out;
+}
+
+// The directory prefix of |path|: up to its last '/', or "".
+std::string_view DirectoryOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view()
+                                         : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+CopyExpander::CopyExpander() : block_(new char[kBlockBytes]) {}
+CopyExpander::~CopyExpander() = default;
+
+ModernTokenizer* CopyExpander::Current() {
+  return levels_.size() == 1 ? pass_->mutable_tokenizer()
+                             : &copybook_tokenizer_;
+}
+
+const std::string& CopyExpander::PathOf(std::uint32_t file) const {
+  return file == 0 ? source_path_ : file_->copybook_files[file - 1];
+}
+
+std::uint32_t CopyExpander::IdOf(const std::string& path) {
+  auto [it, added] =
+      ids_.try_emplace(path, static_cast<std::uint32_t>(
+                                 file_->copybook_files.size() + 1));
+  if (added) {
+    file_->copybook_files.push_back(path);
+    in_chain_.push_back(0);
+  }
+  return it->second;
+}
+
+std::string CopyExpander::Where(std::uint32_t index) const {
+  const CopyStatement& st = file_->copybooks[index];
+  return PathOf(st.file) + ':' + std::to_string(st.line) + ": copybook " +
+         st.name;
+}
+
+void CopyExpander::Note(std::string text, std::string once) {
+  file_->notes.push_back({std::move(text), std::move(once)});
+}
+
+bool CopyExpander::Read(FileSystem* fs, int handle, std::string_view path,
+                        CopybookFinder* finder, ColumnRule rule,
+                        ModernPass* pass, FileModel* file) {
+  fs_ = fs;
+  finder_ = finder;
+  pass_ = pass;
+  file_ = file;
+  rule_ = rule;
+  source_path_.assign(path);
+  file->copybook_files.clear();
+  file->copybooks.clear();
+  file->notes.clear();
+  ids_.clear();
+  ids_.emplace(source_path_, 0);
+  in_chain_.assign(1, 1);
+  levels_.assign(1, Level());
+  levels_[0].handle = handle;
+  open_ = 0;
+  lowest_open_ = 1;
+  step_ = Step::kNone;
+  pseudo_ = false;
+  expand_ = false;
+  finishing_ = false;
+  bool read_whole = true;
+  for (;;) {
+    Level& top = levels_.back();
+    if (top.ended) {
+      if (levels_.size() == 1) break;
+      Pop();
+      continue;
+    }
+    bool at_end = false;
+    if (top.handle < 0 && !Reopen(&top)) {
+      at_end = true;
+    } else {
+      int err = 0;
+      const long n =
+          fs_->ReadAt(top.handle, top.offset, block_.get(), kBlockBytes, &err);
+      if (n < 0) {
+        if (levels_.size() == 1) {
+          read_whole = false;
+          break;
+        }
+        Note(Where(top.statement) + ": " + PathOf(top.file) + ": " +
+             std::generic_category().message(err));
+        at_end = true;
+      } else if (n == 0) {
+        at_end = true;
+      } else {
+        std::size_t size = static_cast<std::size_t>(n);
+        const void* mark = std::memchr(block_.get(), 0x1A, size);
+        if (mark != nullptr)
+          size = static_cast<std::size_t>(static_cast<const char*>(mark) -
+                                          block_.get());
+        const std::int64_t used =
+            levels_.size() == 1
+                ? pass_->FeedThrough(block_.get(), size, this)
+                : copybook_tokenizer_.Feed(block_.get(), size, this);
+        if (expand_) {
+          // Read on after the statement's period when back here.
+          levels_.back().offset += static_cast<std::uint64_t>(used);
+          Expand();
+          continue;
+        }
+        top.offset += static_cast<std::uint64_t>(n);
+        at_end = mark != nullptr;
+      }
+    }
+    if (!at_end) continue;
+    finishing_ = true;
+    Current()->Finish(this);
+    finishing_ = false;
+    levels_.back().ended = true;
+    if (step_ == Step::kName) {
+      // COPY and nothing after it: a word like any other.
+      step_ = Step::kNone;
+      Token copy;
+      copy.text = copy_word_;
+      copy.line = copy_line_;
+      copy.area_a = copy_area_a_;
+      Deliver(copy);
+    } else if (step_ == Step::kReplace) {
+      step_ = Step::kNone;
+    } else if (step_ != Step::kNone) {
+      Note(PathOf(levels_.back().file) + ':' +
+           std::to_string(copy_line_ & kLineMask) +
+           ": COPY statement not ended");
+      expand_ = true;
+    }
+    if (expand_) Expand();
+  }
+  while (levels_.size() > 1) Pop();
+  return read_whole;
+}
+
+void CopyExpander::OnToken(const Token& token) {
+  switch (step_) {
+    case Step::kNone:
+      if (IsWord(token, "COPY")) {
+        step_ = Step::kName;
+        copy_word_.assign(token.text);
+        copy_area_a_ = token.area_a;
+        copy_line_ = token.line;
+        name_.clear();
+        library_.clear();
+        return;
+      }
+      if (IsWord(token, "REPLACE")) {
+        step_ = Step::kReplace;
+        pseudo_ = false;
+      }
+      Deliver(token);
+      return;
+    case Step::kReplace:
+      // Its pseudo-text may spell COPY: no COPY statement there.
+      PseudoText(token);
+      if (!pseudo_ && token.kind == TokenKind::kPeriod) step_ = Step::kNone;
+      Deliver(token);
+      return;
+    case Step::kName:
+      if (IsName(token)) {
+        name_.assign(token.text);
+        step_ = Step::kAfterName;
+        return;
+      }
+      {
+        // No name: no COPY statement after all.
+        step_ = Step::kNone;
+        Token copy;
+        copy.text = copy_word_;
+        copy.line = copy_line_;
+        copy.area_a = copy_area_a_;
+        Deliver(copy);
+      }
+      OnToken(token);
+      return;
+    case Step::kAfterName:
+      if (token.kind == TokenKind::kPeriod) break;
+      if (IsWord(token, "OF") || IsWord(token, "IN")) {
+        step_ = Step::kLibrary;
+      } else if (IsWord(token, "REPLACING")) {
+        step_ = Step::kReplacing;
+        pseudo_ = false;
+      }
+      // SUPPRESS, PRINTING, and whatever else stands before the period.
+      return;
+    case Step::kLibrary:
+      if (token.kind == TokenKind::kPeriod) break;
+      if (IsName(token)) library_.assign(token.text);
+      step_ = Step::kAfterName;
+      return;
+    case Step::kReplacing:
+      // The operands. Kept for the level's filter, when REPLACING is
+      // applied: the copybook's tokens then pass through it in Deliver.
+      PseudoText(token);
+      if (pseudo_ || token.kind != TokenKind::kPeriod) return;
+      break;
+  }
+  // The statement's separator period: the copybook is read from here on,
+  // and this level's reading goes on after the period once it has ended.
+  step_ = Step::kNone;
+  expand_ = true;
+  if (!finishing_) Current()->Stop();
+}
+
+void CopyExpander::PseudoText(const Token& token) {
+  if (token.kind != TokenKind::kWord) return;
+  const std::string_view w = token.text;
+  const bool opens = w.size() >= 2 && w.substr(0, 2) == "==";
+  const bool closes = w.size() >= 2 && w.substr(w.size() - 2) == "==";
+  if (!pseudo_)
+    pseudo_ = opens && !(w.size() >= 4 && closes);
+  else if (closes)
+    pseudo_ = false;
+}
+
+void CopyExpander::Deliver(const Token& token) {
+  Token t = token;
+  const std::uint32_t file = levels_.back().file;
+  if (file != 0) t.line |= std::uint64_t{file} << kFileShift;
+  // Where REPLACING applies: the tokens of the innermost level would pass
+  // through the filter of each open level's COPY, from the innermost out,
+  // and then through the REPLACE in force, before the pass.
+  pass_->OnToken(t);
+}
+
+void CopyExpander::Expand() {
+  expand_ = false;
+  step_ = Step::kNone;
+  pseudo_ = false;
+  const std::uint32_t holder = levels_.back().file;
+  const auto index = static_cast<std::uint32_t>(file_->copybooks.size());
+  CopyStatement& st = file_->copybooks.emplace_back();
+  st.name.assign(Shown(name_));
+  st.has_library = !library_.empty();
+  st.library.assign(Shown(library_));
+  st.line = copy_line_ & kLineMask;
+  st.file = holder;
+  const std::string holder_path = PathOf(holder);
+  CopyRequest request;
+  request.holder_dir = DirectoryOf(holder_path);
+  request.name = name_;
+  request.library = library_;
+  CopybookFound found = finder_->Find(request);
+  if (found.outcome != CopybookFound::Outcome::kFound) {
+    std::string text = Where(index) + " not found";
+    if (found.outcome == CopybookFound::Outcome::kNotRegular)
+      text += " (" + found.path + " is not a regular file)";
+    Note(std::move(text), holder_path + '\n' + UpperOf(st.name));
+    return;
+  }
+  st.found = true;
+  st.path = found.path;
+  const std::uint32_t id = IdOf(found.path);
+  if (in_chain_[id] > 0) {
+    Note(Where(index) + " copies itself");
+    return;
+  }
+  if (open_ >= kMostOpen) CloseOutermost();
+  int err = 0;
+  const int handle = fs_->OpenRead(found.path, &err);
+  if (handle < 0) {
+    Note(Where(index) + ": " + found.path + ": " +
+         std::generic_category().message(err));
+    return;
+  }
+  // Read in the format in force at the COPY statement, and only so.
+  const bool free_format = Current()->free_format();
+  if (levels_.size() > 1) levels_.back().resume = copybook_tokenizer_.Save();
+  Level& level = levels_.emplace_back();
+  level.file = id;
+  level.statement = index;
+  level.handle = handle;
+  ++open_;
+  ++in_chain_[id];
+  copybook_tokenizer_.Reset(free_format, rule_);
+  copybook_tokenizer_.HeaderSeen();
+}
+
+void CopyExpander::Pop() {
+  Level& top = levels_.back();
+  if (top.handle >= 0) {
+    int err = 0;
+    fs_->Close(top.handle, &err);
+    --open_;
+  }
+  --in_chain_[top.file];
+  levels_.pop_back();
+  if (levels_.size() > 1) copybook_tokenizer_.Restore(levels_.back().resume);
+}
+
+bool CopyExpander::Reopen(Level* level) {
+  if (open_ >= kMostOpen) CloseOutermost();
+  int err = 0;
+  level->handle = fs_->OpenRead(PathOf(level->file), &err);
+  if (level->handle < 0) {
+    Note(Where(level->statement) + ": " + PathOf(level->file) + ": " +
+         std::generic_category().message(err));
+    return false;
+  }
+  ++open_;
+  const auto at = static_cast<std::size_t>(level - levels_.data());
+  if (at < lowest_open_) lowest_open_ = at;
+  return true;
+}
+
+void CopyExpander::CloseOutermost() {
+  while (lowest_open_ < levels_.size() && levels_[lowest_open_].handle < 0)
+    ++lowest_open_;
+  if (lowest_open_ >= levels_.size()) return;
+  int err = 0;
+  fs_->Close(levels_[lowest_open_].handle, &err);
+  levels_[lowest_open_].handle = -1;
+  --open_;
+}
+
+void CopyExpander::Locate(FileModel* file) {
+  for (Program& program : file->programs) {
+    for (Unit& unit : program.units) {
+      unit.file = static_cast<std::uint32_t>(unit.line >> kFileShift);
+      unit.line &= kLineMask;
+    }
+    for (Link& link : program.links) {
+      link.file = static_cast<std::uint32_t>(link.line >> kFileShift);
+      link.line &= kLineMask;
+    }
+  }
+}
+
+}  // namespace trevica
