@@ -11,13 +11,6 @@ char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
 bool IsLiteral(std::string_view text) {
   return !text.empty() && (text[0] == '"' || text[0] == '\'');
 }
@@ -66,26 +59,59 @@ std::size_t LastComponent(std::string_view path) {
   return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
+}  // namespace
+
+std::vector<std::string> DirectoryListings::Alike(const std::string& dir,
+                                                  std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = LowerAscii(c);
+  std::shared_ptr<const Listing> listing;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    if (auto it = listings_.find(dir); it != listings_.end())
+      listing = it->second;
+  }
+  if (listing == nullptr) {
+    // Listed without the lock: two threads that ask for one directory at
+    // once both list it, and both find the same.
+    std::vector<std::string> entries;
+    fs_->ListEntries(dir.empty() ? "." : dir, &entries);
+    auto fresh = std::make_shared<Listing>();
+    fresh->reserve(entries.size());
+    for (std::string& entry : entries) {
+      std::string key = entry;
+      for (char& c : key) c = LowerAscii(c);
+      fresh->emplace_back(std::move(key), std::move(entry));
+    }
+    std::sort(fresh->begin(), fresh->end());
+    std::lock_guard<std::mutex> lock(lock_);
+    listing = listings_.emplace(dir, std::move(fresh)).first->second;
+  }
+  std::vector<std::string> alike;
+  for (auto it = std::lower_bound(listing->begin(), listing->end(),
+                                  std::make_pair(folded, std::string()));
+       it != listing->end() && it->first == folded; ++it)
+    if (it->second != name) alike.push_back(it->second);
+  return alike;
+}
+
+namespace {
+
 // The names that a search tries in one directory after another, and what
 // it met on the way.
 class Lookup {
  public:
-  Lookup(FileSystem* fs, std::vector<std::string> names)
-      : fs_(fs), names_(std::move(names)) {}
+  Lookup(FileSystem* fs, DirectoryListings* listings,
+         std::vector<std::string> names)
+      : fs_(fs), listings_(listings), names_(std::move(names)) {}
 
   // Looks for the names in |dir| (a path prefix: "" or ending in '/'):
   // each as written, then the entries equal to it without regard to case.
   // True when a regular file was found.
   bool In(const std::string& dir) {
-    std::vector<std::string> entries;
-    bool listed = false;
     for (const std::string& name : names_) {
       if (Try(dir + name)) return true;
-      if (!listed) {
-        listed = true;
-        fs_->ListEntries(dir.empty() ? "." : dir, &entries);
-      }
-      for (const std::string& entry : Alike(entries, name))
+      for (const std::string& entry : listings_->Alike(dir, name))
         if (Try(dir + entry)) return true;
     }
     return false;
@@ -105,9 +131,7 @@ class Lookup {
     const std::string parent = dir + std::string(trimmed.substr(0, at));
     const std::string_view last = trimmed.substr(at);
     if (last.empty() || last == "." || last == "..") return "";
-    std::vector<std::string> entries;
-    fs_->ListEntries(parent.empty() ? "." : parent, &entries);
-    for (const std::string& entry : Alike(entries, last))
+    for (const std::string& entry : listings_->Alike(parent, last))
       if (fs_->KindOf(parent + entry) == FileSystem::Kind::kDirectory)
         return parent + entry + "/";
     return "";
@@ -121,18 +145,6 @@ class Lookup {
   }
 
  private:
-  // The entries equal to |name| without regard to case but not as
-  // written, in byte order.
-  static std::vector<std::string> Alike(const std::vector<std::string>& entries,
-                                        std::string_view name) {
-    std::vector<std::string> alike;
-    for (const std::string& entry : entries)
-      if (entry != name && SameIgnoringCase(entry, name))
-        alike.push_back(entry);
-    std::sort(alike.begin(), alike.end());
-    return alike;
-  }
-
   // Whether |path| is a regular file; what else it is, it is never opened.
   bool Try(const std::string& path) {
     switch (fs_->KindOf(path)) {
@@ -150,6 +162,7 @@ class Lookup {
   }
 
   FileSystem* fs_;
+  DirectoryListings* listings_;
   std::vector<std::string> names_;
   std::string found_;
   std::string not_regular_;  // the first candidate met that was no file
@@ -158,7 +171,7 @@ class Lookup {
 }  // namespace
 
 CopybookSearch::CopybookSearch(CopySearchOptions options, FileSystem* fs)
-    : options_(std::move(options)), fs_(fs) {}
+    : options_(std::move(options)), fs_(fs), listings_(fs) {}
 
 CopybookFound CopybookSearch::Find(const CopyRequest& request) {
   std::string key;
@@ -180,7 +193,7 @@ CopybookFound CopybookSearch::Find(const CopyRequest& request) {
   return found_.emplace(std::move(key), std::move(found)).first->second;
 }
 
-CopybookFound CopybookSearch::Search(const CopyRequest& request) const {
+CopybookFound CopybookSearch::Search(const CopyRequest& request) {
   std::string name = TextOf(request.name);
   if (IsLiteral(request.name) && IsWindowsForm(name))
     name.erase(0, name.find_last_of("\\/:") + 1);
@@ -192,7 +205,7 @@ CopybookFound CopybookSearch::Search(const CopyRequest& request) const {
   names.reserve(options_.extensions.size());
   for (const std::string& extension : options_.extensions)
     names.push_back(std::string(base) + extension);
-  Lookup search(fs_, std::move(names));
+  Lookup search(fs_, &listings_, std::move(names));
 
   if (name[0] == '/') {
     search.In(within);

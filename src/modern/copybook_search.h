@@ -25,9 +25,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "modern/copybook_finder.h"
@@ -45,6 +47,29 @@ struct CopySearchOptions {
                                          ".COB", ".copy", ".COPY"};
 };
 
+// The entries of the directories a run's searches look into, each listed
+// once for the run: a search that does not find a name as written looks
+// for it without regard to case, and a directory of many copybooks would
+// otherwise be listed again for every one. May be asked from several
+// threads at once.
+class DirectoryListings {
+ public:
+  explicit DirectoryListings(FileSystem* fs) : fs_(fs) {}
+
+  // The entries of |dir| (a path prefix: "" or ending in '/') equal to
+  // |name| without regard to ASCII case but not as written, in byte
+  // order.
+  std::vector<std::string> Alike(const std::string& dir, std::string_view name);
+
+ private:
+  // Each entry under its name in lower case, sorted.
+  using Listing = std::vector<std::pair<std::string, std::string>>;
+
+  FileSystem* const fs_;
+  std::mutex lock_;
+  std::map<std::string, std::shared_ptr<const Listing>, std::less<>> listings_;
+};
+
 class CopybookSearch final : public CopybookFinder {
  public:
   // Reaches directories and files through |fs|, which must outlive it.
@@ -56,13 +81,14 @@ class CopybookSearch final : public CopybookFinder {
   CopybookFound Find(const CopyRequest& request) override;
 
  private:
-  CopybookFound Search(const CopyRequest& request) const;
+  CopybookFound Search(const CopyRequest& request);
 
   const CopySearchOptions options_;
   FileSystem* const fs_;
   std::mutex lock_;
   // By holder's directory, name and library, each ended by a 0 byte.
   std::map<std::string, CopybookFound, std::less<>> found_;
+  DirectoryListings listings_;
 };
 
 }  // namespace trevica

@@ -381,7 +381,10 @@ TEST(CopybookSearchTest, EachSearchIsKeptForTheRun) {
   EXPECT_EQ(search.Find({"src/", "Y", ""}).outcome, Outcome::kNotFound);
   // Another holder's directory, spelling or library is a search of its own.
   EXPECT_EQ(search.Find({"", "X", ""}).path, "cpy/X.cpy");
-  EXPECT_EQ(search.Find({"src/", "x", ""}).path, "src/X.cpy");
+  // A directory is listed once for the run: src/ was listed while it was
+  // empty, so x is not src/X.cpy (a name not as written) but cpy/X.cpy.
+  EXPECT_EQ(search.Find({"src/", "x", ""}).path, "cpy/X.cpy");
+  EXPECT_EQ(search.Find({"src/", "X", "L"}).path, "src/X.cpy");
   EXPECT_EQ(search.Find({"src/", "Y", "L"}).path, "src/Y.cpy");
 }
 

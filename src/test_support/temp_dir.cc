@@ -125,6 +125,15 @@ RunResult RunTrevicaProcess(const ProcessSetup& setup) {
     clearenv();
     setenv("PATH", "/usr/bin:/bin", 1);
     for (const std::string& e : setup.env) putenv(const_cast<char*>(e.c_str()));
+    if (through_launcher && !setup.shell_setup.empty()) {
+      std::string cmd =
+          setup.shell_setup + " exec " + ShellQuote(TREVICA_MEASURED_RUN) +
+          " " + ShellQuote(measured_path) + " " + ShellQuote(TREVICA_EXE);
+      for (const std::string& a : setup.args) cmd += " " + ShellQuote(a);
+      execl("/bin/bash", "bash", "-c", cmd.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
     if (through_launcher) {
       // Through the tests' small launcher, which measures trevica as a
       // child of its own: the peak memory of a child forked from this

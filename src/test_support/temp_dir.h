@@ -36,7 +36,7 @@ struct RunResult {
   std::string err;
   // Peak resident memory of trevica, in KiB, measured by a small launcher
   // so that nothing of the test process counts; 0 for a run through a
-  // shell (shell_prefix or pipe_into).
+  // shell prefix or a pipe (shell_prefix or pipe_into).
   long max_rss_kb = 0;
 };
 
@@ -46,6 +46,9 @@ struct ProcessSetup {
   std::vector<std::string> env = {"LC_ALL=C"};
   // A shell command prefix run before exec, such as "ulimit -f 1;".
   std::string shell_prefix;
+  // Shell statements, such as "ulimit -s 256;", run before the launcher
+  // that measures trevica's peak memory, which it still does.
+  std::string shell_setup;
   // Pipe standard output into this shell command instead of capturing it.
   std::string pipe_into;
 };
