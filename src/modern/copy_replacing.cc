@@ -69,47 +69,44 @@ bool ReplacingFilter::ApplyTags(std::string_view word,
 void ReplacingFilter::OnSourceToken(const SourceToken& token) {
   if (token.kind != TokenKind::kWord ||
       token.text.find(':') == std::string_view::npos) {
-    TakePiece(token, false, false, false);
+    TakePiece(token, false, false);
     return;
   }
-  std::string_view text = token.text;
-  std::string tagged;
-  bool fresh = false;
-  if (has_tags_ && ApplyTags(text, &tagged)) {
-    fresh = true;
-    text = tagged;
-  }
-  SourceToken piece = token;
-  if (fresh) {
-    // A replacement of several words makes several tokens; each is a
-    // word held together by its colons, not looked at again here.
-    std::size_t at = 0;
-    while (at < text.size()) {
-      const std::size_t space = std::min(text.find(' ', at), text.size());
-      if (space > at) {
-        piece.text = text.substr(at, space - at);
-        TakePiece(piece, false, false, true);
-      }
-      at = space + 1;
-    }
+  if (!has_tags_ || !ApplyTags(token.text, &tagged_)) {
+    TakeWord(token);
     return;
   }
-  // The parts and colons of the word, each a text word.
+  // A tag's replacement of several words makes several words.
+  SourceToken word = token;
+  const std::string_view text = tagged_;
   std::size_t at = 0;
-  bool first = true;
+  while (at < text.size()) {
+    const std::size_t space = std::min(text.find(' ', at), text.size());
+    if (space > at) {
+      word.text = text.substr(at, space - at);
+      TakeWord(word);
+    }
+    at = space + 1;
+  }
+}
+
+void ReplacingFilter::TakeWord(const SourceToken& token) {
+  // The parts and colons of the word, each a text word.
+  SourceToken piece = token;
+  const std::string_view text = token.text;
+  std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text[at] == ':' ? at + 1 : text.find(':', at);
     end = std::min(end, text.size());
     piece.text = text.substr(at, end - at);
-    TakePiece(piece, !first, end < text.size(), false);
-    first = false;
+    TakePiece(piece, at > 0, end < text.size());
     at = end;
   }
 }
 
 void ReplacingFilter::TakePiece(const SourceToken& token, bool joined_prev,
-                                bool joined_next, bool fresh) {
-  if (size_ == 0 && (fresh || !MayStart(token))) {
+                                bool joined_next) {
+  if (size_ == 0 && !MayStart(token)) {
     Emit(token, joined_prev, joined_next);
     return;
   }
@@ -117,9 +114,7 @@ void ReplacingFilter::TakePiece(const SourceToken& token, bool joined_prev,
   p.token.Take(token);
   p.joined_prev = joined_prev;
   p.joined_next = joined_next;
-  p.fresh = fresh;
-  while (size_ >= ring_.size() ||
-         (size_ > 0 && (At(0).fresh || !MayStart(At(0).token.View()))))
+  while (size_ >= ring_.size() || (size_ > 0 && !MayStart(At(0).token.View())))
     Step();
 }
 
@@ -168,44 +163,42 @@ bool ReplacingFilter::MayStart(const SourceToken& token) const {
 void ReplacingFilter::Step() {
   Piece& first = At(0);
   const SourceToken at = first.token.View();
-  if (!first.fresh) {
-    for (const ReplacingPair& p : phrase_.pairs) {
-      if (p.mode == Mode::kTag) continue;
-      if (p.mode == Mode::kWhole) {
-        const std::size_t n = p.from.size();
-        if (n > size_) continue;
-        bool match = true;
-        for (std::size_t i = 0; i < n && match; ++i)
-          match = !At(i).fresh && Equal(At(i).token.View(), p.from[i]);
-        if (!match) continue;
-        for (const PhraseWord& w : p.to)
-          Emit({w.kind, w.text, at.line, at.file, at.area_a}, false, false);
-        Pop(n);
-        return;
-      }
-      const std::string& w = p.from[0].text;
-      if (at.kind != TokenKind::kWord || at.text.size() < w.size()) continue;
-      const bool leading = p.mode == Mode::kLeading;
-      const std::size_t cut = leading ? 0 : at.text.size() - w.size();
-      if (!SameName(at.text.substr(cut, w.size()), w, encoding_)) continue;
-      const std::string_view to =
-          p.to.empty() ? std::string_view() : std::string_view(p.to[0].text);
-      scratch_.clear();
-      if (leading) {
-        scratch_ += to;
-        scratch_ += at.text.substr(w.size());
-      } else {
-        scratch_ += at.text.substr(0, cut);
-        scratch_ += to;
-      }
-      if (!scratch_.empty()) {
-        SourceToken t = at;
-        t.text = scratch_;
-        Emit(t, first.joined_prev, first.joined_next);
-      }
-      Pop(1);
+  for (const ReplacingPair& p : phrase_.pairs) {
+    if (p.mode == Mode::kTag) continue;
+    if (p.mode == Mode::kWhole) {
+      const std::size_t n = p.from.size();
+      if (n > size_) continue;
+      bool match = true;
+      for (std::size_t i = 0; i < n && match; ++i)
+        match = Equal(At(i).token.View(), p.from[i]);
+      if (!match) continue;
+      for (const PhraseWord& w : p.to)
+        Emit({w.kind, w.text, at.line, at.file, at.area_a}, false, false);
+      Pop(n);
       return;
     }
+    const std::string& w = p.from[0].text;
+    if (at.kind != TokenKind::kWord || at.text.size() < w.size()) continue;
+    const bool leading = p.mode == Mode::kLeading;
+    const std::size_t cut = leading ? 0 : at.text.size() - w.size();
+    if (!SameName(at.text.substr(cut, w.size()), w, encoding_)) continue;
+    const std::string_view to =
+        p.to.empty() ? std::string_view() : std::string_view(p.to[0].text);
+    scratch_.clear();
+    if (leading) {
+      scratch_ += to;
+      scratch_ += at.text.substr(w.size());
+    } else {
+      scratch_ += at.text.substr(0, cut);
+      scratch_ += to;
+    }
+    if (!scratch_.empty()) {
+      SourceToken t = at;
+      t.text = scratch_;
+      Emit(t, first.joined_prev, first.joined_next);
+    }
+    Pop(1);
+    return;
   }
   Emit(at, first.joined_prev, first.joined_next);
   Pop(1);

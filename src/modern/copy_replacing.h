@@ -8,9 +8,11 @@
 // quote and characters); the breaks between words do not matter. At each
 // position the first pair whose operand matches wins, and what replaced
 // it is not looked at again. A tag pair (`==:TAG:==`) replaces the tag
-// inside every word that holds it, before the other pairs look at the
-// word. A replacement's tokens take the file, line and area A mark of the
-// first token of the text they replace.
+// inside every word that holds it, outside literals, before the other
+// pairs look at the word (which they then do: `WS-:TAG:-REC` with a tag
+// and LEADING ==WS== becomes `LS-ACCT-REC`, as GnuCOBOL has it). A
+// replacement's tokens take the file, line and area A mark of the first token
+// of the text they replace.
 //
 // The filter holds at most as many text words as the longest operand has,
 // however long the stream. Filters stack: the filter of a nested
@@ -49,13 +51,13 @@ class ReplacingFilter final : public SourceTokenSink {
     HeldToken token;
     bool joined_prev = false;  // part of the same word as the one before
     bool joined_next = false;  // and the one after
-    bool fresh = false;        // a tag's replacement: not looked at again
   };
 
   // A word after the tag pairs: |text| replaces its text when it changed.
   bool ApplyTags(std::string_view word, std::string* text) const;
-  void TakePiece(const SourceToken& token, bool joined_prev, bool joined_next,
-                 bool fresh);
+  // A word split at its colons.
+  void TakeWord(const SourceToken& token);
+  void TakePiece(const SourceToken& token, bool joined_prev, bool joined_next);
   bool MayStart(const SourceToken& token) const;
   bool Equal(const SourceToken& token, const PhraseWord& word) const;
   // Settles the piece that stands first in the buffer.
@@ -79,6 +81,7 @@ class ReplacingFilter final : public SourceTokenSink {
   HeldToken word_;
   bool word_open_ = false;
   std::string scratch_;
+  std::string tagged_;
 };
 
 }  // namespace trevica

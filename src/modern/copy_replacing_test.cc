@@ -62,8 +62,10 @@ TEST(ReplacingFilterTest, ReplacesAsThePhraseSays) {
        "01 WS-ACCT-REC . 05 ACCT-ID . MOVE ':TAG:' TO ACCT"},
       {"the tag more than once in a word", "==:T:== BY ==X==.", "A:T:B:T:C",
        "AXBXC"},
-      {"a tag's replacement is not looked at again",
-       "==:T:== BY ==A== ==A== BY ==B==.", "A :T: X", "B A X"},
+      {"a tag's word is then looked at by the other pairs",
+       "==:T:== BY ==A== ==A== BY ==B==.", "A :T: X", "B B X"},
+      {"the tag, then LEADING", "LEADING ==WS== BY ==LS== ==:T:== BY ==A==.",
+       "WS-:T:-REC", "LS-A-REC"},
       {"the tag by nothing", "==:T:== BY ====.", "WS-:T:-REC :T:", "WS--REC"},
       {"a colon is a text word of its own", "==LEN== BY ==5==.",
        "MOVE X(1:LEN) TO Y", "MOVE X ( 1 5 ) TO Y"},
@@ -81,8 +83,8 @@ TEST(ReplacingFilterTest, ReplacesAsThePhraseSays) {
        "==A== BY ==2== ==A B== BY ==1==.", "A B A C", "2 B 2 C"},
       {"a replacement is not looked at again",
        "==A== BY ==B A== ==B== BY ==C==.", "A B", "B A C"},
-      {"a match cut by the end of the text", "==A B C== BY ==X==.", "Q A B A",
-       "Q A B A"},
+      {"a match cut by the end of the text", "==A B C== BY ==X==.",
+       "A B C Q A B", "X Q A B"},
       {"overlapping starts", "==A A B== BY ==X==.", "A A A B A", "A X A"},
       {"several pairs", "==A== BY ==B== LEADING ==P-== BY ==Q-== X BY Y.",
        "A P-1 X Z", "B Q-1 Y Z"},
@@ -166,7 +168,7 @@ struct Plain {
   TokenKind kind;
   std::string text;
   std::uint64_t line;
-  bool joined_prev, joined_next, fresh;
+  bool joined_prev, joined_next;
 };
 
 bool PlainEqual(const Plain& a, const PhraseWord& w) {
@@ -191,48 +193,51 @@ std::string PlainReplace(const ReplacingPhrase& phrase,
   std::vector<Plain> pieces;
   for (const HeldToken& t : in) {
     std::string text = t.text;
-    bool fresh = false;
+    bool tagged = false;
     if (t.kind == TokenKind::kWord) {
-      for (const ReplacingPair& p : phrase.pairs) {
-        if (p.mode != Mode::kTag || fresh) continue;
-        std::string up = Upper(text), tag = Upper(p.from[0].text), out;
-        std::string to;
-        for (const PhraseWord& w : p.to) to += (to.empty() ? "" : " ") + w.text;
-        std::size_t at = 0;
-        while (at < text.size()) {
-          if (up.compare(at, tag.size(), tag) == 0) {
-            out += to;
-            at += tag.size();
-            fresh = true;
-          } else {
-            out += text[at++];
-          }
+      // At each position the first tag pair whose tag stands there.
+      const std::string up = Upper(text);
+      std::string out;
+      std::size_t at = 0;
+      while (at < text.size()) {
+        bool hit = false;
+        for (const ReplacingPair& p : phrase.pairs) {
+          const std::string tag = Upper(p.from[0].text);
+          if (p.mode != Mode::kTag || up.compare(at, tag.size(), tag) != 0)
+            continue;
+          for (const PhraseWord& w : p.to)
+            out += (&w == &p.to[0] ? "" : " ") + w.text;
+          at += tag.size();
+          hit = tagged = true;
+          break;
         }
-        text = out;
+        if (!hit) out += text[at++];
       }
+      text = out;
     }
-    if (fresh) {
+    std::vector<std::string> parts = {text};
+    if (tagged) {
+      parts.clear();
       std::size_t at = 0;
       while (at < text.size()) {
         std::size_t sp = std::min(text.find(' ', at), text.size());
-        if (sp > at)
-          pieces.push_back(
-              {t.kind, text.substr(at, sp - at), t.line, false, false, true});
+        if (sp > at) parts.push_back(text.substr(at, sp - at));
         at = sp + 1;
       }
-      continue;
     }
-    if (t.kind != TokenKind::kWord) {
-      pieces.push_back({t.kind, text, t.line, false, false, false});
-      continue;
-    }
-    std::size_t at = 0;
-    while (at < text.size()) {
-      std::size_t end = text[at] == ':' ? at + 1 : text.find(':', at);
-      end = std::min(end, text.size());
-      pieces.push_back({t.kind, text.substr(at, end - at), t.line, at > 0,
-                        end < text.size(), false});
-      at = end;
+    for (const std::string& part : parts) {
+      if (t.kind != TokenKind::kWord) {
+        pieces.push_back({t.kind, part, t.line, false, false});
+        continue;
+      }
+      std::size_t at = 0;
+      while (at < part.size()) {
+        std::size_t end = part[at] == ':' ? at + 1 : part.find(':', at);
+        end = std::min(end, part.size());
+        pieces.push_back({t.kind, part.substr(at, end - at), t.line, at > 0,
+                          end < part.size()});
+        at = end;
+      }
     }
   }
   std::vector<Plain> out;
@@ -240,16 +245,15 @@ std::string PlainReplace(const ReplacingPhrase& phrase,
     const Plain& first = pieces[i];
     bool done = false;
     for (const ReplacingPair& p : phrase.pairs) {
-      if (first.fresh || done || p.mode == Mode::kTag) continue;
+      if (done || p.mode == Mode::kTag) continue;
       if (p.mode == Mode::kWhole) {
         if (i + p.from.size() > pieces.size()) continue;
         bool match = true;
         for (std::size_t k = 0; k < p.from.size(); ++k)
-          match = match && !pieces[i + k].fresh &&
-                  PlainEqual(pieces[i + k], p.from[k]);
+          match = match && PlainEqual(pieces[i + k], p.from[k]);
         if (!match) continue;
         for (const PhraseWord& w : p.to)
-          out.push_back({w.kind, w.text, first.line, false, false, false});
+          out.push_back({w.kind, w.text, first.line, false, false});
         i += p.from.size();
         done = true;
         continue;
@@ -265,7 +269,7 @@ std::string PlainReplace(const ReplacingPhrase& phrase,
                                  : first.text.substr(0, cut) + to;
       if (!text.empty())
         out.push_back({first.kind, text, first.line, first.joined_prev,
-                       first.joined_next, false});
+                       first.joined_next});
       ++i;
       done = true;
     }
@@ -318,7 +322,7 @@ TEST(ReplacingFilterTest, AgreesWithAPlainReadingOfTheWholeText) {
           break;
         case 2:
           p.mode = ReplacingPair::Mode::kTag;
-          p.from = {{TokenKind::kWord, ":T:"}};
+          p.from = {{TokenKind::kWord, random() % 2 ? ":T:" : ":T:B:"}};
           break;
         default:
           for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n)
