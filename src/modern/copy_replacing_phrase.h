@@ -81,7 +81,9 @@ class ReplacingParser {
   // notes that the phrase was not ended.
   void Finish();
   // Within pseudo-text: a period or COPY there belongs to the text.
-  bool in_pseudo_text() const { return pseudo_ != nullptr; }
+  bool in_pseudo_text() const {
+    return pseudo_ != nullptr || (state_ == State::kSkip && skip_in_pseudo_);
+  }
   bool done() const { return state_ == State::kDone; }
 
   const ReplacingPhrase& phrase() const { return phrase_; }
