@@ -544,11 +544,18 @@ void ModernTokenizer::CodeByte(unsigned char c, std::uint32_t col,
     Append('*');
   }
   switch (c) {
+    case ':':
+      if (colons_in_words_) {
+        if (open_ == Open::kNone) StartWord(col);
+        Append(':');
+        return;
+      }
+      EmitOpen(sink);
+      return;
     case ' ':
     case '\t':
     case ',':
     case ';':
-    case ':':
       EmitOpen(sink);
       return;
     case '(':
@@ -561,6 +568,8 @@ void ModernTokenizer::CodeByte(unsigned char c, std::uint32_t col,
       return;
     case '\'':
     case '"':
+      if (open_ == Open::kWord && colons_in_words_)
+        SplitBeforeLiteral(col, sink);
       if (open_ == Open::kNone) StartWord(col);
       open_ = Open::kLiteral;
       quote_ = static_cast<char>(c);
@@ -576,6 +585,27 @@ void ModernTokenizer::CodeByte(unsigned char c, std::uint32_t col,
       if (open_ == Open::kNone) StartWord(col);
       Append(static_cast<char>(c));
   }
+}
+
+void ModernTokenizer::SplitBeforeLiteral(std::uint32_t col, TokenSink* sink) {
+  // The word up to its last colon stands apart from the literal, as it
+  // does when colons separate words; the rest is the literal's prefix.
+  const char* last = nullptr;
+  for (std::size_t i = len_; i > 0; --i) {
+    if (word_[i - 1] == ':') {
+      last = word_.data() + i;
+      break;
+    }
+  }
+  if (last == nullptr) return;
+  std::array<char, kMaxWord> prefix;
+  const std::size_t rest = word_.data() + len_ - last;
+  std::memcpy(prefix.data(), last, rest);
+  len_ -= rest;
+  EmitOpen(sink);
+  StartWord(col > rest ? col - static_cast<std::uint32_t>(rest) : col);
+  std::memcpy(word_.data(), prefix.data(), rest);
+  len_ = rest;
 }
 
 void ModernTokenizer::EndLine(TokenSink* sink) {

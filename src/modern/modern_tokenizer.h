@@ -53,6 +53,11 @@ class ModernTokenizer {
   // Ready for a new file, in free format from the start when |free_format|.
   void Reset(bool free_format, ColumnRule rule);
   void set_rule(ColumnRule rule) { rule_ = rule; }
+  // After Reset: a colon goes on the word it stands in (`WS-:TAG:-REC` is
+  // one word, `:TAG:` one word) instead of separating words, so that the
+  // REPLACING of a COPY can see colon tags (modern/copy_token.h splits
+  // the words at their colons again afterwards).
+  void set_colons_in_words(bool on) { colons_in_words_ = on; }
 
   // Reads the next |size| bytes of the file (without the 0x1A that ends
   // the data), handing every completed token to |sink|. Returns the bytes
@@ -148,6 +153,8 @@ class ModernTokenizer {
   // The columns byte |c| adds (0 for the later bytes of a character).
   int Width(unsigned char c);
   void Append(char c);
+  // A quote opens a literal within a word that holds colons.
+  void SplitBeforeLiteral(std::uint32_t col, TokenSink* sink);
   void StartWord(std::uint32_t col);
   void EmitOpen(TokenSink* sink);
   void Emit(TokenKind kind, std::string_view text, TokenSink* sink);
@@ -157,6 +164,7 @@ class ModernTokenizer {
   bool next_free_ = false;          // the format from the next line on
   bool format_decided_ = false;     // the first-header rule no longer applies
   bool header_rule_fired_ = false;  // a line was taken for the first header
+  bool colons_in_words_ = false;
   std::uint64_t line_ = 1;
   bool stop_ = false;  // the sink asked Feed to return
 
