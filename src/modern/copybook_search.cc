@@ -67,25 +67,24 @@ std::vector<std::string> DirectoryListings::Alike(const std::string& dir,
   for (char& c : folded) c = LowerAscii(c);
   std::shared_ptr<const Listing> listing;
   {
+    // Listed under the lock: the threads that reach their first COPY at
+    // once would otherwise each list the same directory.
     std::lock_guard<std::mutex> lock(lock_);
-    if (auto it = listings_.find(dir); it != listings_.end())
-      listing = it->second;
-  }
-  if (listing == nullptr) {
-    // Listed without the lock: two threads that ask for one directory at
-    // once both list it, and both find the same.
-    std::vector<std::string> entries;
-    fs_->ListEntries(dir.empty() ? "." : dir, &entries);
-    auto fresh = std::make_shared<Listing>();
-    fresh->reserve(entries.size());
-    for (std::string& entry : entries) {
-      std::string key = entry;
-      for (char& c : key) c = LowerAscii(c);
-      fresh->emplace_back(std::move(key), std::move(entry));
+    auto it = listings_.find(dir);
+    if (it == listings_.end()) {
+      std::vector<std::string> entries;
+      fs_->ListEntries(dir.empty() ? "." : dir, &entries);
+      auto fresh = std::make_shared<Listing>();
+      fresh->reserve(entries.size());
+      for (std::string& entry : entries) {
+        std::string key = entry;
+        for (char& c : key) c = LowerAscii(c);
+        fresh->emplace_back(std::move(key), std::move(entry));
+      }
+      std::sort(fresh->begin(), fresh->end());
+      it = listings_.emplace(dir, std::move(fresh)).first;
     }
-    std::sort(fresh->begin(), fresh->end());
-    std::lock_guard<std::mutex> lock(lock_);
-    listing = listings_.emplace(dir, std::move(fresh)).first->second;
+    listing = it->second;
   }
   std::vector<std::string> alike;
   for (auto it = std::lower_bound(listing->begin(), listing->end(),
