@@ -2,7 +2,7 @@
 // charts, in the shapes the benchmark rows need.
 //
 //   gen_workloads OUTDIR [ROW...]   ROW: tiny W1 W1/10 W2 W2/10 W3 W4 W5 W5/10
-//                                   W6 W6/10 (default all)
+//                                   W6 W6/10 W7 W7/10 (default all)
 //
 // Layout under OUTDIR (each row in a directory of its own, so that the
 // full-size and one-tenth rows have the same file names, chart headings and
@@ -20,6 +20,9 @@
 //   w6/W6.CBL      W5 with the paragraphs of W5/10, each repeating all of
 //                  its section's links: the same units and links as
 //   w6_10/W6.CBL   its tenth
+//   w7/P0001.CBL .. w7/P2000.CBL, w7/cpy/*.cpy   2,000 programs that each
+//                  COPY 20 of the 200 copybooks in cpy/
+//   w7_10/         the first 200 of those programs, the same 200 copybooks
 //
 // For every row one manifest line goes to stdout, "key=value" separated by
 // spaces, with what the row holds and what its chart must come to; the
@@ -40,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -1184,6 +1188,285 @@ Manifest WriteW4(const std::filesystem::path& dir, std::string_view row,
   return m;
 }
 
+// ---------------------------------------------------------------------------
+// W7: programs that COPY their code. 200 copybooks in cpy/ beside the
+// programs: 60 data copybooks (D001..D030 written with a :TAG: prefix that
+// their COPY replaces, D031..D060 plain record layouts), 100 paragraph
+// copybooks (C001..C100: an entry paragraph that performs one to three
+// step paragraphs of its own and calls a program) and 40 statement
+// copybooks (S001..S040: a few statements and one CALL, copied into the
+// middle of a paragraph). Every program COPYs 20 distinct ones: three
+// tagged and three plain data copybooks in its WORKING-STORAGE, four
+// statement copybooks in its own paragraphs and ten paragraph copybooks
+// after them, whose entries its own paragraphs perform. Five of the twenty
+// COPY statements have a REPLACING phrase: the three tagged data copybooks
+// (the tag) and two of the procedure copybooks (data names only), so that
+// the chart is the same whether the phrase is applied or not.
+//
+// The chart of a program: heading, its root MAIN-CONTROL, and one node line
+// per link, since every unit is performed exactly once and every CALL
+// target is distinct within a program: MAIN-CONTROL performs each own
+// paragraph; they perform the ten entries and make the four statement
+// copybooks' CALLs; each entry performs its steps and makes its CALL. When
+// COPY is not followed the entries are leaves and the CALLs are missing,
+// so the planned chart lines do not come out.
+//
+// Copybooks are written first, then the programs, from one seed: a run of
+// fewer programs writes the same copybooks and the first programs of a
+// larger run.
+
+constexpr std::uint32_t kW7Files = 2000;
+constexpr std::uint32_t kW7TenthFiles = 200;
+constexpr std::uint32_t kW7TaggedData = 30, kW7PlainData = 30;
+constexpr std::uint32_t kW7ParagraphBooks = 100, kW7StatementBooks = 40;
+
+// |count| lines of ordinary statements (and a few comments) in area B, none
+// a PERFORM or CALL; the last ends the sentence when |period|.
+void W7Statements(SourceWriter& w, Rng& rng, const Style& style,
+                  std::uint32_t count, bool period, std::uint32_t pool) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const bool last = period && i + 1 == count;
+    const std::string a = DataName(rng, pool);
+    const std::string b = DataName(rng, pool);
+    const std::uint32_t r = rng.Below(20);
+    if (!last && r == 0) {
+      w.Comment("    COPY OLDBOOK.  NO LONGER COPIED, SEE CR 2207",
+                style.Pick(rng));
+      continue;
+    }
+    if (!last && r == 1) {
+      w.Comment(" " + a + " IS CLEARED BEFORE THE NEXT RECORD",
+                style.Pick(rng));
+      continue;
+    }
+    std::string text;
+    switch (r % 8) {
+      case 0:
+        text = "MOVE " + a + " TO " + b;
+        break;
+      case 1:
+        text = "ADD 1 TO " + a;
+        break;
+      case 2:
+        text = "COMPUTE " + a + " = " + b + " * " + Num(rng.Between(2, 99), 2) +
+               " + WS-AMT-001";
+        break;
+      case 3:
+        text = "DISPLAY 'COPY OF " + a + " DONE' UPON CONSOLE";
+        break;
+      case 4:
+        text = "IF " + FlagName(rng, pool) + " = 'Y' MOVE ZERO TO " + a;
+        break;
+      case 5:
+        text = "SUBTRACT " + a + " FROM " + b;
+        break;
+      case 6:
+        text = "MOVE 'N' TO " + FlagName(rng, pool);
+        break;
+      default:
+        text = "INITIALIZE " + a;
+        break;
+    }
+    w.Line("    " + text + (last ? "." : ""), style.Pick(rng));
+  }
+}
+
+struct W7Copybook {
+  std::string name;         // as COPY names it: D001, C042, S007
+  std::uint32_t steps = 0;  // paragraph copybooks: step paragraphs
+  std::uint64_t bytes = 0;
+};
+
+Manifest WriteW7(const std::filesystem::path& dir, std::string_view row,
+                 std::uint32_t files, std::uint64_t seed) {
+  const std::filesystem::path cpy = dir / "cpy";
+  std::filesystem::create_directories(cpy);
+  Rng rng(seed);
+  const std::uint32_t pool = 8;
+  const Style style{3, 85};
+  std::vector<W7Copybook> data, paragraphs, statements;
+  std::uint64_t copybook_bytes = 0, copybook_lines = 0;
+  auto open_book = [&](const std::string& name) {
+    return std::make_unique<SourceWriter>(cpy / (name + ".cpy"), name + "    ");
+  };
+  auto close_book = [&](SourceWriter& w, W7Copybook* book) {
+    w.Close();
+    book->bytes = w.bytes();
+    copybook_bytes += w.bytes();
+    copybook_lines += w.lines();
+  };
+  for (std::uint32_t d = 1; d <= kW7TaggedData + kW7PlainData; ++d) {
+    W7Copybook book{"D" + Num(d, 3)};
+    const bool tagged = d <= kW7TaggedData;
+    const std::string head = tagged ? std::string(":TAG:") : book.name;
+    auto w = open_book(book.name);
+    w->Comment(" " + book.name + "  RECORD LAYOUT", Layout::kFull);
+    w->Line("01  " + head + "-REC.", Layout::kFull);
+    const std::uint32_t fields = rng.Between(6, 38);
+    for (std::uint32_t i = 1; i <= fields; ++i) {
+      const std::string field = "    05  " + head + "-FLD-" + Num(i, 2);
+      switch (rng.Below(6)) {
+        case 0:
+          w->Line(field + " PIC S9(7)V99 COMP-3.", style.Pick(rng));
+          break;
+        case 1:
+          w->Line(field + " PIC X.", style.Pick(rng));
+          w->Line("        88  " + head + "-OK-" + Num(i, 2) + " VALUE 'Y'.",
+                  style.Pick(rng));
+          break;
+        case 2:
+          w->Line(field + " OCCURS " + Num(rng.Between(2, 12), 2) + ".",
+                  style.Pick(rng));
+          w->Line("        10  " + head + "-ITEM-" + Num(i, 2) + " PIC X(8).",
+                  style.Pick(rng));
+          break;
+        default:
+          w->Line(field + " PIC X(" + Num(rng.Between(1, 40), 2) + ").",
+                  style.Pick(rng));
+          break;
+      }
+    }
+    close_book(*w, &book);
+    data.push_back(book);
+  }
+  for (std::uint32_t c = 1; c <= kW7ParagraphBooks; ++c) {
+    W7Copybook book{"C" + Num(c, 3)};
+    book.steps = rng.Between(1, 3);
+    auto w = open_book(book.name);
+    w->Comment(" " + book.name + "  SHARED ROUTINE", Layout::kFull);
+    w->Line(book.name + "-ENTRY.", Layout::kFull);
+    W7Statements(*w, rng, style, rng.Between(1, 6), false, pool);
+    for (std::uint32_t s = 1; s <= book.steps; ++s)
+      w->Line("    PERFORM " + book.name + "-STEP-" + Num(s, 1),
+              style.Pick(rng));
+    w->Line("    CALL '" + book.name + "UTL' USING " + DataName(rng, pool),
+            style.Pick(rng));
+    W7Statements(*w, rng, style, rng.Between(1, 4), true, pool);
+    for (std::uint32_t s = 1; s <= book.steps; ++s) {
+      w->Line(book.name + "-STEP-" + Num(s, 1) + ".", Layout::kFull);
+      W7Statements(*w, rng, style, rng.Between(2, 14), true, pool);
+    }
+    close_book(*w, &book);
+    paragraphs.push_back(book);
+  }
+  for (std::uint32_t k = 1; k <= kW7StatementBooks; ++k) {
+    W7Copybook book{"S" + Num(k, 3)};
+    auto w = open_book(book.name);
+    W7Statements(*w, rng, style, rng.Between(1, 5), false, pool);
+    w->Line("    CALL '" + book.name + "UTL' USING " + DataName(rng, pool),
+            style.Pick(rng));
+    W7Statements(*w, rng, style, rng.Between(1, 5), false, pool);
+    close_book(*w, &book);
+    statements.push_back(book);
+  }
+
+  // |n| distinct indexes below |size|, in the order drawn.
+  auto pick = [&rng](std::uint32_t n, std::uint32_t size, std::uint32_t from) {
+    std::vector<std::uint32_t> out;
+    while (out.size() < n) {
+      const std::uint32_t i = from + rng.Below(size);
+      if (std::find(out.begin(), out.end(), i) == out.end()) out.push_back(i);
+    }
+    return out;
+  };
+
+  Manifest m;
+  m.row = row;
+  m.path = dir.filename().string();
+  m.files = files;
+  std::uint64_t units = 0, copies = 0, replacing = 0, expanded = 0;
+  for (std::uint32_t f = 1; f <= files; ++f) {
+    const std::string id = "P" + Num(f, 4);
+    SourceWriter w(dir / (id + ".CBL"), id + "   ");
+    const Style own = rng.Percent(60) ? Style{3, 2} : Style{3, 85};
+    WriteShortDataDivision(w, rng, own, id, pool);
+    std::uint64_t read = 0;  // copybook bytes this program brings in
+    for (std::uint32_t d : pick(3, kW7TaggedData, 0)) {
+      w.Line("COPY " + data[d].name + " REPLACING ==:TAG:== BY ==WS-" +
+                 data[d].name + "==.",
+             own.Pick(rng));
+      read += data[d].bytes;
+    }
+    for (std::uint32_t d : pick(3, kW7PlainData, kW7TaggedData)) {
+      w.Line("COPY " + data[d].name + ".", own.Pick(rng));
+      read += data[d].bytes;
+    }
+    w.Line("PROCEDURE DIVISION.", Layout::kFull);
+    const std::uint32_t own_paras = rng.Between(3, 8);
+    const std::vector<std::uint32_t> books = pick(10, kW7ParagraphBooks, 0);
+    const std::vector<std::uint32_t> inline_books =
+        pick(4, kW7StatementBooks, 0);
+    // Two of the fourteen procedure COPYs get a REPLACING phrase.
+    const std::vector<std::uint32_t> replaced = pick(2, 14, 0);
+    std::uint32_t procedure_copy = 0;
+    auto copy_line = [&](const std::string& name, const std::string& indent) {
+      const bool with = std::find(replaced.begin(), replaced.end(),
+                                  procedure_copy++) != replaced.end();
+      if (!with) {
+        w.Line(indent + "COPY " + name + ".", own.Pick(rng));
+        return;
+      }
+      w.Line(indent + "COPY " + name, own.Pick(rng));
+      w.Line(indent +
+                 (rng.Percent(50)
+                      ? "    REPLACING LEADING ==WS-AMT== BY ==WS-TOT==."
+                      : "    REPLACING ==WS-FLAG-001== BY ==WS-FLAG-002==."),
+             own.Pick(rng));
+    };
+    w.Line("MAIN-CONTROL.", Layout::kFull);
+    std::vector<std::string> names;
+    for (std::uint32_t p = 1; p <= own_paras; ++p) {
+      names.push_back(
+          "A" + Num(p, 3) + "-" +
+          std::string(kSectionWords[(f + p * 7) % kSectionWords.size()]));
+      w.Line("    PERFORM " + names.back(), own.Pick(rng));
+    }
+    w.Line("    STOP RUN.", own.Pick(rng));
+    std::uint64_t links = own_paras;
+    for (std::uint32_t p = 0; p < own_paras; ++p) {
+      w.Line(names[p] + ".", Layout::kFull);
+      W7Statements(w, rng, own, rng.Between(2, 30), false, pool);
+      for (std::uint32_t b = p; b < books.size(); b += own_paras) {
+        w.Line("    PERFORM " + paragraphs[books[b]].name + "-ENTRY",
+               own.Pick(rng));
+        ++links;
+      }
+      for (std::uint32_t b = p; b < inline_books.size(); b += own_paras) {
+        copy_line(statements[inline_books[b]].name, "    ");
+        read += statements[inline_books[b]].bytes;
+        ++links;
+      }
+      W7Statements(w, rng, own, rng.Between(2, 30), true, pool);
+    }
+    units += 1 + own_paras;
+    for (std::uint32_t b : books) {
+      copy_line(paragraphs[b].name, "");
+      read += paragraphs[b].bytes;
+      links += paragraphs[b].steps + 1;
+      units += paragraphs[b].steps + 1;
+    }
+    w.Close();
+    m.lines += w.lines();
+    m.bytes += w.bytes();
+    m.links += links;
+    m.chart_lines += 2 + links;
+    copies += 20;
+    replacing += 5;
+    expanded += w.bytes() + read;
+  }
+  m.lines += copybook_lines;
+  m.bytes += copybook_bytes;
+  m.extra =
+      "units=" + std::to_string(units) + " copybooks=" +
+      std::to_string(data.size() + paragraphs.size() + statements.size()) +
+      " copybook_bytes=" + std::to_string(copybook_bytes) +
+      " copies=" + std::to_string(copies) +
+      " replacing=" + std::to_string(replacing) +
+      " bytes_through_copy=" + std::to_string(expanded) +
+      " chart_lines_are=sum_over_files";
+  return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1191,7 +1474,7 @@ int main(int argc, char** argv) {
       std::strcmp(argv[1], "--help") == 0) {
     std::fprintf(stderr,
                  "usage: gen_workloads OUTDIR [tiny] [W1] [W1/10] [W2] [W2/10] "
-                 "[W3] [W4] [W5] [W5/10] [W6] [W6/10]\n"
+                 "[W3] [W4] [W5] [W5/10] [W6] [W6/10] [W7] [W7/10]\n"
                  "writes the benchmark inputs under OUTDIR (all rows when none "
                  "is named)\nand one manifest line per row to stdout\n");
     return 2;
@@ -1200,8 +1483,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> rows;
   for (int i = 2; i < argc; ++i) rows.emplace_back(argv[i]);
   if (rows.empty())
-    rows = {"tiny", "W1", "W1/10", "W2", "W2/10", "W3",
-            "W4",   "W5", "W5/10", "W6", "W6/10"};
+    rows = {"tiny", "W1",    "W1/10", "W2",    "W2/10", "W3",   "W4",
+            "W5",   "W5/10", "W6",    "W6/10", "W7",    "W7/10"};
   for (const std::string& row : rows) {
     if (row == "tiny") {
       WriteTiny(out / "tiny", row).Print();
@@ -1233,6 +1516,10 @@ int main(int argc, char** argv) {
       WriteW1(out / "w6_10", row, kW1TenthLines, 0x7E1CA001,
               W1Kind::kSteadyParagraphs, "W6.CBL")
           .Print();
+    } else if (row == "W7") {
+      WriteW7(out / "w7", row, kW7Files, 0x7E1CA007).Print();
+    } else if (row == "W7/10") {
+      WriteW7(out / "w7_10", row, kW7TenthFiles, 0x7E1CA007).Print();
     } else {
       Die("unknown row " + row);
     }

@@ -8,7 +8,8 @@
 #               bench/gen_workloads and bench/timed_run)
 #   -n RUNS     measured runs of each command per row (default 5, at least 1)
 #   -r ROWS     rows to run, comma separated, from tiny,W1,W1/10,W2,W2/10,
-#               W3,W4,W1m,W1m/10,W5,W5/10,W5m,W5m/10,W6m,W6m/10,W3m,W4m
+#               W3,W4,W1m,W1m/10,W5,W5/10,W5m,W5m/10,W6m,W6m/10,W3m,W4m,
+#               W7m,W7m/10
 #               (default all)
 #   -t TREVICA  the program to measure instead of BUILD_DIR/src/trevica
 #   -k          keep the temporary directory with the inputs and charts
@@ -32,10 +33,16 @@
 #   (and /10)
 #   W6m, W6m/10 trevica --modern W6.CBL  floor: wc -l
 #   W3m, W4m    W3 and W4 with trevica --modern
+#   W7m, W7m/10 trevica --modern -I cpy '*.CBL'
+#                                         floor: cat *.CBL cpy/*.cpy (the
+#                                           programs and each copybook once)
 # W5 is W1 with paragraph headers instead of section headers; its rows
 # check only that the runs succeed. W6 is W5 with the paragraphs of W5/10
 # at both sizes, each repeating all of its section's links: the same
-# --modern model at full size and at a tenth.
+# --modern model at full size and at a tenth. W7's programs COPY 20 of the
+# 200 copybooks in cpy/ each; W7/10 is its first 200 programs with the same
+# copybooks, so the run's copybook searches are the same and only the
+# programs and COPY statements are a tenth.
 # Standard output of every command goes to /dev/null, except for the W2
 # floor (its new file) and the tiny row, whose two commands write to files
 # in a UTF-8 locale (LC_ALL=C.UTF-8) so that the console is converted. The exit status is 1 when a chart does not have the
@@ -48,7 +55,7 @@ usage() {
 }
 
 runs=5
-rows_arg="tiny,W1,W1/10,W2,W2/10,W3,W4,W1m,W1m/10,W5,W5/10,W5m,W5m/10,W6m,W6m/10,W3m,W4m"
+rows_arg="tiny,W1,W1/10,W2,W2/10,W3,W4,W1m,W1m/10,W5,W5/10,W5m,W5m/10,W6m,W6m/10,W3m,W4m,W7m,W7m/10"
 trevica=""
 keep=0
 while getopts ":n:r:t:kh" opt; do
@@ -78,7 +85,7 @@ done
 
 IFS=',' read -r -a rows <<< "$rows_arg"
 for row in "${rows[@]}"; do
-  case $row in tiny|W1|W1/10|W2|W2/10|W3|W4|W1m|W1m/10|W5|W5/10|W5m|W5m/10|W6m|W6m/10|W3m|W4m) ;; *) echo "run_bench: unknown row $row" >&2; exit 2 ;; esac
+  case $row in tiny|W1|W1/10|W2|W2/10|W3|W4|W1m|W1m/10|W5|W5/10|W5m|W5m/10|W6m|W6m/10|W3m|W4m|W7m|W7m/10) ;; *) echo "run_bench: unknown row $row" >&2; exit 2 ;; esac
 done
 # The inputs to generate: a modern row reads the input of its plain row.
 gen_rows=()
@@ -188,6 +195,12 @@ for row in "${rows[@]}"; do
       floor_cmd=()  # filled in below, inside the directory
       floor_name[$row]="cat *.CBL"
       ;;
+    W7m|W7m/10)
+      dir=$work/$path
+      trev_cmd=("$trevica" --modern -I cpy '*.CBL')
+      floor_cmd=()  # filled in below, inside the directory
+      floor_name[$row]="cat *.CBL cpy/*.cpy"
+      ;;
     W4|W4m)
       dir=$work/$path
       trev_cmd=(find . -type f -name '*.cbl' -exec "$trevica" {} +)
@@ -201,6 +214,10 @@ for row in "${rows[@]}"; do
   cd "$dir"
   if [[ $row == W3 || $row == W3m ]]; then
     files=(*.CBL)
+    floor_cmd=(cat "${files[@]}")
+  fi
+  if [[ $row == W7m || $row == W7m/10 ]]; then
+    files=(*.CBL cpy/*.cpy)
     floor_cmd=(cat "${files[@]}")
   fi
 
@@ -230,6 +247,16 @@ for row in "${rows[@]}"; do
       units[$row]=1
       ;;
     W3m|W4m)
+      units[$row]=$(manifest "${row/m/}" files)
+      ;;
+    W7m|W7m/10)
+      # The chart lines hold the units and links the copybooks bring in:
+      # without COPY followed they do not come out as planned.
+      charts=(*.HRC)
+      [[ -e ${charts[0]} ]] || charts=()
+      check "$row chart files" "${#charts[@]}" "$(manifest "${row/m/}" files)"
+      check "$row chart lines (all files)" \
+        "$( ((${#charts[@]})) && cat "${charts[@]}" | wc -l || echo 0)" "$(manifest "${row/m/}" chart_lines)"
       units[$row]=$(manifest "${row/m/}" files)
       ;;
     W4)
@@ -287,7 +314,7 @@ echo
 printf '%-8s %12s %12s %8s %8s %14s  %s\n' workload trevica_s floor_s ratio target trevica_MiB floor
 for row in "${rows[@]}"; do
   case $row in
-    tiny|W1/10) target="<= 1.5" ;;
+    tiny|W1/10|W7m) target="<= 1.5" ;;
     W1|W2|W4) target="<= 2.0" ;;
     W3|W1m|W5m) target="<= 3.0" ;;
     *) target="-" ;;
@@ -322,6 +349,7 @@ growth W1m W1m/10 1e9 "ns per input byte" "its model has ten times the units and
 growth W5 W5/10 1e9 "ns per input byte" "target <= 1.0, each <= 8"
 growth W5m W5m/10 1e9 "ns per input byte" "its model has ten times the units and links"
 growth W6m W6m/10 1e9 "ns per input byte" "target <= 1.0: the same model, a tenth of the lines"
+growth W7m W7m/10 1e6 "us per program" "target <= 1.0: the same copybooks, a tenth of the programs"
 if [[ -n ${t_med[W4]:-} ]] && ((!charts_all)); then
   echo "(W4: this trevica charts only the first file of its command line, so W4 measures far less work than planned)"
 fi

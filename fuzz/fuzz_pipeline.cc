@@ -7,7 +7,11 @@
 // given, bit 2: a second source file follows, bit 3: reads of only
 // 1 + ((flags >> 4) & 7) bytes, bit 7: --modern); with a hide option, the
 // bytes up to the first LF are its text; the rest is the source (split at
-// the first 0xFE 0xFE pair into two files when bit 2 is set).
+// the first 0xFE 0xFE pair into two files when bit 2 is set). With the
+// --modern bit the source is first cut at the first 0xFE 0xFD pair: the
+// bytes after it are the copybook SRC/cpy/C.cpy, and the run searches
+// SRC/cpy, so that a program may COPY C, itself (COPY A) and the other
+// program (COPY B), and the copybook may COPY them too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,6 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   trevica::MemoryFileSystem fs;
   fs.AddDirectory("SRC");
+  if (flags & kModern) {
+    fs.AddDirectory("SRC/cpy");
+    std::size_t cut = in.find("\xFE\xFD");
+    if (cut != std::string_view::npos) {
+      fs.AddFile("SRC/cpy/C.cpy", std::string(in.substr(cut + 2)));
+      in = in.substr(0, cut);
+    }
+  }
   if (flags & kTwoFiles) {
     std::size_t cut = in.find("\xFE\xFE");
     fs.AddFile("SRC/A.CBL", std::string(in.substr(0, cut)));
@@ -68,11 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   NullConsole console;
 
-  const char* argv[5] = {"trevica", "SRC/*.CBL", nullptr, nullptr, nullptr};
+  const char* argv[7] = {"trevica", "SRC/*.CBL", nullptr, nullptr,
+                         nullptr,   nullptr,     nullptr};
   int argc = 2;
   if (flags & kTagJump) argv[argc++] = "/T";
   if (flags & kHide) argv[argc++] = hide.c_str();
-  if (flags & kModern) argv[argc++] = "--modern";
+  if (flags & kModern) {
+    argv[argc++] = "--modern";
+    argv[argc++] = "-I";
+    argv[argc++] = "SRC/cpy";
+  }
   trevica::RunTrevica(argc, argv, &fs, &console);
   return 0;
 }
