@@ -49,6 +49,17 @@ std::string UpperOf(std::string_view s) {
   return out;
 }
 
+// The length of the word REPLACING that begins the word |text|, with
+// pseudo-text glued to it (`REPLACING==A==`), or 0.
+std::size_t GluedReplacing(std::string_view text) {
+  static constexpr std::string_view kWord = "REPLACING";
+  return text.size() > kWord.size() + 1 &&
+                 Is(text.substr(0, kWord.size()), kWord) &&
+                 text.substr(kWord.size()).starts_with("==")
+             ? kWord.size()
+             : 0;
+}
+
 // The directory prefix of |path|: up to its last '/', or "".
 std::string_view DirectoryOf(std::string_view path) {
   const std::size_t slash = path.rfind('/');
@@ -58,7 +69,9 @@ std::string_view DirectoryOf(std::string_view path) {
 
 }  // namespace
 
-CopyExpander::CopyExpander() : block_(new char[kBlockBytes]) {}
+CopyExpander::CopyExpander()
+    : block_(new char[kBlockBytes]),
+      splitter_(static_cast<SourceTokenSink*>(this)) {}
 CopyExpander::~CopyExpander() = default;
 
 ModernTokenizer* CopyExpander::Current() {
@@ -99,6 +112,8 @@ bool CopyExpander::Read(FileSystem* fs, int handle, std::string_view path,
   pass_ = pass;
   file_ = file;
   rule_ = rule;
+  encoding_ =
+      rule == ColumnRule::kUtf8 ? TextEncoding::kUtf8 : TextEncoding::kCp932;
   source_path_.assign(path);
   file->copybook_files.clear();
   file->copybooks.clear();
@@ -106,12 +121,18 @@ bool CopyExpander::Read(FileSystem* fs, int handle, std::string_view path,
   ids_.clear();
   ids_.emplace(source_path_, 0);
   in_chain_.assign(1, 1);
-  levels_.assign(1, Level());
+  replace_.emplace(encoding_, &splitter_,
+                   [this](const PhraseError& error) { NoteFault(error); });
+  levels_.clear();
+  levels_.emplace_back();
   levels_[0].handle = handle;
+  levels_[0].sink = &*replace_;
+  pass_->mutable_tokenizer()->set_colons_in_words(true);
   open_ = 0;
   lowest_open_ = 1;
   step_ = Step::kNone;
-  pseudo_ = false;
+  parser_.reset();
+  phrase_.reset();
   expand_ = false;
   finishing_ = false;
   bool read_whole = true;
@@ -173,8 +194,24 @@ bool CopyExpander::Read(FileSystem* fs, int handle, std::string_view path,
       copy.area_a = copy_area_a_;
       Deliver(copy);
     } else if (step_ == Step::kReplace) {
-      step_ = Step::kNone;
+      // A REPLACE goes on in the text of the level below, as it does for
+      // the REPLACE statements after the replacements; the target file's
+      // end ends it.
+      if (levels_.size() == 1) {
+        step_ = Step::kNone;
+        parser_.reset();
+      }
     } else if (step_ != Step::kNone) {
+      if (step_ == Step::kReplacing) {
+        // A fault met in the phrase, or its pseudo-text open; that the
+        // phrase did not end is the note below.
+        const bool pseudo = parser_->in_pseudo_text();
+        const bool fault = parser_->phrase().error.has_value();
+        parser_->Finish();
+        phrase_ = parser_->TakePhrase();
+        parser_.reset();
+        if (phrase_->error && (pseudo || fault)) NoteFault(*phrase_->error);
+      }
       Note(PathOf(levels_.back().file) + ':' +
            std::to_string(copy_line_ & kLineMask) +
            ": COPY statement not ended");
@@ -183,6 +220,8 @@ bool CopyExpander::Read(FileSystem* fs, int handle, std::string_view path,
     if (expand_) Expand();
   }
   while (levels_.size() > 1) Pop();
+  replace_->Finish();
+  replace_.reset();
   return read_whole;
 }
 
@@ -198,17 +237,30 @@ void CopyExpander::OnToken(const Token& token) {
         library_.clear();
         return;
       }
-      if (IsWord(token, "REPLACE")) {
-        step_ = Step::kReplace;
-        pseudo_ = false;
-      }
       Deliver(token);
+      if (token.kind == TokenKind::kWord) {
+        const std::size_t word = ReplaceStatements::StatementWord(token.text);
+        if (word > 0) {
+          step_ = Step::kReplace;
+          parser_.emplace(ReplacingParser::Statement::kReplace);
+          if (word < token.text.size()) {
+            SourceToken rest = Sourced(token);
+            rest.text.remove_prefix(word);
+            if (parser_->Push(rest)) {
+              step_ = Step::kNone;
+              parser_.reset();
+            }
+          }
+        }
+      }
       return;
     case Step::kReplace:
       // Its pseudo-text may spell COPY: no COPY statement there.
-      PseudoText(token);
-      if (!pseudo_ && token.kind == TokenKind::kPeriod) step_ = Step::kNone;
       Deliver(token);
+      if (parser_->Push(Sourced(token))) {
+        step_ = Step::kNone;
+        parser_.reset();
+      }
       return;
     case Step::kName:
       if (IsName(token)) {
@@ -233,7 +285,19 @@ void CopyExpander::OnToken(const Token& token) {
         step_ = Step::kLibrary;
       } else if (IsWord(token, "REPLACING")) {
         step_ = Step::kReplacing;
-        pseudo_ = false;
+        parser_.emplace(ReplacingParser::Statement::kCopyReplacing);
+      } else if (const std::size_t word = token.kind == TokenKind::kWord
+                                              ? GluedReplacing(token.text)
+                                              : 0;
+                 word > 0) {
+        step_ = Step::kReplacing;
+        parser_.emplace(ReplacingParser::Statement::kCopyReplacing);
+        SourceToken rest = Sourced(token);
+        rest.text.remove_prefix(word);
+        if (parser_->Push(rest)) {
+          EndPhrase();
+          break;
+        }
       }
       // SUPPRESS, PRINTING, and whatever else stands before the period.
       return;
@@ -243,10 +307,9 @@ void CopyExpander::OnToken(const Token& token) {
       step_ = Step::kAfterName;
       return;
     case Step::kReplacing:
-      // The operands. Kept for the level's filter, when REPLACING is
-      // applied: the copybook's tokens then pass through it in Deliver.
-      PseudoText(token);
-      if (pseudo_ || token.kind != TokenKind::kPeriod) return;
+      // The operands, for the filter of the copybook's level.
+      if (!parser_->Push(Sourced(token))) return;
+      EndPhrase();
       break;
   }
   // The statement's separator period: the copybook is read from here on,
@@ -256,31 +319,41 @@ void CopyExpander::OnToken(const Token& token) {
   if (!finishing_) Current()->Stop();
 }
 
-void CopyExpander::PseudoText(const Token& token) {
-  if (token.kind != TokenKind::kWord) return;
-  const std::string_view w = token.text;
-  const bool opens = w.size() >= 2 && w.substr(0, 2) == "==";
-  const bool closes = w.size() >= 2 && w.substr(w.size() - 2) == "==";
-  if (!pseudo_)
-    pseudo_ = opens && !(w.size() >= 4 && closes);
-  else if (closes)
-    pseudo_ = false;
+SourceToken CopyExpander::Sourced(const Token& token) const {
+  return {token.kind, token.text, token.line, levels_.back().file,
+          token.area_a};
+}
+
+void CopyExpander::EndPhrase() {
+  phrase_ = parser_->TakePhrase();
+  parser_.reset();
+  if (phrase_->error) NoteFault(*phrase_->error);
+}
+
+void CopyExpander::NoteFault(const PhraseError& error) {
+  Note(PathOf(error.file) + ':' + std::to_string(error.line) + ": " +
+       error.message);
 }
 
 void CopyExpander::Deliver(const Token& token) {
-  Token t = token;
-  const std::uint32_t file = levels_.back().file;
-  if (file != 0) t.line |= std::uint64_t{file} << kFileShift;
-  // Where REPLACING applies: the tokens of the innermost level would pass
-  // through the filter of each open level's COPY, from the innermost out,
-  // and then through the REPLACE in force, before the pass.
+  levels_.back().sink->OnSourceToken(Sourced(token));
+}
+
+void CopyExpander::OnSourceToken(const SourceToken& token) {
+  Token t;
+  t.kind = token.kind;
+  t.text = token.text;
+  t.line = token.line;
+  if (token.file != 0) t.line |= std::uint64_t{token.file} << kFileShift;
+  t.area_a = token.area_a;
   pass_->OnToken(t);
 }
 
 void CopyExpander::Expand() {
   expand_ = false;
   step_ = Step::kNone;
-  pseudo_ = false;
+  std::optional<ReplacingPhrase> phrase = std::move(phrase_);
+  phrase_.reset();
   const std::uint32_t holder = levels_.back().file;
   const auto index = static_cast<std::uint32_t>(file_->copybooks.size());
   CopyStatement& st = file_->copybooks.emplace_back();
@@ -320,13 +393,21 @@ void CopyExpander::Expand() {
   // Read in the format in force at the COPY statement, and only so.
   const bool free_format = Current()->free_format();
   if (levels_.size() > 1) levels_.back().resume = copybook_tokenizer_.Save();
+  SourceTokenSink* const below = levels_.back().sink;
   Level& level = levels_.emplace_back();
   level.file = id;
   level.statement = index;
   level.handle = handle;
+  level.sink = below;
+  if (phrase && !phrase->pairs.empty()) {
+    level.filter =
+        std::make_unique<ReplacingFilter>(std::move(*phrase), encoding_, below);
+    level.sink = level.filter.get();
+  }
   ++open_;
   ++in_chain_[id];
   copybook_tokenizer_.Reset(free_format, rule_);
+  copybook_tokenizer_.set_colons_in_words(true);
   copybook_tokenizer_.HeaderSeen();
 }
 
@@ -338,6 +419,9 @@ void CopyExpander::Pop() {
     --open_;
   }
   --in_chain_[top.file];
+  // What the copybook's REPLACING still holds goes on before the text
+  // after its COPY statement.
+  if (top.filter) top.filter->Finish();
   levels_.pop_back();
   if (levels_.size() > 1) copybook_tokenizer_.Restore(levels_.back().resume);
 }

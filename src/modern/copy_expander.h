@@ -10,18 +10,30 @@
 // files are open at once (an outer one is closed and opened again at its
 // offset when the reading comes back to it). Copybooks are only read, a
 // block at a time, never held whole.
+//
+// The text is read with colons in words, for the colon tags of REPLACING,
+// and goes to the pass through the replacements: the tokens of the
+// innermost level through the filter of each open level's REPLACING, from
+// the innermost out (a level without REPLACING passes its tokens straight
+// to the one below), then through the REPLACE statements in force, then
+// split at their colons again.
 #ifndef TREVICA_MODERN_COPY_EXPANDER_H_
 #define TREVICA_MODERN_COPY_EXPANDER_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "core/program_model.h"
+#include "modern/copy_replace_statement.h"
+#include "modern/copy_replacing.h"
+#include "modern/copy_replacing_phrase.h"
+#include "modern/copy_token.h"
 #include "modern/copybook_finder.h"
 #include "modern/modern_tokenizer.h"
 #include "textio/file_system.h"
@@ -30,7 +42,7 @@ namespace trevica {
 
 class ModernPass;
 
-class CopyExpander final : private TokenSink {
+class CopyExpander final : private TokenSink, private SourceTokenSink {
  public:
   static constexpr int kMostOpen = 16;  // copybook files open at once
   static constexpr std::size_t kBlockBytes = 16 * 1024;
@@ -65,6 +77,10 @@ class CopyExpander final : private TokenSink {
     bool ended = false;           // its data ended
     // How the copybook tokenizer stood, while an inner level is read.
     ModernTokenizer::Resume resume;
+    // The REPLACING of the COPY that opened it, if any.
+    std::unique_ptr<ReplacingFilter> filter;
+    // Where its tokens go: its filter, or the sink of the level below.
+    SourceTokenSink* sink = nullptr;
   };
   // Where the COPY statement being read stands.
   enum class Step : std::uint8_t {
@@ -77,10 +93,15 @@ class CopyExpander final : private TokenSink {
   };
 
   void OnToken(const Token& token) override;
-  // Hands |token|, from the innermost level, on to the pass.
+  // Hands |token|, from the innermost level, on through the replacements.
   void Deliver(const Token& token);
-  // A `==` that opens or closes pseudo-text.
-  void PseudoText(const Token& token);
+  // A token after the replacements: on to the pass.
+  void OnSourceToken(const SourceToken& token) override;
+  SourceToken Sourced(const Token& token) const;
+  // The end of the REPLACING phrase: keeps it for the copybook.
+  void EndPhrase();
+  // "FILE:LINE: message" of a fault in a phrase.
+  void NoteFault(const PhraseError& error);
   // The statement ended (its period, or the end of its file): asks the
   // finder and opens the copybook as a new level, or notes why not.
   void Expand();
@@ -100,6 +121,7 @@ class CopyExpander final : private TokenSink {
   ModernPass* pass_ = nullptr;
   FileModel* file_ = nullptr;
   ColumnRule rule_ = ColumnRule::kCp932;
+  TextEncoding encoding_ = TextEncoding::kCp932;
   std::string source_path_;
   std::unique_ptr<char[]> block_;
   std::vector<Level> levels_;
@@ -111,10 +133,19 @@ class CopyExpander final : private TokenSink {
   bool finishing_ = false;       // the tokenizer's Finish is handing over
   bool expand_ = false;          // a statement ended: Expand when back
 
+  // The REPLACE statements of the target file, after every REPLACING,
+  // and the words split at their colons after them.
+  std::optional<ReplaceStatements> replace_;
+  ColonSplitter splitter_;
+
   // The statement being read.
   Step step_ = Step::kNone;
-  bool pseudo_ = false;
-  std::string copy_word_;  // COPY as written
+  // The operands of its REPLACING, or of a REPLACE (read here only so that
+  // a COPY in its pseudo-text is none; the statement goes on in the text
+  // to |replace_|).
+  std::optional<ReplacingParser> parser_;
+  std::optional<ReplacingPhrase> phrase_;  // the REPLACING read whole
+  std::string copy_word_;                  // COPY as written
   bool copy_area_a_ = false;
   std::uint64_t copy_line_ = 0;
   std::string name_, library_;

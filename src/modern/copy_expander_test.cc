@@ -1,6 +1,7 @@
 // The --modern reading through COPY statements: copybooks read in place of
 // the statement, nested, in the format of the COPY, and the notes about
-// copybooks that are missing, copy themselves or cannot be read.
+// copybooks that are missing, copy themselves or cannot be read; COPY
+// REPLACING and REPLACE applied to the text read.
 #include "modern/copy_expander.h"
 
 #include <pthread.h>
@@ -181,6 +182,104 @@ TEST(CopyExpanderTest, CopybooksReadInPlaceOfTheirStatements) {
        "copy ENTRY in -:2 -> ENTRY.cpy\n"},
   };
   for (const Case& c : cases) Check(c);
+}
+
+TEST(CopyExpanderTest, ReplacingAndReplaceApplyToTheTextRead) {
+  const Case cases[] = {
+      {"a word, pseudo-text, a literal, LEADING and TRAILING; a "
+       "replacement takes the file and line of the first word it replaced",
+       {{"PROG.CBL",
+         Fixed(
+             {"PROCEDURE DIVISION.", "MAIN SECTION.",
+              "    COPY A REPLACING DO-IT BY ==PERFORM P-Z==",
+              "        ==PERFORM P-X== BY ==PERFORM P-Y==",
+              "        \"OLD\" BY \"NEW\"", "        LEADING ==PRE== BY ==AB==",
+              "        TRAILING ==-END== BY ==-FIN==.", "    PERFORM DO-IT."})},
+        {"A.cpy",
+         Fixed({"    DO-IT.", "    PERFORM", "      P-X.", "    CALL \"OLD\".",
+                "    PERFORM PRE-PARA.", "    PERFORM PARA-END."})}},
+       "program PROG\n"
+       "  MAIN section -:2\n"
+       "  MAIN perform P-Z A.cpy:1 x1\n"
+       "  MAIN perform P-Y A.cpy:2 x1\n"
+       "  MAIN call \"NEW\" A.cpy:4 x1\n"
+       "  MAIN perform AB-PARA A.cpy:5 x1\n"
+       "  MAIN perform PARA-FIN A.cpy:6 x1\n"
+       "  MAIN perform DO-IT -:8 x1\n"
+       "copy A in -:3 -> A.cpy\n"},
+      {"nested: a copybook's own REPLACING first, then that of the COPY "
+       "that brought in its holder; REPLACE after both, on copybook text "
+       "too, until REPLACE OFF; a COPY in REPLACE pseudo-text is none",
+       {{"PROG.CBL",
+         Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.",
+                "    REPLACE ==X3== BY ==X4== ==COPY NONE.== BY ==X5==.",
+                "    COPY A REPLACING ==X2== BY ==X3==.", "    PERFORM X3.",
+                "    REPLACE OFF.", "    PERFORM X3."})},
+        {"A.cpy",
+         Fixed({"    COPY B REPLACING ==X1== BY ==X2==.", "    PERFORM X1."})},
+        {"B.cpy", Fixed({"    PERFORM X1."})}},
+       "program PROG\n"
+       "  MAIN section -:2\n"
+       "  MAIN perform X4 B.cpy:1 x2\n"
+       "  MAIN perform X1 A.cpy:2 x1\n"
+       "  MAIN perform X3 -:7 x1\n"
+       "copy A in -:4 -> A.cpy\n"
+       "copy B in A.cpy:1 -> B.cpy\n"},
+      {"a colon tag inside words, the words read split at their colons "
+       "afterwards; REPLACE without pseudo-text spelling COPY; a REPLACE "
+       "ends with its target file",
+       {{"PROG.CBL", Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.",
+                            "    COPY A REPLACING ==:TAG:== BY ==ACCT==.",
+                            "    PERFORM WS-:TAG:-P."})},
+        {"A.cpy",
+         Fixed({"    PERFORM WS-:tag:-P.", "    MOVE X(1:2) TO Y PERFORM P1.",
+                "    REPLACE ==P2== BY ==P3==.", "    PERFORM P2."})}},
+       "program PROG\n"
+       "  MAIN section -:2\n"
+       "  MAIN perform WS-ACCT-P A.cpy:1 x1\n"
+       "  MAIN perform P1 A.cpy:2 x1\n"
+       "  MAIN perform P3 A.cpy:4 x1\n"
+       "  MAIN perform WS- -:4 x1\n"
+       "copy A in -:3 -> A.cpy\n"},
+      {"malformed phrases are noted where the fault is; the pairs read "
+       "whole are applied; a REPLACING never ended",
+       {{"PROG.CBL",
+         Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.",
+                "    COPY A REPLACING ==P1== BY ==P2== ==P3== ==P4==.",
+                "    REPLACE ==P5== BY ==P6== BY.", "    PERFORM P5.",
+                "    COPY A REPLACING ==P1== BY ==P7== ==P3"})},
+        {"A.cpy", Fixed({"    PERFORM P1.", "    PERFORM P3."})}},
+       "program PROG\n"
+       "  MAIN section -:2\n"
+       "  MAIN perform P2 A.cpy:1 x1\n"
+       "  MAIN perform P3 A.cpy:2 x2\n"
+       "  MAIN perform P6 -:5 x1\n"
+       "  MAIN perform P7 A.cpy:1 x1\n"
+       "copy A in -:3 -> A.cpy\n"
+       "copy A in -:6 -> A.cpy\n"
+       "note PROG.CBL:3: BY expected in REPLACING phrase\n"
+       "note PROG.CBL:4: pseudo-text expected in REPLACE statement\n"
+       "note PROG.CBL:6: pseudo-text not ended\n"
+       "note PROG.CBL:6: COPY statement not ended\n"},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+TEST(CopyExpanderTest, ReplaceInAFileWithoutCopyReadInPieces) {
+  // The workers keep the word REPLACE, so that a file without COPY is
+  // read in order through its REPLACE statements too.
+  std::vector<std::string> lines = {"PROCEDURE DIVISION.", "MAIN SECTION."};
+  for (int i = 0; i < 400; ++i) lines.push_back("    PERFORM P1.");
+  lines.push_back("    REPLACE ==P1== BY ==P2==.");
+  for (int i = 0; i < 400; ++i) lines.push_back("    PERFORM P1.");
+  MemoryFileSystem fs;
+  fs.AddFile("PROG.CBL", Fixed(lines));
+  MemoryCopybookFinder finder(&fs);
+  const FileModel f = ScanWithCopybooks(&fs, "PROG.CBL", &finder, {}, 1024);
+  EXPECT_EQ(Describe(f),
+            "program PROG\n  MAIN section -:2\n  MAIN perform P1 -:3 x400\n"
+            "  MAIN perform P2 -:404 x400\n");
+  EXPECT_EQ(finder.searches(), 0);
 }
 
 TEST(CopyExpanderTest, CopybookThatIsNoFileOrCannotBeRead) {

@@ -5,11 +5,7 @@
 
 namespace trevica {
 
-namespace {
-
-// The length of the word REPLACE that begins |text| (the tokenizer may
-// glue pseudo-text to it: `REPLACE==A==`), or 0.
-std::size_t ReplaceWord(std::string_view text) {
+std::size_t ReplaceStatements::StatementWord(std::string_view text) {
   static constexpr std::string_view kWord = "REPLACE";
   if (text.size() < kWord.size()) return 0;
   for (std::size_t i = 0; i < kWord.size(); ++i) {
@@ -21,15 +17,13 @@ std::size_t ReplaceWord(std::string_view text) {
   return text.substr(kWord.size()).starts_with("==") ? kWord.size() : 0;
 }
 
-}  // namespace
-
 void ReplaceStatements::OnSourceToken(const SourceToken& token) {
   if (parser_) {
     if (parser_->Push(token)) EndStatement();
     return;
   }
   const std::size_t word =
-      token.kind == TokenKind::kWord ? ReplaceWord(token.text) : 0;
+      token.kind == TokenKind::kWord ? StatementWord(token.text) : 0;
   if (word == 0) {
     if (filter_)
       filter_->OnSourceToken(token);

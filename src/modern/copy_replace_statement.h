@@ -6,8 +6,10 @@
 #ifndef TREVICA_MODERN_COPY_REPLACE_STATEMENT_H_
 #define TREVICA_MODERN_COPY_REPLACE_STATEMENT_H_
 
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "core/program_model.h"
 #include "modern/copy_replacing.h"
@@ -31,6 +33,11 @@ class ReplaceStatements final : public SourceTokenSink {
 
   // Within a REPLACE statement (its pseudo-text may hold anything).
   bool in_statement() const { return parser_.has_value(); }
+
+  // The length of the word REPLACE that begins the word |text| (pseudo-text
+  // may be glued to it: `REPLACE==A==`), or 0 when it begins no REPLACE
+  // statement.
+  static std::size_t StatementWord(std::string_view text);
 
  private:
   void EndStatement();

@@ -79,6 +79,7 @@ enum class ModernRules::Kw : std::uint8_t {
   kTest,
   kForever,
   kCopy,
+  kReplace,
   kCount
 };
 
@@ -124,9 +125,11 @@ constexpr KeywordRule kKeywords[] = {
     {"OF", Kw::kOf, false, State::kTargetOf},
     {"IN", Kw::kOf, false, State::kTargetOf},
     {"END", Kw::kEnd},
-    // No step reads it, but a worker keeps it: a file in which it stands
-    // is read again through its copybooks (ModernPass::saw_copy).
+    // No step reads them, but a worker keeps them: a file in which one
+    // stands is read again through its copybooks and REPLACE statements
+    // (ModernPass::saw_copy).
     {"COPY", Kw::kCopy},
+    {"REPLACE", Kw::kReplace},
     {"CALL", Kw::kCall, false, State::kCallTarget},
     {"EXEC", Kw::kExec, false, State::kExec},
     {"CICS", Kw::kCics, false, State::kExec},
@@ -313,6 +316,11 @@ constexpr KeywordIndex kKeywordIndex;
 
 constexpr bool Inert(Kw kw) { return kRuleTable.inert[Index(kw)]; }
 
+// The words after which a file is read again in order (ModernPass::saw_copy).
+constexpr bool IsCopyOrReplace(Kw kw) {
+  return kw == Kw::kCopy || kw == Kw::kReplace;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // The word of letters, digits, hyphens and dollar signs at |p[*at]|; |*at|
@@ -468,7 +476,7 @@ bool ModernPass::Replay(const PieceTokens& piece, const PieceEvents* events) {
     next = events->first;
     if (AtSentenceInUnit()) {
       for (std::size_t i = events->first; i < events->last && !saw_copy_; ++i)
-        saw_copy_ = static_cast<Kw>(piece.tokens[i].keyword) == Kw::kCopy;
+        saw_copy_ = IsCopyOrReplace(static_cast<Kw>(piece.tokens[i].keyword));
       Frame& f = frames_.back();
       programs_.TakeEvents(*events, base, f.program, &f.unit, &f.section);
       // The state after the last sentence the events cover.
@@ -519,7 +527,7 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
 }
 
 void ModernPass::OnKeyword(const Token& token, Kw kw) {
-  if (kw == Kw::kCopy) saw_copy_ = true;
+  if (IsCopyOrReplace(kw)) saw_copy_ = true;
   bool taken = false;
   switch (state_) {
     case State::kNone:

@@ -59,8 +59,9 @@ class ModernPass final : public TokenSink {
   void Record(const PieceTokens& piece, PieceEvents* out);
   const ModernTokenizer& tokenizer() const { return tokenizer_; }
 
-  // The word COPY was read (a COPY statement's, as no other word is so
-  // spelt): the file is to be read through its copybooks.
+  // The word COPY or REPLACE was read (a COPY or REPLACE statement's, as
+  // no other word is so spelt): the file is to be read through its
+  // copybooks and its REPLACE statements.
   bool saw_copy() const { return saw_copy_; }
   // The file's bytes through |sink| (a reading of COPY statements, which
   // hands this pass the tokens); returns what the tokenizer's Feed does.

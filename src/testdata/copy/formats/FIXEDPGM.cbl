@@ -1,0 +1,6 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. FIXEDPGM.
+       PROCEDURE DIVISION.
+       MAIN SECTION.
+           COPY SHARED.
+           STOP RUN.

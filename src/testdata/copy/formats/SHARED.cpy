@@ -1,0 +1,3 @@
+000100     PERFORM P-BOTH.
+000200     PERFORM P-SHORT.                                             PERFORM P-FREE-ONLY.
+      *    PERFORM P-COMMENT.

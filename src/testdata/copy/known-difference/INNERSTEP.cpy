@@ -1,0 +1,1 @@
+           PERFORM Y-TARGET.

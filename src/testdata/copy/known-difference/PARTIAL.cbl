@@ -1,0 +1,8 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. PARTIAL.
+       PROCEDURE DIVISION.
+       MAIN SECTION.
+           COPY TWO-STEPS REPLACING
+               ==PERFORM DO-ONE== BY ==PERFORM ONE-DONE==
+               DO-TWO BY TWO-DONE.
+           STOP RUN.

@@ -1,0 +1,2 @@
+           PERFORM DO-ONE
+           PERFORM DO-TWO.

@@ -1,0 +1,4 @@
+           PERFORM Y-TARGET
+           PERFORM X-TARGET
+           PERFORM Z-TARGET
+           COPY DEEPEST.

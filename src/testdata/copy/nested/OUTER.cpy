@@ -1,0 +1,3 @@
+           PERFORM X-TARGET
+           COPY INNER REPLACING ==Y-TARGET== BY ==INNER-ONE==.
+           PERFORM Y-TARGET.

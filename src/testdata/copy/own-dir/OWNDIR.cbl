@@ -1,0 +1,13 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. OWNDIR.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+       COPY WSREC.
+       PROCEDURE DIVISION.
+       MAIN-PARA.
+           PERFORM INIT-PARA
+      D    PERFORM DEBUG-PARA
+           COPY BODY.
+           STOP RUN.
+       INIT-PARA.
+           MOVE 0 TO WS-COUNT.

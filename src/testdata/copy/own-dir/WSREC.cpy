@@ -1,0 +1,2 @@
+       01  WS-REC.
+           05  WS-COUNT        PIC 9(4).

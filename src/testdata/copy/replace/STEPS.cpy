@@ -1,0 +1,3 @@
+           PERFORM STEP-A
+           PERFORM STEP-B
+           PERFORM OLD-PARA

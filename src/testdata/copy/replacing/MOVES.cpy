@@ -1,0 +1,1 @@
+           MOVE X(1:LEN) TO Y.

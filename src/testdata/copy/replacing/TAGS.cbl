@@ -1,0 +1,8 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. TAGS.
+       PROCEDURE DIVISION.
+       MAIN SECTION.
+       START-PARA.
+           COPY TAGGED REPLACING ==:TAG:== BY ==ACCT==.
+           COPY TAGGED REPLACING ==:tag:== BY ==CUST==.
+           STOP RUN.
