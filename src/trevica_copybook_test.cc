@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support/external_tool.h"
 #include "test_support/sanitizers.h"
 #include "test_support/temp_dir.h"
 
@@ -165,6 +166,42 @@ TEST(CopybookRunTest, NotesOncePerFileAndNameInTheOrderOfTheFiles) {
   RunResult r = RunTrevicaProcess(setup);
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, expected);
+}
+
+TEST(CopybookRunTest, TagOfACopybookNodeOpensTheCopybookInVim) {
+  // vim's gF on a chart line of /T opens the file the line names at the
+  // line it gives: for a node from a copybook, the copybook at its header.
+  TREVICA_NEED_TOOL("vim", "vim");
+  TempDir dir;
+  mkdir((dir / "cpy").c_str(), 0755);
+  dir.Write("cpy/SUBS.cpy",
+            "      * Paragraphs the main program performs.\n"
+            "      *\n"
+            "       SUB-PARA.\n"
+            "           DISPLAY 'S'.\n");
+  dir.Write("TGT.CBL", std::string(kHead) +
+                           "           PERFORM SUB-PARA.\n"
+                           "           STOP RUN.\n"
+                           "           COPY SUBS.\n");
+  ProcessSetup setup;
+  setup.args = {"--modern", "-I", "cpy", "TGT.CBL", "/T"};
+  setup.cwd = dir.path();
+  RunResult r = RunTrevicaProcess(setup);
+  ASSERT_EQ(r.exit_status, 0);
+  ASSERT_EQ(dir.Read("TGT.HRC"),
+            "TGT.CBL ====== DEEP 1 links\n"
+            "TGT.CBL 00004  MAIN-PARA\n"
+            "cpy/SUBS.cpy 00003  \x84\xA4\x84\x9F"
+            "SUB-PARA\n");
+  const std::string landed = dir / "landed";
+  FilterResult vim = RunFilter(
+      {"vim", "-u", "NONE", "-i", "NONE", "-N", "-es", "-c", "cd " + dir.path(),
+       "-c", "edit TGT.HRC", "-c", "3", "-c", "normal! 0gF", "-c",
+       "call writefile([expand('%'), getline('.')], '" + landed + "')", "-c",
+       "qa!"},
+      "");
+  ASSERT_EQ(vim.start, FilterResult::Start::kStarted);
+  EXPECT_EQ(dir.Read("landed"), "cpy/SUBS.cpy\n       SUB-PARA.\n");
 }
 
 }  // namespace
