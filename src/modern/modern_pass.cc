@@ -42,6 +42,7 @@
 
 #include "core/names.h"
 #include "modern/modern_reserved_words.h"
+#include "textio/cp932_table.h"
 
 namespace trevica {
 
@@ -78,6 +79,14 @@ enum class ModernRules::Kw : std::uint8_t {
   kWith,
   kTest,
   kForever,
+  kData,
+  kEnvironment,
+  kClassId,
+  kMethodId,
+  kClass,
+  kMethod,
+  kFactory,
+  kObject,
   kCount
 };
 
@@ -99,6 +108,9 @@ enum class ModernPass::State : std::uint8_t {
   kSortName,
   kHeader,
   kSectionTail,
+  kSubscript,
+  kAfterSubscript,
+  kClassHeader,
   kCount
 };
 
@@ -134,7 +146,7 @@ constexpr KeywordRule kKeywords[] = {
     {"TEST", Kw::kTest, true},
     {"INPUT", Kw::kInput, false, State::kSortProcedure},
     {"TIMES", Kw::kTimes},
-    {"UNTIL", Kw::kUntil, true},
+    {"UNTIL", Kw::kUntil},
     {"OUTPUT", Kw::kOutput, false, State::kSortProcedure},
     {"PERFORM", Kw::kPerform, false, State::kPerformFirst},
     {"PROGRAM", Kw::kProgram, false, State::kSkipName},
@@ -150,6 +162,14 @@ constexpr KeywordRule kKeywords[] = {
     {"FUNCTION-ID", Kw::kFunctionId, false, State::kProgramName},
     {"DECLARATIVES", Kw::kDeclaratives},
     {"IDENTIFICATION", Kw::kIdentification},
+    {"DATA", Kw::kData},
+    {"ENVIRONMENT", Kw::kEnvironment},
+    {"CLASS-ID", Kw::kClassId, false, State::kSkipName},
+    {"METHOD-ID", Kw::kMethodId, false, State::kProgramName},
+    {"CLASS", Kw::kClass, false, State::kSkipName},
+    {"METHOD", Kw::kMethod, false, State::kSkipName},
+    {"FACTORY", Kw::kFactory, false, State::kClassHeader},
+    {"OBJECT", Kw::kObject, false, State::kClassHeader},
 };
 
 // What to do with the statement being read when the data ends in a state.
@@ -187,6 +207,9 @@ constexpr StateRule kStateRules[] = {
     {State::kSortName, 2},                   // the target, then as kAfterTarget
     {State::kHeader, 1, AtEnd::kStatement},  // a period or SECTION, or not
     {State::kSectionTail, 1 + kSentenceReach},  // a number, then a sentence
+    {State::kSubscript, 0, AtEnd::kLink},       // up to its ')'
+    {State::kAfterSubscript, 1, AtEnd::kLink},  // TIMES, or not
+    {State::kClassHeader, 1},                   // a period, or not
 };
 
 // The headers that start a program. The first of them before column 8
@@ -340,6 +363,29 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
+// A word that may name a section or paragraph: letters, digits, hyphens
+// and underscores, and national characters (bytes of 0x80 and above, with
+// the trail byte of a Shift-JIS character, whatever it is), neither first
+// nor last a hyphen or an underscore. An all-digit name is a procedure
+// name too.
+bool IsProcedureName(std::string_view s, TextEncoding encoding) {
+  if (s.empty()) return false;
+  bool edge = false;  // the last character is a hyphen or an underscore
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    edge = b == '-' || b == '_';
+    if (b >= 0x80) {
+      if (encoding == TextEncoding::kCp932 && cp932::IsLead(b)) ++i;
+      continue;
+    }
+    if (!((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
+          (b >= '0' && b <= '9') || edge))
+      return false;
+    if (i == 0 && edge) return false;
+  }
+  return !edge;
+}
+
 // A literal PROGRAM-ID without its quotes.
 std::string_view Unquoted(std::string_view s) {
   std::string_view text;
@@ -397,6 +443,8 @@ void ModernPass::Reset(std::string_view base_name, bool free_format,
   prev_ = Kw::kNone;
   prev_line_ = 0;
   sentence_start_ = false;
+  until_exit_ = false;
+  class_body_ = false;
 }
 
 void ModernPass::SetRule(ColumnRule rule, TextEncoding encoding) {
@@ -410,6 +458,7 @@ void ModernPass::EnterSentenceInUnit(std::uint64_t line) {
   sentence_start_ = true;
   prev_ = Kw::kNone;
   prev_line_ = line;
+  until_exit_ = false;
 }
 
 bool ModernPass::AtSentenceInUnit() const {
@@ -551,6 +600,8 @@ void ModernPass::OnKeyword(const Token& token, Kw kw) {
     case State::kAfterThru:
     case State::kThruOf:
     case State::kSortName:
+    case State::kSubscript:
+    case State::kAfterSubscript:
       taken = TargetStep(token, kw);
       break;
     case State::kCallTarget:
@@ -576,6 +627,15 @@ void ModernPass::OnKeyword(const Token& token, Kw kw) {
     case State::kHeader:
       taken = HeaderStep(token, kw);
       break;
+    case State::kClassHeader:
+      // FACTORY. or OBJECT.: what follows is a class's, up to its methods.
+      state_ = State::kNone;
+      if (token.kind == TokenKind::kPeriod) {
+        sink_->Boundary();
+        class_body_ = true;
+        if (!frames_.empty()) frames_.back().in_procedure = false;
+      }
+      break;
     case State::kSectionTail:
       if (token.kind == TokenKind::kPeriod) {
         state_ = State::kNone;
@@ -592,6 +652,7 @@ void ModernPass::OnKeyword(const Token& token, Kw kw) {
       break;
   }
   if (!taken) Normal(token, kw);
+  until_exit_ = kw == Kw::kExit && prev_ == Kw::kUntil;
   prev_ = token.kind == TokenKind::kPeriod ? Kw::kNone : kw;
   prev_line_ = token.line;
 }
@@ -606,13 +667,23 @@ void ModernPass::Normal(const Token& token, Kw kw) {
   switch (kw) {
     case Kw::kProgramId:
     case Kw::kFunctionId:
+    case Kw::kMethodId:
+      // A method is a program of its own, ended by END METHOD.
       sink_->Boundary();
       state_ = State::kProgramName;
+      class_body_ = false;
       tokenizer_.HeaderSeen();
+      return;
+    case Kw::kClassId:
+      sink_->Boundary();
+      state_ = State::kSkipName;
+      if (!frames_.empty()) frames_.back().in_procedure = false;
       return;
     case Kw::kIdentification:
     case Kw::kId:
     case Kw::kProcedure:
+    case Kw::kData:
+    case Kw::kEnvironment:
     case Kw::kEnd:
       return;  // read with the word after it
     case Kw::kDivision:
@@ -620,15 +691,37 @@ void ModernPass::Normal(const Token& token, Kw kw) {
         sink_->Boundary();
         state_ = State::kProcedureHeader;
         procedure_line_ = prev_line_;
-      } else if (EndsFirstHeader(prev_, kw)) {
-        // The next program begins: its own PROGRAM-ID follows.
+      } else if (EndsFirstHeader(prev_, kw) || prev_ == Kw::kData ||
+                 prev_ == Kw::kEnvironment) {
+        // The procedure division before ends; after IDENTIFICATION the
+        // next program begins, its own PROGRAM-ID following.
         sink_->Boundary();
-        tokenizer_.HeaderSeen();
+        if (EndsFirstHeader(prev_, kw)) tokenizer_.HeaderSeen();
         if (!frames_.empty()) frames_.back().in_procedure = false;
       }
       return;
+    case Kw::kFactory:
+    case Kw::kObject:
+      if (at_start) {
+        state_ = State::kClassHeader;
+        return;
+      }
+      if (prev_ == Kw::kEnd) {
+        sink_->Boundary();
+        if (!frames_.empty()) frames_.back().in_procedure = false;
+        return;
+      }
+      break;
+    case Kw::kClass:
+      if (prev_ == Kw::kEnd) {
+        sink_->Boundary();
+        state_ = State::kSkipName;
+        return;
+      }
+      break;
     case Kw::kProgram:
     case Kw::kFunction:
+    case Kw::kMethod:
       if (prev_ == Kw::kEnd) {
         sink_->Boundary();
         EndProgram();
@@ -665,7 +758,8 @@ void ModernPass::Normal(const Token& token, Kw kw) {
   Statement();
   switch (kw) {
     case Kw::kPerform:
-      if (prev_ != Kw::kExit) state_ = State::kPerformFirst;
+      // Not EXIT PERFORM; UNTIL EXIT is a condition.
+      if (prev_ != Kw::kExit || until_exit_) state_ = State::kPerformFirst;
       break;
     case Kw::kCall:
       state_ = State::kCallTarget;
@@ -691,7 +785,8 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
     case State::kPerformFirst:
       // PERFORM UNTIL/VARYING/WITH/TEST/FOREVER or PERFORM followed by a
       // statement is an in-line PERFORM.
-      if (word && !IsModernReservedWord(token.text)) {
+      if (word && !IsModernReservedWord(token.text) &&
+          IsProcedureName(token.text, encoding_)) {
         StartTarget(LinkVerb::kPerform, token);
         state_ = State::kAfterTarget;
         return true;
@@ -700,7 +795,8 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
       return false;
     case State::kSortName:
       if (kw == Kw::kIs) return true;
-      if (word && !IsModernReservedWord(token.text)) {
+      if (word && !IsModernReservedWord(token.text) &&
+          IsProcedureName(token.text, encoding_)) {
         StartTarget(LinkVerb::kSort, token);
         state_ = State::kAfterTarget;
         return true;
@@ -722,16 +818,36 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
         state_ = State::kThruName;
         return true;
       }
+      if (token.kind == TokenKind::kOpenParen && verb_ == LinkVerb::kPerform &&
+          to_of_.text.empty() && thru_.text.empty()) {
+        // PERFORM N(I) TIMES: a subscripted count, if TIMES follows.
+        state_ = State::kSubscript;
+        subscript_depth_ = 1;
+        return true;
+      }
+      break;
+    case State::kSubscript:
+      if (token.kind == TokenKind::kPeriod) break;
+      if (token.kind == TokenKind::kOpenParen) ++subscript_depth_;
+      if (token.kind == TokenKind::kCloseParen && --subscript_depth_ == 0)
+        state_ = State::kAfterSubscript;
+      return true;
+    case State::kAfterSubscript:
+      if (kw == Kw::kTimes) {
+        state_ = State::kNone;
+        return true;
+      }
       break;
     case State::kTargetOf:
-      if (word) {
+      if (word && IsProcedureName(token.text, encoding_)) {
         to_of_.text.assign(token.text);
         state_ = State::kAfterTarget;
         return true;
       }
       break;
     case State::kThruName:
-      if (word && !IsModernReservedWord(token.text)) {
+      if (word && !IsModernReservedWord(token.text) &&
+          IsProcedureName(token.text, encoding_)) {
         thru_.text.assign(token.text);
         thru_.line = token.line;
         state_ = State::kAfterThru;
@@ -745,7 +861,7 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
       }
       break;
     case State::kThruOf:
-      if (word) {
+      if (word && IsProcedureName(token.text, encoding_)) {
         thru_of_.text.assign(token.text);
         CommitTarget();
         state_ = State::kNone;
@@ -877,6 +993,13 @@ void ModernPass::EndProgram() {
 }
 
 void ModernPass::EnterProcedure() {
+  if (class_body_) {
+    // A class's FACTORY or OBJECT: its methods follow.
+    class_body_ = false;
+    saw_procedure_ = true;
+    sentence_start_ = true;
+    return;
+  }
   if (frames_.empty()) StartProgram(base_name_);
   Frame& f = frames_.back();
   f.in_procedure = true;

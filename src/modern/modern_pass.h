@@ -122,6 +122,13 @@ class ModernPass final : public TokenSink {
   std::uint64_t procedure_line_ = 0;  // of the PROCEDURE DIVISION being read
   bool sentence_start_ = false;
   bool after_section_number_ = false;
+  // The last token was an EXIT after UNTIL: the condition of an in-line
+  // PERFORM, not EXIT PERFORM.
+  bool until_exit_ = false;
+  // A FACTORY or OBJECT header was read: the PROCEDURE DIVISION that
+  // follows holds only methods, each a program of its own.
+  bool class_body_ = false;
+  int subscript_depth_ = 0;  // open parentheses after a PERFORM's first word
 
   // The statement being read.
   LinkVerb verb_ = LinkVerb::kPerform;

@@ -24,7 +24,9 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
       "UNTIL",      "OUTPUT",      "PERFORM",      "PROGRAM",
       "SECTION",    "VARYING",     "THROUGH",      "FOREVER",
       "END-EXEC",   "FUNCTION",    "DIVISION",     "PROCEDURE",
-      "PROGRAM-ID", "FUNCTION-ID", "DECLARATIVES", "IDENTIFICATION"};
+      "PROGRAM-ID", "FUNCTION-ID", "DECLARATIVES", "IDENTIFICATION",
+      "DATA",       "ENVIRONMENT", "CLASS-ID",     "METHOD-ID",
+      "CLASS",      "METHOD",      "FACTORY",      "OBJECT"};
   // Every keyword in three cases, and words that share a keyword's length
   // and first letters, or differ from one in a letter or its length.
   std::vector<std::string> words;
@@ -61,7 +63,7 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
   // The words of most statements are told apart by their first letters.
   for (const char* w :
        {"MOVE", "TO", "IF", "ADD", "WS-AMT-099", "COMPUTE", "END-IF", "DISPLAY",
-        "UNTIL", "VARYING", "WITH", "TEST", "FOREVER", "'IS'"}) {
+        "VARYING", "WITH", "TEST", "FOREVER", "'IS'"}) {
     EXPECT_FALSE(ModernRules::MayLookAt(w)) << w;
   }
 }

@@ -419,7 +419,7 @@ TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
   }
   EXPECT_EQ(kept,
             "MOVE@1 A@1 B@1 PERFORM@1 X@1 Y@1 . Q@1 R@1 "
-            "SECTION@2 12@2 P-1@2 W-1@2 PERFORM@2 X@2 UNTIL@2 "
+            "SECTION@2 12@2 P-1@2 W-1@2 PERFORM@2 X@2 UNTIL@2 Y@2 VARYING@2 "
             "EXEC@3 CICS@3 LINK@3 PROGRAM@3 ( 'P'@3 W@3 ) END-EXEC@3 ");
   // Pieces the workers cannot read alone are left to the reading in order.
   for (const std::string& other :

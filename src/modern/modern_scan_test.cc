@@ -210,6 +210,117 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
   }
 }
 
+// Faults found on real programs, each the smallest source that shows it.
+TEST(ModernScanTest, ReadingFaultsFoundOnRealCode) {
+  const Case cases[] = {
+      {"a PERFORM never names the entry unit, only sections and paragraphs",
+       Fixed({" IDENTIFICATION DIVISION.", " PROGRAM-ID. WORKER.",
+              " PROCEDURE DIVISION.", "     PERFORM WORKER", "     GOBACK.",
+              " WORKER SECTION.", "     CALL 'X'."}),
+       "program WORKER\nWORKER entry 3\nWORKER section 6\n"
+       "  WORKER perform WORKER -> WORKER@6 @4 x1\n"
+       "  WORKER call 'X' -> - @7 x1\n"
+       "roots: WORKER\n"},
+      {"a word that cannot be a procedure name is no PERFORM target",
+       ">>SOURCE FREE\nPROCEDURE DIVISION.\nMAIN.\n    PERFORM\n"
+       "*    WITH TEST BEFORE\n    UNTIL X > 1 PERFORM A END-PERFORM\n"
+       "    PERFORM ---\n    PERFORM A-.\nA.\n",
+       "program PROG\nMAIN paragraph 3\nA paragraph 9\n"
+       "  MAIN perform A -> A@9 @6 x1\n"
+       "roots: MAIN\n"},
+      {"a PERFORM inside PERFORM UNTIL EXIT",
+       Fixed({" PROCEDURE DIVISION.", " MAIN.",
+              "     PERFORM UNTIL EXIT PERFORM A END-PERFORM", "     PERFORM",
+              "         UNTIL EXIT", "         PERFORM B", "     END-PERFORM.",
+              " A.", " B."}),
+       "program PROG\nMAIN paragraph 2\nA paragraph 8\nB paragraph 9\n"
+       "  MAIN perform A -> A@8 @3 x1\n"
+       "  MAIN perform B -> B@9 @6 x1\n"
+       "roots: MAIN\n"},
+      {"PERFORM N(I) TIMES is in-line",
+       Fixed({" PROCEDURE DIVISION.", " MAIN.",
+              "     PERFORM N(I) TIMES DISPLAY I END-PERFORM",
+              "     PERFORM N (I J) TIMES PERFORM A END-PERFORM",
+              "     PERFORM A (I).", " N.", " A."}),
+       "program PROG\nMAIN paragraph 2\nN paragraph 6\nA paragraph 7\n"
+       "  MAIN perform A -> A@7 @4 x2\n"
+       "roots: MAIN N\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(Only(ScanText(c.source)), c.model);
+  }
+}
+
+TEST(ModernScanTest, DirectiveInACommentIsNone) {
+  // Line 1 in fixed format puts its `>>` in the code area, after a `*>`;
+  // the comment line's `>>` is no directive either: both files stay
+  // free format, as the first header before column 8 makes them.
+  for (const char* first : {"*> GNU >>SOURCE FORMAT IS FIXED\n",
+                            "      * >>SOURCE FORMAT IS FIXED\n"}) {
+    SCOPED_TRACE(first);
+    FileModel f = ScanText(std::string(first) +
+                           "IDENTIFICATION DIVISION.\nPROGRAM-ID. T19.\n"
+                           "PROCEDURE DIVISION.\nMAIN. PERFORM A.\nA.\n");
+    EXPECT_EQ(Only(f),
+              "program T19\nMAIN paragraph 5\nA paragraph 6\n"
+              "  MAIN perform A -> A@6 @5 x1\nroots: MAIN\n");
+  }
+}
+
+TEST(ModernScanTest, AnyDivisionHeaderEndsTheProcedureDivision) {
+  FileModel f = ScanText(Fixed(
+      {" PROCEDURE DIVISION.", " MAIN.", "     PERFORM A.", " A.", "     EXIT.",
+       " DATA DIVISION.", " WORKING-STORAGE SECTION.", " 01 X PIC X.",
+       " ENVIRONMENT DIVISION.", " CONFIGURATION SECTION.",
+       " PROCEDURE DIVISION.", " B SECTION."}));
+  EXPECT_EQ(Only(f),
+            "program PROG\nMAIN paragraph 2\nA paragraph 4\n"
+            "B section 12\n"
+            "  MAIN perform A -> A@4 @3 x1\nroots: MAIN B\n");
+}
+
+TEST(ModernScanTest, ObjectOrientedClassesAndMethods) {
+  FileModel f = ScanText(Fixed({
+      " IDENTIFICATION DIVISION.",
+      " CLASS-ID. ACCOUNT INHERITS BASE.",
+      " FACTORY.",
+      " PROCEDURE DIVISION.",
+      " IDENTIFICATION DIVISION.",
+      " METHOD-ID. NEW-ACCOUNT.",
+      " DATA DIVISION.",
+      " LINKAGE SECTION.",
+      " 01 X PIC X.",
+      " PROCEDURE DIVISION.",
+      " START-IT.",
+      "     PERFORM INIT-IT.",
+      " INIT-IT.",
+      "     EXIT.",
+      " END METHOD NEW-ACCOUNT.",
+      " END FACTORY.",
+      " OBJECT.",
+      " PROCEDURE DIVISION.",
+      " METHOD-ID. \"Deposit\".",
+      " DATA DIVISION.",
+      " BASED-STORAGE SECTION.",
+      " 01 Y PIC X.",
+      " PROCEDURE DIVISION.",
+      "     CALL 'LOG'.",
+      " END METHOD.",
+      " END OBJECT.",
+      " END CLASS ACCOUNT.",
+  }));
+  EXPECT_EQ(DescribeFile(f),
+            "charted cp932\n"
+            "program NEW-ACCOUNT\nSTART-IT paragraph 11\n"
+            "INIT-IT paragraph 13\n"
+            "  START-IT perform INIT-IT -> INIT-IT@13 @12 x1\n"
+            "roots: START-IT\n"
+            "program Deposit\nDeposit entry 23\n"
+            "  Deposit call 'LOG' -> - @24 x1\n"
+            "roots: Deposit\n");
+}
+
 TEST(ModernScanTest, ParagraphHeaderOnlyInAreaA) {
   // In fixed format a name standing alone in area B is no header.
   FileModel f = ScanText(Fixed(

@@ -251,7 +251,13 @@ void ModernTokenizer::CheckHead(const char* p, std::size_t size) {
       c = p[j] == '\t' ? NextTabStop(c) : p[j] == '\r' ? c : c + 1;
       ++j;
     }
-    if (i < 6 || j > i) {
+    // Not after a comment indicator, nor within a `*>` comment that
+    // starts in the sequence area.
+    const bool comment =
+        (j == 7 && (p[6] == '*' || p[6] == '/')) ||
+        std::string_view(p, std::min(j + 1, size)).find("*>") !=
+            std::string_view::npos;
+    if (!comment && (i < 6 || j > i)) {
       std::size_t k = j;
       while (k < size && IsBlank(p[k])) ++k;
       if (Directive(p, size, k)) return;
