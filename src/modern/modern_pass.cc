@@ -675,10 +675,11 @@ void ModernPass::Normal(const Token& token, Kw kw) {
       tokenizer_.HeaderSeen();
       return;
     case Kw::kClassId:
-      sink_->Boundary();
-      state_ = State::kSkipName;
-      if (!frames_.empty()) frames_.back().in_procedure = false;
-      return;
+    case Kw::kFactory:
+    case Kw::kObject:
+    case Kw::kClass:
+      if (ClassHeader(kw, at_start)) return;
+      break;
     case Kw::kIdentification:
     case Kw::kId:
     case Kw::kProcedure:
@@ -700,25 +701,6 @@ void ModernPass::Normal(const Token& token, Kw kw) {
         if (!frames_.empty()) frames_.back().in_procedure = false;
       }
       return;
-    case Kw::kFactory:
-    case Kw::kObject:
-      if (at_start) {
-        state_ = State::kClassHeader;
-        return;
-      }
-      if (prev_ == Kw::kEnd) {
-        sink_->Boundary();
-        if (!frames_.empty()) frames_.back().in_procedure = false;
-        return;
-      }
-      break;
-    case Kw::kClass:
-      if (prev_ == Kw::kEnd) {
-        sink_->Boundary();
-        state_ = State::kSkipName;
-        return;
-      }
-      break;
     case Kw::kProgram:
     case Kw::kFunction:
     case Kw::kMethod:
@@ -776,6 +758,35 @@ void ModernPass::Normal(const Token& token, Kw kw) {
       break;
     default:
       break;
+  }
+}
+
+bool ModernPass::ClassHeader(Kw kw, bool at_start) {
+  switch (kw) {
+    case Kw::kClassId:
+      sink_->Boundary();
+      state_ = State::kSkipName;
+      if (!frames_.empty()) frames_.back().in_procedure = false;
+      return true;
+    case Kw::kFactory:
+    case Kw::kObject:
+      if (at_start) {
+        state_ = State::kClassHeader;  // FACTORY. or OBJECT.
+        return true;
+      }
+      if (prev_ == Kw::kEnd) {
+        sink_->Boundary();
+        if (!frames_.empty()) frames_.back().in_procedure = false;
+        return true;
+      }
+      return false;
+    case Kw::kClass:
+      if (prev_ != Kw::kEnd) return false;
+      sink_->Boundary();
+      state_ = State::kSkipName;
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -58,6 +58,13 @@ class ModernPass final : public TokenSink {
   // end. This pass is a scratch one; it is left in no useful state.
   void Record(const PieceTokens& piece, PieceEvents* out);
   const ModernTokenizer& tokenizer() const { return tokenizer_; }
+  // Hands over the word the tokenizer holds between lines
+  // (ModernTokenizer::HoldsWord), when the next line is known to be no
+  // continuation line.
+  void EndHeldWord() {
+    sink_ = &programs_;
+    if (tokenizer_.HoldsWord()) tokenizer_.EmitHeldWord(this);
+  }
 
   // The states of the statement steps, listed with the keywords in
   // modern/modern_pass.cc.
@@ -84,6 +91,9 @@ class ModernPass final : public TokenSink {
   bool TargetStep(const Token& token, Kw kw);
   bool ExecStep(const Token& token, Kw kw);
   bool HeaderStep(const Token& token, Kw kw);
+  // CLASS-ID, FACTORY, OBJECT and END CLASS, in Normal; false when |kw|
+  // is none of them here. Apart, as they are rare.
+  [[gnu::noinline]] bool ClassHeader(Kw kw, bool at_start);
   void CommitTarget();
   void StartTarget(LinkVerb verb, const Token& token);
   void StartProgram(std::string_view name);

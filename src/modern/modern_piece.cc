@@ -111,6 +111,7 @@ void TokenizePiece(const char* data, std::size_t size, bool free_format,
   out->free_format = free_format;
   if (size == 0 || data[size - 1] != '\n' || HasHighByteOrEndMark(data, size))
     return;
+  out->first_line_continues = ModernTokenizer::IsContinuationLine(data, size);
   tokenizer->Reset(free_format, ColumnRule::kCp932);
   PieceSink sink(out);
   const char* p = data;
@@ -123,11 +124,19 @@ void TokenizePiece(const char* data, std::size_t size, bool free_format,
   while (p < end) {
     const char* lf = LineEnd(p, end);
     const std::size_t n = static_cast<std::size_t>(lf - p);
+    // A line that the next one continues is read by the tokenizer, which
+    // holds its last word for it; so is the piece's last line, which the
+    // next piece may continue.
+    const char* const next = lf + 1;
+    const bool continued =
+        next == end ||
+        ModernTokenizer::IsContinuationLine(next, static_cast<std::size_t>(
+                                                      end - next));
     // Most lines hold nothing the recognition looks at: they are only
     // counted; most others are plain lines, read without the tokenizer.
     LineTaken plain = LineTaken::kNotPlain;
     const char* text = p;  // what the tokens of |line| point into
-    if (tokenizer->AtPlainLineStart(false)) {
+    if (!continued && tokenizer->AtPlainLineStart(false)) {
       plain = ReadOrDropPlainLine(p, n, static_cast<std::size_t>(end - p),
                                   sink.settled(), &line);
       if (plain == LineTaken::kNotPlain && std::memchr(p, '\t', n) != nullptr)
@@ -135,6 +144,8 @@ void TokenizePiece(const char* data, std::size_t size, bool free_format,
     }
     if (plain == LineTaken::kNotPlain) {
       tokenizer->Feed(p, n + 1, &sink);
+      // The piece's last word stays held: the next piece may continue it.
+      if (!continued && tokenizer->HoldsWord()) tokenizer->EmitHeldWord(&sink);
     } else {
       if (plain == LineTaken::kDropped) {
         ++out->lines_dropped;

@@ -276,6 +276,20 @@ std::string Source(Rng& rng, const Flavour& fl, std::size_t lines) {
       out.push_back("       PARA-" + std::to_string(rng.Below(3)) + " WS-X.");
       continue;
     }
+    if (!free && rng.Percent(2)) {
+      // A word split over a continuation line: a keyword, a target, or
+      // a PROCEDURE DIVISION that is none.
+      static const std::vector<std::pair<std::string, std::string>> kSplit = {
+          {"           PERFORM  PA", "      -      RA-1."},
+          {"           PERFOR", "      -      M PARA-2 CALL 'SUB'"},
+          {"       77 PROCEDURE", "      - DIVISION PIC X."},
+          {"           CALL 'SUB' PERFORM PARA-", "      -    1 THRU PARA-2"}};
+      const auto& split = kSplit[rng.Below(kSplit.size())];
+      out.push_back(split.first);
+      if (rng.Percent(30)) out.push_back("      *    A COMMENT LINE");
+      out.push_back(split.second);
+      continue;
+    }
     if (rng.Percent(2)) {
       out.push_back(free ? "END PROGRAM GEN." : "       END PROGRAM GEN.");
       out.push_back(free ? "PROGRAM-ID. NEXT." : "       PROGRAM-ID. NEXT.");
@@ -420,7 +434,9 @@ TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
   EXPECT_EQ(kept,
             "MOVE@1 A@1 B@1 PERFORM@1 X@1 Y@1 . Q@1 R@1 "
             "SECTION@2 12@2 P-1@2 W-1@2 PERFORM@2 X@2 UNTIL@2 Y@2 VARYING@2 "
-            "EXEC@3 CICS@3 LINK@3 PROGRAM@3 ( 'P'@3 W@3 ) END-EXEC@3 ");
+            "EXEC@3 CICS@3 LINK@3 PROGRAM@3 ( 'P'@3 W@3 ) ");
+  // The last word waits for the next piece, which may continue it.
+  EXPECT_TRUE(out.end.HoldsWord());
   // Pieces the workers cannot read alone are left to the reading in order.
   for (const std::string& other :
        {std::string(
@@ -532,6 +548,8 @@ std::string AfterLine(const std::string& line, bool skip) {
   } else {
     const std::string fed = line + "\n";
     tokenizer.Feed(fed.data(), fed.size(), &log);
+    // The next line is no continuation line.
+    if (tokenizer.HoldsWord()) tokenizer.EmitHeldWord(&log);
     if (!tokenizer.AtPlainLineStart(false)) return "not at a plain line start";
     if (!tokenizer.EndsPlainPiece()) return "not at a plain piece end";
   }
@@ -583,6 +601,7 @@ TEST(ModernPieceTest, DroppedLinesAreThoseTheTokenizerReadsAsNothing) {
     ModernTokenizer read;
     read.Reset(false, ColumnRule::kCp932);
     read.Feed(fed.data(), fed.size(), &on_line);
+    if (read.HoldsWord()) read.EmitHeldWord(&on_line);
     EXPECT_TRUE(on_line.only_plain) << on_line.seen;
     EXPECT_EQ(AfterLine(line, false), AfterLine(line, true));
   }
@@ -654,6 +673,7 @@ TEST(ModernPieceTest, PlainLinesReadAsTheTokenizerReadsThem) {
     tokenizer.Reset(false, ColumnRule::kCp932);
     const std::string text = line + "\n";
     tokenizer.Feed(text.data(), text.size(), &fed);
+    if (tokenizer.HoldsWord()) tokenizer.EmitHeldWord(&fed);
     Token token;
     token.line = 1;
     for (int i = 0; i < tokens.count; ++i) {
@@ -721,6 +741,7 @@ TEST(ModernPieceTest, TabbedLinesReadAsTheTokenizerReadsThem) {
     ModernTokenizer tokenizer;
     tokenizer.Reset(false, ColumnRule::kCp932);
     tokenizer.Feed(fed.data(), fed.size(), &tokenizer_log);
+    if (tokenizer.HoldsWord()) tokenizer.EmitHeldWord(&tokenizer_log);
     PlainLineTokens tokens;
     const char* text = nullptr;
     const LineTaken taken =

@@ -245,6 +245,15 @@ TEST(ModernScanTest, ReadingFaultsFoundOnRealCode) {
        "program PROG\nMAIN paragraph 2\nN paragraph 6\nA paragraph 7\n"
        "  MAIN perform A -> A@7 @4 x2\n"
        "roots: MAIN N\n"},
+      {"a word continued on a - line is one word, after spaces too",
+       Fixed({" PROCEDURE DIVISION.", " MAIN.", "     PERFORM  PA",
+              "-      SS-PARA.", "     PERFOR", "-      M PASS-PARA.",
+              " 77 PROCEDURE", "- DIVISION PIC X.", "     PERFORM PASS-",
+              "*    A COMMENT LINE ENDS THE WORD", "-    PARA.",
+              " PASS-PARA."}),
+       "program PROG\nMAIN paragraph 2\nPASS-PARA paragraph 12\n"
+       "  MAIN perform PASS-PARA -> PASS-PARA@12 @3 x2\n"
+       "roots: MAIN\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
