@@ -203,6 +203,23 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
        "  S020-10 call 'B' -> - @12 x1\n"
        "  S020-20 call 'C' -> - @14 x1\n"
        "roots: S000 S020\n"},
+      {"roots in source order, the unreached among them: a section reached "
+       "through one paragraph is none, a cycle before a unit nothing "
+       "performs is",
+       Fixed({" PROCEDURE DIVISION.", " S000 SECTION.", "     PERFORM S010-20.",
+              " S010 SECTION.", " S010-10.", "     EXIT.", " S010-20.",
+              "     CALL 'A'.", " S020 SECTION.", "     PERFORM S030.",
+              " S030 SECTION.", "     PERFORM S020.", " S040 SECTION.",
+              "     CALL 'B'."}),
+       "program PROG\nS000 section 2\nS010 section 4\n  S010-10 paragraph 5\n"
+       "  S010-20 paragraph 7\nS020 section 9\nS030 section 11\n"
+       "S040 section 13\n"
+       "  S000 perform S010-20 -> S010-20@7 @3 x1\n"
+       "  S010-20 call 'A' -> - @8 x1\n"
+       "  S020 perform S030 -> S030@11 @10 x1\n"
+       "  S030 perform S020 -> S020@9 @12 x1\n"
+       "  S040 call 'B' -> - @14 x1\n"
+       "roots: S000 S020 S040\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
