@@ -83,7 +83,6 @@ enum class ModernRules::Kw : std::uint8_t {
   kEnvironment,
   kClassId,
   kMethodId,
-  kClass,
   kMethod,
   kFactory,
   kObject,
@@ -140,13 +139,13 @@ constexpr KeywordRule kKeywords[] = {
     {"CICS", Kw::kCics, false, State::kExec},
     {"LINK", Kw::kLink, false, State::kExec},
     {"XCTL", Kw::kXctl, false, State::kExec},
-    {"EXIT", Kw::kExit},
+    {"EXIT", Kw::kExit, true},
     {"THRU", Kw::kThru, false, State::kThruName},
     {"WITH", Kw::kWith, true},
     {"TEST", Kw::kTest, true},
     {"INPUT", Kw::kInput, false, State::kSortProcedure},
     {"TIMES", Kw::kTimes},
-    {"UNTIL", Kw::kUntil},
+    {"UNTIL", Kw::kUntil, true},
     {"OUTPUT", Kw::kOutput, false, State::kSortProcedure},
     {"PERFORM", Kw::kPerform, false, State::kPerformFirst},
     {"PROGRAM", Kw::kProgram, false, State::kSkipName},
@@ -166,7 +165,6 @@ constexpr KeywordRule kKeywords[] = {
     {"ENVIRONMENT", Kw::kEnvironment},
     {"CLASS-ID", Kw::kClassId, false, State::kSkipName},
     {"METHOD-ID", Kw::kMethodId, false, State::kProgramName},
-    {"CLASS", Kw::kClass, false, State::kSkipName},
     {"METHOD", Kw::kMethod, false, State::kSkipName},
     {"FACTORY", Kw::kFactory, false, State::kClassHeader},
     {"OBJECT", Kw::kObject, false, State::kClassHeader},
@@ -363,27 +361,35 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
-// A word that may name a section or paragraph: letters, digits, hyphens
-// and underscores, and national characters (bytes of 0x80 and above, with
+// The bytes of a procedure name: letters, digits, hyphens, underscores and
+// the bytes of national characters (0x80 and above).
+struct NameBytes {
+  bool is[256] = {};
+  constexpr NameBytes() {
+    for (int c = 0; c < 256; ++c)
+      is[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+              (c >= '0' && c <= '9') || c == '-' || c == '_' || c >= 0x80;
+  }
+};
+constexpr NameBytes kNameBytes;
+
+// A word that may name a section or paragraph: of the bytes above (with
 // the trail byte of a Shift-JIS character, whatever it is), neither first
 // nor last a hyphen or an underscore. An all-digit name is a procedure
 // name too.
 bool IsProcedureName(std::string_view s, TextEncoding encoding) {
   if (s.empty()) return false;
-  bool edge = false;  // the last character is a hyphen or an underscore
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  const auto edge = [](char c) { return c == '-' || c == '_'; };
+  if (edge(s.front())) return false;
+  std::size_t i = 0;
+  for (; i < s.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(s[i]);
-    edge = b == '-' || b == '_';
-    if (b >= 0x80) {
-      if (encoding == TextEncoding::kCp932 && cp932::IsLead(b)) ++i;
-      continue;
-    }
-    if (!((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
-          (b >= '0' && b <= '9') || edge))
-      return false;
-    if (i == 0 && edge) return false;
+    if (!kNameBytes.is[b]) return false;
+    if (b >= 0x80 && encoding == TextEncoding::kCp932 && cp932::IsLead(b) &&
+        ++i == s.size() - 1)
+      return true;  // a trail byte last
   }
-  return !edge;
+  return !edge(s.back());
 }
 
 // A literal PROGRAM-ID without its quotes.
@@ -443,7 +449,6 @@ void ModernPass::Reset(std::string_view base_name, bool free_format,
   prev_ = Kw::kNone;
   prev_line_ = 0;
   sentence_start_ = false;
-  until_exit_ = false;
   class_body_ = false;
 }
 
@@ -458,7 +463,6 @@ void ModernPass::EnterSentenceInUnit(std::uint64_t line) {
   sentence_start_ = true;
   prev_ = Kw::kNone;
   prev_line_ = line;
-  until_exit_ = false;
 }
 
 bool ModernPass::AtSentenceInUnit() const {
@@ -652,12 +656,13 @@ void ModernPass::OnKeyword(const Token& token, Kw kw) {
       break;
   }
   if (!taken) Normal(token, kw);
-  until_exit_ = kw == Kw::kExit && prev_ == Kw::kUntil;
   prev_ = token.kind == TokenKind::kPeriod ? Kw::kNone : kw;
   prev_line_ = token.line;
 }
 
-void ModernPass::Normal(const Token& token, Kw kw) {
+// Inlined into its one caller, which every token passes through.
+[[gnu::always_inline]] inline void ModernPass::Normal(const Token& token,
+                                                      Kw kw) {
   if (token.kind == TokenKind::kPeriod) {
     sentence_start_ = true;
     return;
@@ -677,7 +682,6 @@ void ModernPass::Normal(const Token& token, Kw kw) {
     case Kw::kClassId:
     case Kw::kFactory:
     case Kw::kObject:
-    case Kw::kClass:
       if (ClassHeader(kw, at_start)) return;
       break;
     case Kw::kIdentification:
@@ -740,8 +744,10 @@ void ModernPass::Normal(const Token& token, Kw kw) {
   Statement();
   switch (kw) {
     case Kw::kPerform:
-      // Not EXIT PERFORM; UNTIL EXIT is a condition.
-      if (prev_ != Kw::kExit || until_exit_) state_ = State::kPerformFirst;
+      // After EXIT too: EXIT PERFORM is followed by CYCLE, END-PERFORM, a
+      // period or a statement, none of them a procedure name, while in
+      // PERFORM UNTIL EXIT PERFORM A the EXIT is a condition.
+      state_ = State::kPerformFirst;
       break;
     case Kw::kCall:
       state_ = State::kCallTarget;
@@ -780,11 +786,6 @@ bool ModernPass::ClassHeader(Kw kw, bool at_start) {
         return true;
       }
       return false;
-    case Kw::kClass:
-      if (prev_ != Kw::kEnd) return false;
-      sink_->Boundary();
-      state_ = State::kSkipName;
-      return true;
     default:
       return false;
   }

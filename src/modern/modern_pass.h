@@ -91,8 +91,9 @@ class ModernPass final : public TokenSink {
   bool TargetStep(const Token& token, Kw kw);
   bool ExecStep(const Token& token, Kw kw);
   bool HeaderStep(const Token& token, Kw kw);
-  // CLASS-ID, FACTORY, OBJECT and END CLASS, in Normal; false when |kw|
-  // is none of them here. Apart, as they are rare.
+  // CLASS-ID, FACTORY and OBJECT, in Normal; false when |kw| is none of
+  // them here. Apart, as they are rare. (END CLASS stands where no
+  // procedure division is open, after END OBJECT.)
   [[gnu::noinline]] bool ClassHeader(Kw kw, bool at_start);
   void CommitTarget();
   void StartTarget(LinkVerb verb, const Token& token);
@@ -132,9 +133,6 @@ class ModernPass final : public TokenSink {
   std::uint64_t procedure_line_ = 0;  // of the PROCEDURE DIVISION being read
   bool sentence_start_ = false;
   bool after_section_number_ = false;
-  // The last token was an EXIT after UNTIL: the condition of an in-line
-  // PERFORM, not EXIT PERFORM.
-  bool until_exit_ = false;
   // A FACTORY or OBJECT header was read: the PROCEDURE DIVISION that
   // follows holds only methods, each a program of its own.
   bool class_body_ = false;

@@ -26,7 +26,7 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
       "END-EXEC",   "FUNCTION",    "DIVISION",     "PROCEDURE",
       "PROGRAM-ID", "FUNCTION-ID", "DECLARATIVES", "IDENTIFICATION",
       "DATA",       "ENVIRONMENT", "CLASS-ID",     "METHOD-ID",
-      "CLASS",      "METHOD",      "FACTORY",      "OBJECT"};
+      "METHOD",     "FACTORY",     "OBJECT"};
   // Every keyword in three cases, and words that share a keyword's length
   // and first letters, or differ from one in a letter or its length.
   std::vector<std::string> words;
@@ -63,7 +63,7 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
   // The words of most statements are told apart by their first letters.
   for (const char* w :
        {"MOVE", "TO", "IF", "ADD", "WS-AMT-099", "COMPUTE", "END-IF", "DISPLAY",
-        "VARYING", "WITH", "TEST", "FOREVER", "'IS'"}) {
+        "UNTIL", "VARYING", "WITH", "TEST", "FOREVER", "'IS'"}) {
     EXPECT_FALSE(ModernRules::MayLookAt(w)) << w;
   }
 }

@@ -433,7 +433,7 @@ TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
   }
   EXPECT_EQ(kept,
             "MOVE@1 A@1 B@1 PERFORM@1 X@1 Y@1 . Q@1 R@1 "
-            "SECTION@2 12@2 P-1@2 W-1@2 PERFORM@2 X@2 UNTIL@2 Y@2 VARYING@2 "
+            "SECTION@2 12@2 P-1@2 W-1@2 PERFORM@2 X@2 UNTIL@2 "
             "EXEC@3 CICS@3 LINK@3 PROGRAM@3 ( 'P'@3 W@3 ) ");
   // The last word waits for the next piece, which may continue it.
   EXPECT_TRUE(out.end.HoldsWord());
@@ -573,6 +573,43 @@ Padded Pad(Rng& rng, const std::string& line) {
   padded.avail[0] = padded.text.size();
   padded.avail[1] = line.size() + 1;
   return padded;
+}
+
+TEST(ModernPieceTest, ContinuationLinesAsTheTokenizerSeesThem) {
+  // A `-` in column 7, where a tab runs to the next stop and a CR takes
+  // no column: the worker asks before it reads the line before.
+  const struct {
+    const char* line;
+    bool continues;
+  } cases[] = {
+      {"000100-    SS-PARA.", true},
+      {"      -X", true},
+      {"      -X\r", true},
+      {"\r      -  X", true},
+      {"      \r-  X", true},
+      {"\r\r\r\r\r\r\r\r      -X", true},
+      {"     \t-  X", false},
+      {"\t-  X", false},
+      {"00010-  X", false},
+      {"      * -", false},
+      {"", false},
+      {"   \n   -", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string line = std::string(c.line) + "\n";
+    EXPECT_EQ(ModernTokenizer::IsContinuationLine(line.data(), line.size()),
+              c.continues);
+    // The tokenizer agrees: the word the line before ends with goes on.
+    const std::string text = "       PERFORM PA\n" + line;
+    TokenLog log;
+    ModernTokenizer tokenizer;
+    tokenizer.Reset(false, ColumnRule::kCp932);
+    tokenizer.Feed(text.data(), text.size(), &log);
+    tokenizer.Finish(&log);
+    EXPECT_EQ(log.seen.find("0 PA @1\n") == std::string::npos, c.continues)
+        << log.seen;
+  }
 }
 
 TEST(ModernPieceTest, DroppedLinesAreThoseTheTokenizerReadsAsNothing) {

@@ -116,10 +116,7 @@ int FormatWord(const char* p, std::size_t size, std::size_t at) {
 
 }  // namespace
 
-bool ModernTokenizer::IsContinuationLine(const char* p, std::size_t n) {
-  if (n <= 6) return false;
-  // Without a CR (no width) column 7 is byte 6, or within a tab.
-  if (p[6] != '-' && std::memchr(p, '\r', 7) == nullptr) return false;
+bool ModernTokenizer::ColumnSevenIsHyphen(const char* p, std::size_t n) {
   std::uint32_t col = 1;
   for (std::size_t i = 0; i < n; ++i) {
     const char c = p[i];

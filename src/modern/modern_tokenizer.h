@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace trevica {
@@ -118,12 +119,26 @@ class ModernTokenizer {
   // True when the line at |p| (|n| bytes, up to its line end or beyond),
   // read in fixed format, has a `-` in column 7: it continues the word or
   // literal the line before left open.
-  static bool IsContinuationLine(const char* p, std::size_t n);
+  static bool IsContinuationLine(const char* p, std::size_t n) {
+    if (n < 8) return ColumnSevenIsHyphen(p, n);
+    // Without a CR (which takes no column) among its first seven bytes,
+    // column 7 is byte 6, or within a tab.
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    const std::uint64_t cr =
+        (w ^ 0x0D0D0D0D0D0D0D0Dull) | 0xFF00000000000000ull;
+    const bool head_cr =
+        ((cr - 0x0101010101010101ull) & ~cr & 0x8080808080808080ull) != 0;
+    if (p[6] != '-' && !head_cr) return false;
+    return ColumnSevenIsHyphen(p, n);
+  }
   // The line the next byte belongs to.
   std::uint64_t line() const { return line_; }
 
  private:
   enum class Area : std::uint8_t { kSequence, kCode, kSkip };
+
+  static bool ColumnSevenIsHyphen(const char* p, std::size_t n);
   enum class Open : std::uint8_t { kNone, kWord, kLiteral };
 
   // Looks at the first |size| bytes of a line (all of it when shorter than
