@@ -541,6 +541,7 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
   frames_.back().program = 0;
   frames_.back().in_procedure = true;
   frames_.back().unit = 0;
+  class_body_ = false;
   EnterSentenceInUnit(0);
   PieceEventRecorder recorder(out);
   sink_ = &recorder;
@@ -660,9 +661,7 @@ void ModernPass::OnKeyword(const Token& token, Kw kw) {
   prev_line_ = token.line;
 }
 
-// Inlined into its one caller, which every token passes through.
-[[gnu::always_inline]] inline void ModernPass::Normal(const Token& token,
-                                                      Kw kw) {
+void ModernPass::Normal(const Token& token, Kw kw) {
   if (token.kind == TokenKind::kPeriod) {
     sentence_start_ = true;
     return;
@@ -672,14 +671,14 @@ void ModernPass::OnKeyword(const Token& token, Kw kw) {
   switch (kw) {
     case Kw::kProgramId:
     case Kw::kFunctionId:
-    case Kw::kMethodId:
-      // A method is a program of its own, ended by END METHOD.
       sink_->Boundary();
       state_ = State::kProgramName;
       class_body_ = false;
       tokenizer_.HeaderSeen();
       return;
     case Kw::kClassId:
+    case Kw::kMethodId:
+    case Kw::kMethod:
     case Kw::kFactory:
     case Kw::kObject:
       if (ClassHeader(kw, at_start)) return;
@@ -707,7 +706,6 @@ void ModernPass::OnKeyword(const Token& token, Kw kw) {
       return;
     case Kw::kProgram:
     case Kw::kFunction:
-    case Kw::kMethod:
       if (prev_ == Kw::kEnd) {
         sink_->Boundary();
         EndProgram();
@@ -769,6 +767,19 @@ void ModernPass::OnKeyword(const Token& token, Kw kw) {
 
 bool ModernPass::ClassHeader(Kw kw, bool at_start) {
   switch (kw) {
+    case Kw::kMethodId:
+      // A method is a program of its own, ended by END METHOD.
+      sink_->Boundary();
+      state_ = State::kProgramName;
+      class_body_ = false;
+      tokenizer_.HeaderSeen();
+      return true;
+    case Kw::kMethod:
+      if (prev_ != Kw::kEnd) return false;
+      sink_->Boundary();
+      EndProgram();
+      state_ = State::kSkipName;
+      return true;
     case Kw::kClassId:
       sink_->Boundary();
       state_ = State::kSkipName;

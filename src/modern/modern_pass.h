@@ -91,9 +91,10 @@ class ModernPass final : public TokenSink {
   bool TargetStep(const Token& token, Kw kw);
   bool ExecStep(const Token& token, Kw kw);
   bool HeaderStep(const Token& token, Kw kw);
-  // CLASS-ID, FACTORY and OBJECT, in Normal; false when |kw| is none of
-  // them here. Apart, as they are rare. (END CLASS stands where no
-  // procedure division is open, after END OBJECT.)
+  // The headers of object-oriented COBOL, in Normal: CLASS-ID, METHOD-ID,
+  // END METHOD, FACTORY and OBJECT; false when |kw| is none of them here.
+  // Apart, as they are rare. (END CLASS stands where no procedure
+  // division is open, after END OBJECT.)
   [[gnu::noinline]] bool ClassHeader(Kw kw, bool at_start);
   void CommitTarget();
   void StartTarget(LinkVerb verb, const Token& token);
