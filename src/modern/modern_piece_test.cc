@@ -52,6 +52,9 @@ struct Flavour {
   bool crlf = false;
   bool end_mark = false;  // a 0x1A somewhere
   unsigned plain = 0;     // percent of lines of plain words only
+  // Continuation lines with a CR before column 8 (whose column 7 is then
+  // a later byte).
+  bool cr_continuation = false;
 };
 
 const std::vector<std::string> kPlainWords = {
@@ -283,8 +286,10 @@ std::string Source(Rng& rng, const Flavour& fl, std::size_t lines) {
           {"           PERFORM  PA", "      -      RA-1."},
           {"           PERFOR", "      -      M PARA-2 CALL 'SUB'"},
           {"       77 PROCEDURE", "      - DIVISION PIC X."},
-          {"           CALL 'SUB' PERFORM PARA-", "      -    1 THRU PARA-2"}};
-      const auto& split = kSplit[rng.Below(kSplit.size())];
+          {"           CALL 'SUB' PERFORM PARA-", "      -    1 THRU PARA-2"},
+          {"           PERFORM PARA", "\r      -    -1."}};
+      const auto& split =
+          kSplit[rng.Below(kSplit.size() - (fl.cr_continuation ? 0 : 1))];
       out.push_back(split.first);
       if (rng.Percent(30)) out.push_back("      *    A COMMENT LINE");
       out.push_back(split.second);
@@ -326,6 +331,37 @@ FileModel ScanWith(ModernScanner* scanner, const std::string& source,
   return file;
 }
 
+TEST(ModernPieceTest, WordsContinuedAcrossLinesAndPiecesReadAsInOrder) {
+  // Words split over continuation lines, one of them with a CR before
+  // column 8, at every offset from a piece's start (the blocks do not
+  // divide the pieces' size).
+  std::string source = "       PROCEDURE DIVISION.\n       MAIN.\n";
+  for (int i = 0; i < 60; ++i) {
+    source +=
+        "           MOVE A TO B\n           PERFORM  PA\n"
+        "      -      RA-1.\n           PERFOR\n      -     M PARA-2\n"
+        "           PERFORM PARA\n\r      -    -1.\n";
+    if (i % 7 == 0) source += "       PARA-" + std::to_string(i % 3) + ".\n";
+  }
+  ModernScanner in_order;
+  in_order.SetThreads(0);
+  const std::string want =
+      DescribeFile(ScanWith(&in_order, source, std::size_t(-1), {}));
+  EXPECT_NE(want.find("perform PARA-1 -> PARA-1@"), std::string::npos) << want;
+  EXPECT_NE(want.find("perform PARA-2 -> PARA-2@"), std::string::npos) << want;
+  EXPECT_EQ(want.find("perform PARA "), std::string::npos) << want;
+  for (std::size_t piece : {128u, 192u, 320u, 1024u}) {
+    SCOPED_TRACE(piece);
+    ModernScanner pieces;
+    pieces.SetThreads(2, piece);
+    EXPECT_EQ(DescribeFile(ScanWith(&pieces, source, std::size_t(-1), {})),
+              want);
+    ModernScanner alone;
+    alone.ReadAlone(piece);
+    EXPECT_EQ(DescribeFile(ScanWith(&alone, source, 100, {})), want);
+  }
+}
+
 TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
   ModernScanner in_order;
   in_order.SetThreads(0);
@@ -354,6 +390,7 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
     fl.crlf = rng.Percent(30);
     fl.end_mark = rng.Percent(10);
     fl.plain = rng.Percent(50) ? 80 : 0;
+    fl.cr_continuation = rng.Percent(20);
     ModernOptions options;
     options.free_format = rng.Percent(15);
     if (rng.Percent(20)) options.hidden = {"PARA-1"};
