@@ -230,7 +230,7 @@ TEST(CopyExpanderTest, ReplacingAndReplaceApplyToTheTextRead) {
        "ends with its target file",
        {{"PROG.CBL", Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.",
                             "    COPY A REPLACING ==:TAG:== BY ==ACCT==.",
-                            "    PERFORM WS-:TAG:-P."})},
+                            "    PERFORM WS:TAG:P."})},
         {"A.cpy",
          Fixed({"    PERFORM WS-:tag:-P.", "    MOVE X(1:2) TO Y PERFORM P1.",
                 "    REPLACE ==P2== BY ==P3==.", "    PERFORM P2."})}},
@@ -239,7 +239,7 @@ TEST(CopyExpanderTest, ReplacingAndReplaceApplyToTheTextRead) {
        "  MAIN perform WS-ACCT-P A.cpy:1 x1\n"
        "  MAIN perform P1 A.cpy:2 x1\n"
        "  MAIN perform P3 A.cpy:4 x1\n"
-       "  MAIN perform WS- -:4 x1\n"
+       "  MAIN perform WS -:4 x1\n"
        "copy A in -:3 -> A.cpy\n"},
       {"malformed phrases are noted where the fault is; the pairs read "
        "whole are applied; a REPLACING never ended",

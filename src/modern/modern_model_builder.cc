@@ -189,7 +189,11 @@ int ProgramBuilder::AddUnit(UnitKind kind, std::string_view name,
   const int u = unit_count() - 1;
   RoomForOneMore(&next_unit_);
   next_unit_.push_back(-1);
-  const int id = name_id >= 0 ? name_id : NameId(name);
+  // A PERFORM names sections and paragraphs only: the entry unit, named
+  // after its program, is never a target.
+  const int id = kind == UnitKind::kEntry ? -1
+                 : name_id >= 0           ? name_id
+                                          : NameId(name);
   if (id >= 0) {
     Name& n = names_[static_cast<std::size_t>(id)];
     if (n.last_unit >= 0)

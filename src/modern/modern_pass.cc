@@ -42,6 +42,7 @@
 
 #include "core/names.h"
 #include "modern/modern_reserved_words.h"
+#include "textio/cp932_table.h"
 
 namespace trevica {
 
@@ -80,6 +81,13 @@ enum class ModernRules::Kw : std::uint8_t {
   kForever,
   kCopy,
   kReplace,
+  kData,
+  kEnvironment,
+  kClassId,
+  kMethodId,
+  kMethod,
+  kFactory,
+  kObject,
   kCount
 };
 
@@ -101,6 +109,9 @@ enum class ModernPass::State : std::uint8_t {
   kSortName,
   kHeader,
   kSectionTail,
+  kSubscript,
+  kAfterSubscript,
+  kClassHeader,
   kCount
 };
 
@@ -135,7 +146,7 @@ constexpr KeywordRule kKeywords[] = {
     {"CICS", Kw::kCics, false, State::kExec},
     {"LINK", Kw::kLink, false, State::kExec},
     {"XCTL", Kw::kXctl, false, State::kExec},
-    {"EXIT", Kw::kExit},
+    {"EXIT", Kw::kExit, true},
     {"THRU", Kw::kThru, false, State::kThruName},
     {"WITH", Kw::kWith, true},
     {"TEST", Kw::kTest, true},
@@ -157,6 +168,13 @@ constexpr KeywordRule kKeywords[] = {
     {"FUNCTION-ID", Kw::kFunctionId, false, State::kProgramName},
     {"DECLARATIVES", Kw::kDeclaratives},
     {"IDENTIFICATION", Kw::kIdentification},
+    {"DATA", Kw::kData},
+    {"ENVIRONMENT", Kw::kEnvironment},
+    {"CLASS-ID", Kw::kClassId, false, State::kSkipName},
+    {"METHOD-ID", Kw::kMethodId, false, State::kProgramName},
+    {"METHOD", Kw::kMethod, false, State::kSkipName},
+    {"FACTORY", Kw::kFactory, false, State::kClassHeader},
+    {"OBJECT", Kw::kObject, false, State::kClassHeader},
 };
 
 // What to do with the statement being read when the data ends in a state.
@@ -194,6 +212,9 @@ constexpr StateRule kStateRules[] = {
     {State::kSortName, 2},                   // the target, then as kAfterTarget
     {State::kHeader, 1, AtEnd::kStatement},  // a period or SECTION, or not
     {State::kSectionTail, 1 + kSentenceReach},  // a number, then a sentence
+    {State::kSubscript, 0, AtEnd::kLink},       // up to its ')'
+    {State::kAfterSubscript, 1, AtEnd::kLink},  // TIMES, or not
+    {State::kClassHeader, 1},                   // a period, or not
 };
 
 // The headers that start a program. The first of them before column 8
@@ -352,6 +373,37 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
+// The bytes of a procedure name: letters, digits, hyphens, underscores and
+// the bytes of national characters (0x80 and above).
+struct NameBytes {
+  bool is[256] = {};
+  constexpr NameBytes() {
+    for (int c = 0; c < 256; ++c)
+      is[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+              (c >= '0' && c <= '9') || c == '-' || c == '_' || c >= 0x80;
+  }
+};
+constexpr NameBytes kNameBytes;
+
+// A word that may name a section or paragraph: of the bytes above (with
+// the trail byte of a Shift-JIS character, whatever it is), neither first
+// nor last a hyphen or an underscore. An all-digit name is a procedure
+// name too.
+bool IsProcedureName(std::string_view s, TextEncoding encoding) {
+  if (s.empty()) return false;
+  const auto edge = [](char c) { return c == '-' || c == '_'; };
+  if (edge(s.front())) return false;
+  std::size_t i = 0;
+  for (; i < s.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if (!kNameBytes.is[b]) return false;
+    if (b >= 0x80 && encoding == TextEncoding::kCp932 && cp932::IsLead(b) &&
+        ++i == s.size() - 1)
+      return true;  // a trail byte last
+  }
+  return !edge(s.back());
+}
+
 // A literal PROGRAM-ID without its quotes.
 std::string_view Unquoted(std::string_view s) {
   std::string_view text;
@@ -410,6 +462,7 @@ void ModernPass::Reset(std::string_view base_name, bool free_format,
   prev_line_ = 0;
   sentence_start_ = false;
   saw_copy_ = false;
+  class_body_ = false;
 }
 
 void ModernPass::SetRule(ColumnRule rule, TextEncoding encoding) {
@@ -503,6 +556,7 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
   frames_.back().program = 0;
   frames_.back().in_procedure = true;
   frames_.back().unit = 0;
+  class_body_ = false;
   EnterSentenceInUnit(0);
   PieceEventRecorder recorder(out);
   sink_ = &recorder;
@@ -567,6 +621,8 @@ void ModernPass::OnKeyword(const Token& token, Kw kw) {
     case State::kAfterThru:
     case State::kThruOf:
     case State::kSortName:
+    case State::kSubscript:
+    case State::kAfterSubscript:
       taken = TargetStep(token, kw);
       break;
     case State::kCallTarget:
@@ -591,6 +647,15 @@ void ModernPass::OnKeyword(const Token& token, Kw kw) {
       break;
     case State::kHeader:
       taken = HeaderStep(token, kw);
+      break;
+    case State::kClassHeader:
+      // FACTORY. or OBJECT.: what follows is a class's, up to its methods.
+      state_ = State::kNone;
+      if (token.kind == TokenKind::kPeriod) {
+        sink_->Boundary();
+        class_body_ = true;
+        if (!frames_.empty()) frames_.back().in_procedure = false;
+      }
       break;
     case State::kSectionTail:
       if (token.kind == TokenKind::kPeriod) {
@@ -624,11 +689,21 @@ void ModernPass::Normal(const Token& token, Kw kw) {
     case Kw::kFunctionId:
       sink_->Boundary();
       state_ = State::kProgramName;
+      class_body_ = false;
       tokenizer_.HeaderSeen();
       return;
+    case Kw::kClassId:
+    case Kw::kMethodId:
+    case Kw::kMethod:
+    case Kw::kFactory:
+    case Kw::kObject:
+      if (ClassHeader(kw, at_start)) return;
+      break;
     case Kw::kIdentification:
     case Kw::kId:
     case Kw::kProcedure:
+    case Kw::kData:
+    case Kw::kEnvironment:
     case Kw::kEnd:
       return;  // read with the word after it
     case Kw::kDivision:
@@ -636,10 +711,12 @@ void ModernPass::Normal(const Token& token, Kw kw) {
         sink_->Boundary();
         state_ = State::kProcedureHeader;
         procedure_line_ = prev_line_;
-      } else if (EndsFirstHeader(prev_, kw)) {
-        // The next program begins: its own PROGRAM-ID follows.
+      } else if (EndsFirstHeader(prev_, kw) || prev_ == Kw::kData ||
+                 prev_ == Kw::kEnvironment) {
+        // The procedure division before ends; after IDENTIFICATION the
+        // next program begins, its own PROGRAM-ID following.
         sink_->Boundary();
-        tokenizer_.HeaderSeen();
+        if (EndsFirstHeader(prev_, kw)) tokenizer_.HeaderSeen();
         if (!frames_.empty()) frames_.back().in_procedure = false;
       }
       return;
@@ -681,7 +758,10 @@ void ModernPass::Normal(const Token& token, Kw kw) {
   Statement();
   switch (kw) {
     case Kw::kPerform:
-      if (prev_ != Kw::kExit) state_ = State::kPerformFirst;
+      // After EXIT too: EXIT PERFORM is followed by CYCLE, END-PERFORM, a
+      // period or a statement, none of them a procedure name, while in
+      // PERFORM UNTIL EXIT PERFORM A the EXIT is a condition.
+      state_ = State::kPerformFirst;
       break;
     case Kw::kCall:
       state_ = State::kCallTarget;
@@ -701,13 +781,51 @@ void ModernPass::Normal(const Token& token, Kw kw) {
   }
 }
 
+bool ModernPass::ClassHeader(Kw kw, bool at_start) {
+  switch (kw) {
+    case Kw::kMethodId:
+      // A method is a program of its own, ended by END METHOD.
+      sink_->Boundary();
+      state_ = State::kProgramName;
+      class_body_ = false;
+      tokenizer_.HeaderSeen();
+      return true;
+    case Kw::kMethod:
+      if (prev_ != Kw::kEnd) return false;
+      sink_->Boundary();
+      EndProgram();
+      state_ = State::kSkipName;
+      return true;
+    case Kw::kClassId:
+      sink_->Boundary();
+      state_ = State::kSkipName;
+      if (!frames_.empty()) frames_.back().in_procedure = false;
+      return true;
+    case Kw::kFactory:
+    case Kw::kObject:
+      if (at_start) {
+        state_ = State::kClassHeader;  // FACTORY. or OBJECT.
+        return true;
+      }
+      if (prev_ == Kw::kEnd) {
+        sink_->Boundary();
+        if (!frames_.empty()) frames_.back().in_procedure = false;
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
 bool ModernPass::TargetStep(const Token& token, Kw kw) {
   bool word = token.kind == TokenKind::kWord;
   switch (state_) {
     case State::kPerformFirst:
       // PERFORM UNTIL/VARYING/WITH/TEST/FOREVER or PERFORM followed by a
       // statement is an in-line PERFORM.
-      if (word && !IsModernReservedWord(token.text)) {
+      if (word && !IsModernReservedWord(token.text) &&
+          IsProcedureName(token.text, encoding_)) {
         StartTarget(LinkVerb::kPerform, token);
         state_ = State::kAfterTarget;
         return true;
@@ -716,7 +834,8 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
       return false;
     case State::kSortName:
       if (kw == Kw::kIs) return true;
-      if (word && !IsModernReservedWord(token.text)) {
+      if (word && !IsModernReservedWord(token.text) &&
+          IsProcedureName(token.text, encoding_)) {
         StartTarget(LinkVerb::kSort, token);
         state_ = State::kAfterTarget;
         return true;
@@ -738,16 +857,36 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
         state_ = State::kThruName;
         return true;
       }
+      if (token.kind == TokenKind::kOpenParen && verb_ == LinkVerb::kPerform &&
+          to_of_.text.empty() && thru_.text.empty()) {
+        // PERFORM N(I) TIMES: a subscripted count, if TIMES follows.
+        state_ = State::kSubscript;
+        subscript_depth_ = 1;
+        return true;
+      }
+      break;
+    case State::kSubscript:
+      if (token.kind == TokenKind::kPeriod) break;
+      if (token.kind == TokenKind::kOpenParen) ++subscript_depth_;
+      if (token.kind == TokenKind::kCloseParen && --subscript_depth_ == 0)
+        state_ = State::kAfterSubscript;
+      return true;
+    case State::kAfterSubscript:
+      if (kw == Kw::kTimes) {
+        state_ = State::kNone;
+        return true;
+      }
       break;
     case State::kTargetOf:
-      if (word) {
+      if (word && IsProcedureName(token.text, encoding_)) {
         to_of_.text.assign(token.text);
         state_ = State::kAfterTarget;
         return true;
       }
       break;
     case State::kThruName:
-      if (word && !IsModernReservedWord(token.text)) {
+      if (word && !IsModernReservedWord(token.text) &&
+          IsProcedureName(token.text, encoding_)) {
         thru_.text.assign(token.text);
         thru_.line = token.line;
         state_ = State::kAfterThru;
@@ -761,7 +900,7 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
       }
       break;
     case State::kThruOf:
-      if (word) {
+      if (word && IsProcedureName(token.text, encoding_)) {
         thru_of_.text.assign(token.text);
         CommitTarget();
         state_ = State::kNone;
@@ -893,6 +1032,13 @@ void ModernPass::EndProgram() {
 }
 
 void ModernPass::EnterProcedure() {
+  if (class_body_) {
+    // A class's FACTORY or OBJECT: its methods follow.
+    class_body_ = false;
+    saw_procedure_ = true;
+    sentence_start_ = true;
+    return;
+  }
   if (frames_.empty()) StartProgram(base_name_);
   Frame& f = frames_.back();
   f.in_procedure = true;

@@ -58,6 +58,13 @@ class ModernPass final : public TokenSink {
   // end. This pass is a scratch one; it is left in no useful state.
   void Record(const PieceTokens& piece, PieceEvents* out);
   const ModernTokenizer& tokenizer() const { return tokenizer_; }
+  // Hands over the word the tokenizer holds between lines
+  // (ModernTokenizer::HoldsWord), when the next line is known to be no
+  // continuation line.
+  void EndHeldWord() {
+    sink_ = &programs_;
+    if (tokenizer_.HoldsWord()) tokenizer_.EmitHeldWord(this);
+  }
 
   // The word COPY or REPLACE was read (a COPY or REPLACE statement's, as
   // no other word is so spelt): the file is to be read through its
@@ -97,6 +104,11 @@ class ModernPass final : public TokenSink {
   bool TargetStep(const Token& token, Kw kw);
   bool ExecStep(const Token& token, Kw kw);
   bool HeaderStep(const Token& token, Kw kw);
+  // The headers of object-oriented COBOL, in Normal: CLASS-ID, METHOD-ID,
+  // END METHOD, FACTORY and OBJECT; false when |kw| is none of them here.
+  // Apart, as they are rare. (END CLASS stands where no procedure
+  // division is open, after END OBJECT.)
+  [[gnu::noinline]] bool ClassHeader(Kw kw, bool at_start);
   void CommitTarget();
   void StartTarget(LinkVerb verb, const Token& token);
   void StartProgram(std::string_view name);
@@ -136,6 +148,10 @@ class ModernPass final : public TokenSink {
   bool sentence_start_ = false;
   bool after_section_number_ = false;
   bool saw_copy_ = false;
+  // A FACTORY or OBJECT header was read: the PROCEDURE DIVISION that
+  // follows holds only methods, each a program of its own.
+  bool class_body_ = false;
+  int subscript_depth_ = 0;  // open parentheses after a PERFORM's first word
 
   // The statement being read.
   LinkVerb verb_ = LinkVerb::kPerform;

@@ -24,7 +24,9 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
       "UNTIL",      "OUTPUT",      "PERFORM",      "PROGRAM",
       "SECTION",    "VARYING",     "THROUGH",      "FOREVER",
       "END-EXEC",   "FUNCTION",    "DIVISION",     "PROCEDURE",
-      "PROGRAM-ID", "FUNCTION-ID", "DECLARATIVES", "IDENTIFICATION"};
+      "PROGRAM-ID", "FUNCTION-ID", "DECLARATIVES", "IDENTIFICATION",
+      "DATA",       "ENVIRONMENT", "CLASS-ID",     "METHOD-ID",
+      "METHOD",     "FACTORY",     "OBJECT"};
   // Every keyword in three cases, and words that share a keyword's length
   // and first letters, or differ from one in a letter or its length.
   std::vector<std::string> words;

@@ -111,6 +111,7 @@ void TokenizePiece(const char* data, std::size_t size, bool free_format,
   out->free_format = free_format;
   if (size == 0 || data[size - 1] != '\n' || HasHighByteOrEndMark(data, size))
     return;
+  out->first_line_continues = ModernTokenizer::IsContinuationLine(data, size);
   tokenizer->Reset(free_format, ColumnRule::kCp932);
   PieceSink sink(out);
   const char* p = data;
@@ -120,21 +121,42 @@ void TokenizePiece(const char* data, std::size_t size, bool free_format,
     p = end;
   }
   PlainLineTokens line;
+  // The line before was taken without the tokenizer, which so holds no
+  // word of it that a continuation line could go on with.
+  bool after_plain = false;
   while (p < end) {
     const char* lf = LineEnd(p, end);
     const std::size_t n = static_cast<std::size_t>(lf - p);
+    const char* const next = lf + 1;
+    // A line that the next one may continue is read by the tokenizer,
+    // which holds its last word for it; so is the piece's last line, which
+    // the next piece may continue. (Of a line with a CR before column 8,
+    // whose column 7 is a later byte, below.)
+    const bool continued = next == end || (end - next > 6 && next[6] == '-');
     // Most lines hold nothing the recognition looks at: they are only
     // counted; most others are plain lines, read without the tokenizer.
     LineTaken plain = LineTaken::kNotPlain;
     const char* text = p;  // what the tokens of |line| point into
-    if (tokenizer->AtPlainLineStart(false)) {
+    if (!continued && tokenizer->AtPlainLineStart(false)) {
       plain = ReadOrDropPlainLine(p, n, static_cast<std::size_t>(end - p),
                                   sink.settled(), &line);
       if (plain == LineTaken::kNotPlain && std::memchr(p, '\t', n) != nullptr)
         plain = ReadOrDropTabbedLine(p, n, sink.settled(), &line, &text);
     }
     if (plain == LineTaken::kNotPlain) {
+      // A continuation line with a CR before column 8 after a plain line:
+      // the piece is left to the reading in order.
+      if (after_plain &&
+          ModernTokenizer::IsContinuationLine(p, static_cast<std::size_t>(end -
+                                                                          p)))
+        return;
       tokenizer->Feed(p, n + 1, &sink);
+      // The piece's last word stays held: the next piece may continue it.
+      if (next != end && tokenizer->HoldsWord() &&
+          !ModernTokenizer::IsContinuationLine(next, static_cast<std::size_t>(
+                                                         end - next)))
+        tokenizer->EmitHeldWord(&sink);
+      after_plain = false;
     } else {
       if (plain == LineTaken::kDropped) {
         ++out->lines_dropped;
@@ -147,6 +169,7 @@ void TokenizePiece(const char* data, std::size_t size, bool free_format,
         }
       }
       tokenizer->SkipLine();
+      after_plain = true;
     }
     p = lf + 1;
   }

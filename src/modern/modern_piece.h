@@ -34,6 +34,9 @@ struct PieceTokens {
   // from the reading in order.
   bool in_order = true;
   bool free_format = false;  // the format the piece was read in from its start
+  // The piece's first line has a `-` in column 7: it may continue the word
+  // the lines before leave open (ModernTokenizer::HoldsWord).
+  bool first_line_continues = false;
   std::vector<PieceToken> tokens;
   std::string text;
   ModernTokenizer end;              // the tokenizer after the piece
@@ -41,6 +44,7 @@ struct PieceTokens {
 
   void Clear() {
     in_order = true;
+    first_line_continues = false;
     lines_dropped = 0;
     tokens.clear();
     text.clear();

@@ -52,6 +52,9 @@ struct Flavour {
   bool crlf = false;
   bool end_mark = false;  // a 0x1A somewhere
   unsigned plain = 0;     // percent of lines of plain words only
+  // Continuation lines with a CR before column 8 (whose column 7 is then
+  // a later byte).
+  bool cr_continuation = false;
 };
 
 const std::vector<std::string> kPlainWords = {
@@ -276,6 +279,22 @@ std::string Source(Rng& rng, const Flavour& fl, std::size_t lines) {
       out.push_back("       PARA-" + std::to_string(rng.Below(3)) + " WS-X.");
       continue;
     }
+    if (!free && rng.Percent(2)) {
+      // A word split over a continuation line: a keyword, a target, or
+      // a PROCEDURE DIVISION that is none.
+      static const std::vector<std::pair<std::string, std::string>> kSplit = {
+          {"           PERFORM  PA", "      -      RA-1."},
+          {"           PERFOR", "      -      M PARA-2 CALL 'SUB'"},
+          {"       77 PROCEDURE", "      - DIVISION PIC X."},
+          {"           CALL 'SUB' PERFORM PARA-", "      -    1 THRU PARA-2"},
+          {"           PERFORM PARA", "\r      -    -1."}};
+      const auto& split =
+          kSplit[rng.Below(kSplit.size() - (fl.cr_continuation ? 0 : 1))];
+      out.push_back(split.first);
+      if (rng.Percent(30)) out.push_back("      *    A COMMENT LINE");
+      out.push_back(split.second);
+      continue;
+    }
     if (rng.Percent(2)) {
       out.push_back(free ? "END PROGRAM GEN." : "       END PROGRAM GEN.");
       out.push_back(free ? "PROGRAM-ID. NEXT." : "       PROGRAM-ID. NEXT.");
@@ -312,6 +331,37 @@ FileModel ScanWith(ModernScanner* scanner, const std::string& source,
   return file;
 }
 
+TEST(ModernPieceTest, WordsContinuedAcrossLinesAndPiecesReadAsInOrder) {
+  // Words split over continuation lines, one of them with a CR before
+  // column 8, at every offset from a piece's start (the blocks do not
+  // divide the pieces' size).
+  std::string source = "       PROCEDURE DIVISION.\n       MAIN.\n";
+  for (int i = 0; i < 60; ++i) {
+    source +=
+        "           MOVE A TO B\n           PERFORM  PA\n"
+        "      -      RA-1.\n           PERFOR\n      -     M PARA-2\n"
+        "           PERFORM PARA\n\r      -    -1.\n";
+    if (i % 7 == 0) source += "       PARA-" + std::to_string(i % 3) + ".\n";
+  }
+  ModernScanner in_order;
+  in_order.SetThreads(0);
+  const std::string want =
+      DescribeFile(ScanWith(&in_order, source, std::size_t(-1), {}));
+  EXPECT_NE(want.find("perform PARA-1 -> PARA-1@"), std::string::npos) << want;
+  EXPECT_NE(want.find("perform PARA-2 -> PARA-2@"), std::string::npos) << want;
+  EXPECT_EQ(want.find("perform PARA "), std::string::npos) << want;
+  for (std::size_t piece : {128u, 192u, 320u, 1024u}) {
+    SCOPED_TRACE(piece);
+    ModernScanner pieces;
+    pieces.SetThreads(2, piece);
+    EXPECT_EQ(DescribeFile(ScanWith(&pieces, source, std::size_t(-1), {})),
+              want);
+    ModernScanner alone;
+    alone.ReadAlone(piece);
+    EXPECT_EQ(DescribeFile(ScanWith(&alone, source, 100, {})), want);
+  }
+}
+
 TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
   ModernScanner in_order;
   in_order.SetThreads(0);
@@ -340,6 +390,7 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
     fl.crlf = rng.Percent(30);
     fl.end_mark = rng.Percent(10);
     fl.plain = rng.Percent(50) ? 80 : 0;
+    fl.cr_continuation = rng.Percent(20);
     ModernOptions options;
     options.free_format = rng.Percent(15);
     if (rng.Percent(20)) options.hidden = {"PARA-1"};
@@ -420,7 +471,9 @@ TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
   EXPECT_EQ(kept,
             "MOVE@1 A@1 B@1 PERFORM@1 X@1 Y@1 . Q@1 R@1 "
             "SECTION@2 12@2 P-1@2 W-1@2 PERFORM@2 X@2 UNTIL@2 "
-            "EXEC@3 CICS@3 LINK@3 PROGRAM@3 ( 'P'@3 W@3 ) END-EXEC@3 ");
+            "EXEC@3 CICS@3 LINK@3 PROGRAM@3 ( 'P'@3 W@3 ) ");
+  // The last word waits for the next piece, which may continue it.
+  EXPECT_TRUE(out.end.HoldsWord());
   // Pieces the workers cannot read alone are left to the reading in order.
   for (const std::string& other :
        {std::string(
@@ -532,6 +585,8 @@ std::string AfterLine(const std::string& line, bool skip) {
   } else {
     const std::string fed = line + "\n";
     tokenizer.Feed(fed.data(), fed.size(), &log);
+    // The next line is no continuation line.
+    if (tokenizer.HoldsWord()) tokenizer.EmitHeldWord(&log);
     if (!tokenizer.AtPlainLineStart(false)) return "not at a plain line start";
     if (!tokenizer.EndsPlainPiece()) return "not at a plain piece end";
   }
@@ -555,6 +610,43 @@ Padded Pad(Rng& rng, const std::string& line) {
   padded.avail[0] = padded.text.size();
   padded.avail[1] = line.size() + 1;
   return padded;
+}
+
+TEST(ModernPieceTest, ContinuationLinesAsTheTokenizerSeesThem) {
+  // A `-` in column 7, where a tab runs to the next stop and a CR takes
+  // no column: the worker asks before it reads the line before.
+  const struct {
+    const char* line;
+    bool continues;
+  } cases[] = {
+      {"000100-    SS-PARA.", true},
+      {"      -X", true},
+      {"      -X\r", true},
+      {"\r      -  X", true},
+      {"      \r-  X", true},
+      {"\r\r\r\r\r\r\r\r      -X", true},
+      {"     \t-  X", false},
+      {"\t-  X", false},
+      {"00010-  X", false},
+      {"      * -", false},
+      {"", false},
+      {"   \n   -", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string line = std::string(c.line) + "\n";
+    EXPECT_EQ(ModernTokenizer::IsContinuationLine(line.data(), line.size()),
+              c.continues);
+    // The tokenizer agrees: the word the line before ends with goes on.
+    const std::string text = "       PERFORM PA\n" + line;
+    TokenLog log;
+    ModernTokenizer tokenizer;
+    tokenizer.Reset(false, ColumnRule::kCp932);
+    tokenizer.Feed(text.data(), text.size(), &log);
+    tokenizer.Finish(&log);
+    EXPECT_EQ(log.seen.find("0 PA @1\n") == std::string::npos, c.continues)
+        << log.seen;
+  }
 }
 
 TEST(ModernPieceTest, DroppedLinesAreThoseTheTokenizerReadsAsNothing) {
@@ -583,6 +675,7 @@ TEST(ModernPieceTest, DroppedLinesAreThoseTheTokenizerReadsAsNothing) {
     ModernTokenizer read;
     read.Reset(false, ColumnRule::kCp932);
     read.Feed(fed.data(), fed.size(), &on_line);
+    if (read.HoldsWord()) read.EmitHeldWord(&on_line);
     EXPECT_TRUE(on_line.only_plain) << on_line.seen;
     EXPECT_EQ(AfterLine(line, false), AfterLine(line, true));
   }
@@ -654,6 +747,7 @@ TEST(ModernPieceTest, PlainLinesReadAsTheTokenizerReadsThem) {
     tokenizer.Reset(false, ColumnRule::kCp932);
     const std::string text = line + "\n";
     tokenizer.Feed(text.data(), text.size(), &fed);
+    if (tokenizer.HoldsWord()) tokenizer.EmitHeldWord(&fed);
     Token token;
     token.line = 1;
     for (int i = 0; i < tokens.count; ++i) {
@@ -721,6 +815,7 @@ TEST(ModernPieceTest, TabbedLinesReadAsTheTokenizerReadsThem) {
     ModernTokenizer tokenizer;
     tokenizer.Reset(false, ColumnRule::kCp932);
     tokenizer.Feed(fed.data(), fed.size(), &tokenizer_log);
+    if (tokenizer.HoldsWord()) tokenizer.EmitHeldWord(&tokenizer_log);
     PlainLineTokens tokens;
     const char* text = nullptr;
     const LineTaken taken =

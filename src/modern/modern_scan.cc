@@ -214,6 +214,11 @@ bool ModernScanner::WorkAndTake(const Piece& piece, bool last) {
 auto ModernScanner::TakeTokens(const Piece& piece, const PieceTokens& t,
                                const PieceEvents* events, bool* ended)
     -> Taken {
+  if (!t.in_order && !t.first_line_continues) {
+    // The word the file's last piece ended with is not continued.
+    cp932_->EndHeldWord();
+    if (forked_ && utf8_alive_) utf8_->EndHeldWord();
+  }
   const bool replay = !t.in_order &&
                       cp932_->tokenizer().AtPlainLineStart(t.free_format) &&
                       (!forked_ || !utf8_alive_ ||

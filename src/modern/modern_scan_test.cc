@@ -203,11 +203,148 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
        "  S020-10 call 'B' -> - @12 x1\n"
        "  S020-20 call 'C' -> - @14 x1\n"
        "roots: S000 S020\n"},
+      {"roots in source order, the unreached among them: a section reached "
+       "through one paragraph is none, a cycle before a unit nothing "
+       "performs is",
+       Fixed({" PROCEDURE DIVISION.", " S000 SECTION.", "     PERFORM S010-20.",
+              " S010 SECTION.", " S010-10.", "     EXIT.", " S010-20.",
+              "     CALL 'A'.", " S020 SECTION.", "     PERFORM S030.",
+              " S030 SECTION.", "     PERFORM S020.", " S040 SECTION.",
+              "     CALL 'B'."}),
+       "program PROG\nS000 section 2\nS010 section 4\n  S010-10 paragraph 5\n"
+       "  S010-20 paragraph 7\nS020 section 9\nS030 section 11\n"
+       "S040 section 13\n"
+       "  S000 perform S010-20 -> S010-20@7 @3 x1\n"
+       "  S010-20 call 'A' -> - @8 x1\n"
+       "  S020 perform S030 -> S030@11 @10 x1\n"
+       "  S030 perform S020 -> S020@9 @12 x1\n"
+       "  S040 call 'B' -> - @14 x1\n"
+       "roots: S000 S020 S040\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
     EXPECT_EQ(Only(ScanText(c.source)), c.model);
   }
+}
+
+// Faults found on real programs, each the smallest source that shows it.
+TEST(ModernScanTest, ReadingFaultsFoundOnRealCode) {
+  const Case cases[] = {
+      {"a PERFORM never names the entry unit, only sections and paragraphs",
+       Fixed({" IDENTIFICATION DIVISION.", " PROGRAM-ID. WORKER.",
+              " PROCEDURE DIVISION.", "     PERFORM WORKER", "     GOBACK.",
+              " WORKER SECTION.", "     CALL 'X'."}),
+       "program WORKER\nWORKER entry 3\nWORKER section 6\n"
+       "  WORKER perform WORKER -> WORKER@6 @4 x1\n"
+       "  WORKER call 'X' -> - @7 x1\n"
+       "roots: WORKER\n"},
+      {"a word that cannot be a procedure name is no PERFORM target",
+       ">>SOURCE FREE\nPROCEDURE DIVISION.\nMAIN.\n    PERFORM\n"
+       "*    WITH TEST BEFORE\n    UNTIL X > 1 PERFORM A END-PERFORM\n"
+       "    PERFORM ---\n    PERFORM A-.\nA.\n",
+       "program PROG\nMAIN paragraph 3\nA paragraph 9\n"
+       "  MAIN perform A -> A@9 @6 x1\n"
+       "roots: MAIN\n"},
+      {"a PERFORM inside PERFORM UNTIL EXIT",
+       Fixed({" PROCEDURE DIVISION.", " MAIN.",
+              "     PERFORM UNTIL EXIT PERFORM A END-PERFORM", "     PERFORM",
+              "         UNTIL EXIT", "         PERFORM B", "     END-PERFORM.",
+              " A.", " B."}),
+       "program PROG\nMAIN paragraph 2\nA paragraph 8\nB paragraph 9\n"
+       "  MAIN perform A -> A@8 @3 x1\n"
+       "  MAIN perform B -> B@9 @6 x1\n"
+       "roots: MAIN\n"},
+      {"PERFORM N(I) TIMES is in-line",
+       Fixed({" PROCEDURE DIVISION.", " MAIN.",
+              "     PERFORM N(I) TIMES DISPLAY I END-PERFORM",
+              "     PERFORM N (I J) TIMES PERFORM A END-PERFORM",
+              "     PERFORM A (I).", " N.", " A."}),
+       "program PROG\nMAIN paragraph 2\nN paragraph 6\nA paragraph 7\n"
+       "  MAIN perform A -> A@7 @4 x2\n"
+       "roots: MAIN N\n"},
+      {"a word continued on a - line is one word, after spaces too",
+       Fixed({" PROCEDURE DIVISION.", " MAIN.", "     PERFORM  PA",
+              "-      SS-PARA.", "     PERFOR", "-      M PASS-PARA.",
+              " 77 PROCEDURE", "- DIVISION PIC X.", "     PERFORM PASS-",
+              "*    A COMMENT LINE ENDS THE WORD", "-    PARA.",
+              " PASS-PARA."}),
+       "program PROG\nMAIN paragraph 2\nPASS-PARA paragraph 12\n"
+       "  MAIN perform PASS-PARA -> PASS-PARA@12 @3 x2\n"
+       "roots: MAIN\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(Only(ScanText(c.source)), c.model);
+  }
+}
+
+TEST(ModernScanTest, DirectiveInACommentIsNone) {
+  // Line 1 in fixed format puts its `>>` in the code area, after a `*>`;
+  // the comment line's `>>` is no directive either: both files stay
+  // free format, as the first header before column 8 makes them.
+  for (const char* first : {"*> GNU >>SOURCE FORMAT IS FIXED\n",
+                            "      * >>SOURCE FORMAT IS FIXED\n"}) {
+    SCOPED_TRACE(first);
+    FileModel f = ScanText(std::string(first) +
+                           "IDENTIFICATION DIVISION.\nPROGRAM-ID. T19.\n"
+                           "PROCEDURE DIVISION.\nMAIN. PERFORM A.\nA.\n");
+    EXPECT_EQ(Only(f),
+              "program T19\nMAIN paragraph 5\nA paragraph 6\n"
+              "  MAIN perform A -> A@6 @5 x1\nroots: MAIN\n");
+  }
+}
+
+TEST(ModernScanTest, AnyDivisionHeaderEndsTheProcedureDivision) {
+  FileModel f = ScanText(Fixed(
+      {" PROCEDURE DIVISION.", " MAIN.", "     PERFORM A.", " A.", "     EXIT.",
+       " DATA DIVISION.", " WORKING-STORAGE SECTION.", " 01 X PIC X.",
+       " ENVIRONMENT DIVISION.", " CONFIGURATION SECTION.",
+       " PROCEDURE DIVISION.", " B SECTION."}));
+  EXPECT_EQ(Only(f),
+            "program PROG\nMAIN paragraph 2\nA paragraph 4\n"
+            "B section 12\n"
+            "  MAIN perform A -> A@4 @3 x1\nroots: MAIN B\n");
+}
+
+TEST(ModernScanTest, ObjectOrientedClassesAndMethods) {
+  FileModel f = ScanText(Fixed({
+      " IDENTIFICATION DIVISION.",
+      " CLASS-ID. ACCOUNT INHERITS BASE.",
+      " FACTORY.",
+      " PROCEDURE DIVISION.",
+      " IDENTIFICATION DIVISION.",
+      " METHOD-ID. NEW-ACCOUNT.",
+      " DATA DIVISION.",
+      " LINKAGE SECTION.",
+      " 01 X PIC X.",
+      " PROCEDURE DIVISION.",
+      " START-IT.",
+      "     PERFORM INIT-IT.",
+      " INIT-IT.",
+      "     EXIT.",
+      " END METHOD NEW-ACCOUNT.",
+      " END FACTORY.",
+      " OBJECT.",
+      " PROCEDURE DIVISION.",
+      " METHOD-ID. \"Deposit\".",
+      " DATA DIVISION.",
+      " BASED-STORAGE SECTION.",
+      " 01 Y PIC X.",
+      " PROCEDURE DIVISION.",
+      "     CALL 'LOG'.",
+      " END METHOD.",
+      " END OBJECT.",
+      " END CLASS ACCOUNT.",
+  }));
+  EXPECT_EQ(DescribeFile(f),
+            "charted cp932\n"
+            "program NEW-ACCOUNT\nSTART-IT paragraph 11\n"
+            "INIT-IT paragraph 13\n"
+            "  START-IT perform INIT-IT -> INIT-IT@13 @12 x1\n"
+            "roots: START-IT\n"
+            "program Deposit\nDeposit entry 23\n"
+            "  Deposit call 'LOG' -> - @24 x1\n"
+            "roots: Deposit\n");
 }
 
 TEST(ModernScanTest, ParagraphHeaderOnlyInAreaA) {

@@ -116,6 +116,19 @@ int FormatWord(const char* p, std::size_t size, std::size_t at) {
 
 }  // namespace
 
+bool ModernTokenizer::ColumnSevenIsHyphen(const char* p, std::size_t n) {
+  std::uint32_t col = 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = p[i];
+    if (c == '\n') return false;
+    if (c == '\r') continue;
+    if (col == 7) return c == '-';
+    col = c == '\t' ? NextTabStop(col) : col + 1;
+    if (col > 7) return false;
+  }
+  return false;
+}
+
 void ModernTokenizer::Reset(bool free_format, ColumnRule rule) {
   *this = ModernTokenizer();
   rule_ = rule;
@@ -326,7 +339,14 @@ void ModernTokenizer::CheckHead(const char* p, std::size_t size) {
     if (i < 6 || j > i) {
       std::size_t k = j;
       while (k < size && IsBlank(p[k])) ++k;
-      if (Directive(p, size, k)) return;
+      // Not after a comment indicator, nor within a `*>` comment that
+      // starts in the sequence area.
+      if (k + 1 < size && p[k] == '>' && p[k + 1] == '>' &&
+          !(j == 7 && (p[6] == '*' || p[6] == '/')) &&
+          std::string_view(p, std::min(j + 1, size)).find("*>") ==
+              std::string_view::npos &&
+          Directive(p, size, k))
+        return;
     }
   }
   if (!format_decided_ && col < 8 && ModernRules::MayStartFirstHeader(p[i]) &&
@@ -420,12 +440,13 @@ const char* ModernTokenizer::ProcessLine(const char* p, const char* end,
       if (b == ' ') {
         const char* q = SkipSpaces(p + 1, limit);
         col_ += static_cast<std::uint32_t>(q - p);
-        EmitOpen(sink);
+        EndWordAtBlank(sink);
         p = q;
         continue;
       }
       if (kWordBytes.is[b]) {
         const char* q = SkipWordBytes(p + 1, limit);
+        if (spaced_) EmitOpen(sink);
         if (open_ == Open::kNone) StartWord(col_);
         std::size_t n = std::min<std::size_t>(q - p, kMaxWord - len_);
         std::memcpy(word_.data() + len_, p, n);
@@ -479,7 +500,9 @@ void ModernTokenizer::Indicator(unsigned char c, TokenSink* sink) {
         for (std::uint32_t i = 0; i < pad_; ++i) Append(' ');
         seek_quote_ = true;
       } else {
+        // The word goes on at the line's first byte that is not blank.
         seek_word_ = true;
+        spaced_ = false;
       }
     } else {
       EmitOpen(sink);
@@ -510,6 +533,7 @@ void ModernTokenizer::CodeByte(unsigned char c, std::uint32_t col,
       EmitOpen(sink);
     }
   }
+  if (spaced_ && c != ' ' && c != '\t') EmitOpen(sink);
   if (open_ == Open::kLiteral) {
     if (!quote_pending_) {
       Append(static_cast<char>(c));
@@ -554,6 +578,8 @@ void ModernTokenizer::CodeByte(unsigned char c, std::uint32_t col,
       return;
     case ' ':
     case '\t':
+      EndWordAtBlank(sink);
+      return;
     case ',':
     case ';':
       EmitOpen(sink);
@@ -628,7 +654,8 @@ void ModernTokenizer::EndLine(TokenSink* sink) {
     // An open literal runs to column 72 and may go on on the next line.
     pad_ = col_ <= kLastCodeColumn ? kLastCodeColumn + 1 - col_ : 0;
     deferred_ = true;
-  } else if (open_ == Open::kWord && !free_ && col_ > kLastCodeColumn) {
+  } else if (open_ == Open::kWord && !free_) {
+    // The line's last word: a continuation line may go on with it.
     pad_ = 0;
     deferred_ = true;
   } else {
@@ -645,6 +672,7 @@ void ModernTokenizer::EmitOpen(TokenSink* sink) {
   open_ = Open::kNone;
   quote_pending_ = false;
   deferred_ = false;
+  spaced_ = false;
   Token token;
   token.kind = kind;
   token.text = std::string_view(word_.data(), len_);

@@ -7,9 +7,11 @@
 #ifndef TREVICA_MODERN_MODERN_TOKENIZER_H_
 #define TREVICA_MODERN_MODERN_TOKENIZER_H_
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace trevica {
@@ -117,24 +119,59 @@ class ModernTokenizer {
   }
   // Same, at the end of a piece tokenised on its own from Reset, and no
   // line of it was taken for the first header that makes a file free
-  // format (which depends on the lines before the piece).
+  // format (which depends on the lines before the piece); the piece's
+  // last word may be held (HoldsWord).
   bool EndsPlainPiece() const {
-    return at_line_start_ && !gathering_ && open_ == Open::kNone &&
-           !header_rule_fired_;
+    return at_line_start_ && !gathering_ &&
+           (open_ == Open::kNone || HoldsWord()) && !header_rule_fired_;
   }
   // Goes on after the piece |piece| read from AtPlainLineStart: its lines
-  // are counted and its directives' format taken over.
+  // are counted, its directives' format and the word it holds taken over.
   void SkipPiece(const ModernTokenizer& piece) {
+    if (piece.HoldsWord()) {
+      open_ = Open::kWord;
+      deferred_ = true;
+      len_ = piece.len_;
+      std::copy_n(piece.word_.data(), len_, word_.data());
+      tok_line_ = line_ + piece.tok_line_ - 1;
+      tok_area_a_ = piece.tok_area_a_;
+    }
     line_ += piece.line_ - 1;
     free_ = piece.free_;
     next_free_ = piece.next_free_;
     format_decided_ = format_decided_ || piece.format_decided_;
+  }
+  // Between lines, the last word of a fixed-format line is held: the next
+  // line may continue it (a `-` in its column 7). When that line is known
+  // to be no continuation line, EmitHeldWord hands the word over, as
+  // reading the line would first, and leaves nothing open.
+  bool HoldsWord() const {
+    return at_line_start_ && !gathering_ && open_ == Open::kWord && deferred_;
+  }
+  void EmitHeldWord(TokenSink* sink) { EmitOpen(sink); }
+  // True when the line at |p| (|n| bytes, up to its line end or beyond),
+  // read in fixed format, has a `-` in column 7: it continues the word or
+  // literal the line before left open.
+  static bool IsContinuationLine(const char* p, std::size_t n) {
+    if (n < 8) return ColumnSevenIsHyphen(p, n);
+    // Without a CR (which takes no column) among its first seven bytes,
+    // column 7 is byte 6, or within a tab.
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    const std::uint64_t cr =
+        (w ^ 0x0D0D0D0D0D0D0D0Dull) | 0xFF00000000000000ull;
+    const bool head_cr =
+        ((cr - 0x0101010101010101ull) & ~cr & 0x8080808080808080ull) != 0;
+    if (p[6] != '-' && !head_cr) return false;
+    return ColumnSevenIsHyphen(p, n);
   }
   // The line the next byte belongs to.
   std::uint64_t line() const { return line_; }
 
  private:
   enum class Area : std::uint8_t { kSequence, kCode, kSkip };
+
+  static bool ColumnSevenIsHyphen(const char* p, std::size_t n);
   enum class Open : std::uint8_t { kNone, kWord, kLiteral };
 
   // Looks at the first |size| bytes of a line (all of it when shorter than
@@ -156,6 +193,15 @@ class ModernTokenizer {
   // A quote opens a literal within a word that holds colons.
   void SplitBeforeLiteral(std::uint32_t col, TokenSink* sink);
   void StartWord(std::uint32_t col);
+  // A blank after a word: on a fixed-format line the word is held until
+  // another token follows on the line or the next line shows that it does
+  // not continue the word.
+  void EndWordAtBlank(TokenSink* sink) {
+    if (open_ == Open::kWord && !free_)
+      spaced_ = true;
+    else
+      EmitOpen(sink);
+  }
   void EmitOpen(TokenSink* sink);
   void Emit(TokenKind kind, std::string_view text, TokenSink* sink);
 
@@ -194,6 +240,7 @@ class ModernTokenizer {
   bool dot_pending_ = false;    // a period that may end a sentence
   bool star_pending_ = false;   // an asterisk that may start `*>`
   bool quote_pending_ = false;  // a quote that closes the literal or doubles
+  bool spaced_ = false;         // the open word was ended by a blank
   char quote_ = '\'';
   std::uint64_t tok_line_ = 0;
   bool tok_area_a_ = false;
