@@ -188,11 +188,7 @@ bool CopyExpander::Read(FileSystem* fs, int handle, std::string_view path,
     if (step_ == Step::kName) {
       // COPY and nothing after it: a word like any other.
       step_ = Step::kNone;
-      Token copy;
-      copy.text = copy_word_;
-      copy.line = copy_line_;
-      copy.area_a = copy_area_a_;
-      Deliver(copy);
+      DeliverCopyWord();
     } else if (step_ == Step::kReplace) {
       // A REPLACE goes on in the text of the level below, as it does for
       // the REPLACE statements after the replacements; the target file's
@@ -271,11 +267,7 @@ void CopyExpander::OnToken(const Token& token) {
       {
         // No name: no COPY statement after all.
         step_ = Step::kNone;
-        Token copy;
-        copy.text = copy_word_;
-        copy.line = copy_line_;
-        copy.area_a = copy_area_a_;
-        Deliver(copy);
+        DeliverCopyWord();
       }
       OnToken(token);
       return;
@@ -333,6 +325,14 @@ void CopyExpander::EndPhrase() {
 void CopyExpander::NoteFault(const PhraseError& error) {
   Note(PathOf(error.file) + ':' + std::to_string(error.line) + ": " +
        error.message);
+}
+
+void CopyExpander::DeliverCopyWord() {
+  Token copy;
+  copy.text = copy_word_;
+  copy.line = copy_line_;
+  copy.area_a = copy_area_a_;
+  Deliver(copy);
 }
 
 void CopyExpander::Deliver(const Token& token) {

@@ -93,6 +93,8 @@ class CopyExpander final : private TokenSink, private SourceTokenSink {
   };
 
   void OnToken(const Token& token) override;
+  // The word COPY that began no COPY statement, as a word of the text.
+  void DeliverCopyWord();
   // Hands |token|, from the innermost level, on through the replacements.
   void Deliver(const Token& token);
   // A token after the replacements: on to the pass.
