@@ -67,10 +67,20 @@ std::string_view DirectoryOf(std::string_view path) {
                                          : path.substr(0, slash + 1);
 }
 
+// The bytes of |p| before a 0x1A, which ends the data (|*marked| then).
+std::size_t Unmarked(const char* p, std::size_t size, bool* marked) {
+  const void* mark = std::memchr(p, 0x1A, size);
+  *marked = mark != nullptr;
+  return mark == nullptr
+             ? size
+             : static_cast<std::size_t>(static_cast<const char*>(mark) - p);
+}
+
 }  // namespace
 
 CopyExpander::CopyExpander()
     : block_(new char[kBlockBytes]),
+      source_block_(new char[kBlockBytes]),
       splitter_(static_cast<SourceTokenSink*>(this)) {}
 CopyExpander::~CopyExpander() = default;
 
@@ -135,6 +145,8 @@ bool CopyExpander::Read(FileSystem* fs, int handle, std::string_view path,
   phrase_.reset();
   expand_ = false;
   finishing_ = false;
+  source_size_ = source_at_ = 0;
+  source_marked_ = false;
   bool read_whole = true;
   for (;;) {
     Level& top = levels_.back();
@@ -144,32 +156,66 @@ bool CopyExpander::Read(FileSystem* fs, int handle, std::string_view path,
       continue;
     }
     bool at_end = false;
-    if (top.handle < 0 && !Reopen(&top)) {
+    if (levels_.size() == 1) {
+      // The source's block is kept while its copybooks are read, and the
+      // reading goes on in it after the COPY statement.
+      if (source_at_ < source_size_) {
+        const std::int64_t used =
+            pass_->FeedThrough(source_block_.get() + source_at_,
+                               source_size_ - source_at_, this);
+        if (expand_) {
+          // The period may stand in a line begun in the block before,
+          // which is read again from there.
+          const auto at = static_cast<std::int64_t>(source_at_) + used;
+          if (at >= 0) {
+            source_at_ = static_cast<std::size_t>(at);
+          } else {
+            top.offset = source_start_ - static_cast<std::uint64_t>(-at);
+            source_size_ = source_at_ = 0;
+            source_marked_ = false;
+          }
+          Expand();
+          continue;
+        }
+        source_at_ = source_size_;
+        continue;
+      }
+      if (!source_marked_) {
+        int err = 0;
+        const long n = fs_->ReadAt(top.handle, top.offset, source_block_.get(),
+                                   kBlockBytes, &err);
+        if (n < 0) {
+          read_whole = false;
+          break;
+        }
+        if (n > 0) {
+          source_start_ = top.offset;
+          top.offset += static_cast<std::uint64_t>(n);
+          source_size_ = Unmarked(source_block_.get(),
+                                  static_cast<std::size_t>(n), &source_marked_);
+          source_at_ = 0;
+          continue;
+        }
+      }
+      at_end = true;
+    } else if (top.handle < 0 && !Reopen(&top)) {
       at_end = true;
     } else {
       int err = 0;
       const long n =
           fs_->ReadAt(top.handle, top.offset, block_.get(), kBlockBytes, &err);
       if (n < 0) {
-        if (levels_.size() == 1) {
-          read_whole = false;
-          break;
-        }
         Note(Where(top.statement) + ": " + PathOf(top.file) + ": " +
              std::generic_category().message(err));
         at_end = true;
       } else if (n == 0) {
         at_end = true;
       } else {
-        std::size_t size = static_cast<std::size_t>(n);
-        const void* mark = std::memchr(block_.get(), 0x1A, size);
-        if (mark != nullptr)
-          size = static_cast<std::size_t>(static_cast<const char*>(mark) -
-                                          block_.get());
+        bool marked = false;
+        const std::size_t size =
+            Unmarked(block_.get(), static_cast<std::size_t>(n), &marked);
         const std::int64_t used =
-            levels_.size() == 1
-                ? pass_->FeedThrough(block_.get(), size, this)
-                : copybook_tokenizer_.Feed(block_.get(), size, this);
+            copybook_tokenizer_.Feed(block_.get(), size, this);
         if (expand_) {
           // Read on after the statement's period when back here.
           levels_.back().offset += static_cast<std::uint64_t>(used);
@@ -177,7 +223,7 @@ bool CopyExpander::Read(FileSystem* fs, int handle, std::string_view path,
           continue;
         }
         top.offset += static_cast<std::uint64_t>(n);
-        at_end = mark != nullptr;
+        at_end = marked;
       }
     }
     if (!at_end) continue;

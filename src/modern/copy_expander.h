@@ -125,7 +125,15 @@ class CopyExpander final : private TokenSink, private SourceTokenSink {
   ColumnRule rule_ = ColumnRule::kCp932;
   TextEncoding encoding_ = TextEncoding::kCp932;
   std::string source_path_;
-  std::unique_ptr<char[]> block_;
+  std::unique_ptr<char[]> block_;  // the innermost copybook's
+  // The source's block, kept while its copybooks are read: its bytes
+  // before any 0x1A, how far the reading has come in them, and whether a
+  // 0x1A ended them; the offset of its first byte.
+  std::unique_ptr<char[]> source_block_;
+  std::uint64_t source_start_ = 0;
+  std::size_t source_size_ = 0;
+  std::size_t source_at_ = 0;
+  bool source_marked_ = false;
   std::vector<Level> levels_;
   ModernTokenizer copybook_tokenizer_;
   std::unordered_map<std::string, std::uint32_t> ids_;  // path: file
