@@ -1,6 +1,7 @@
 #include "modern/modern_scan.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "modern/copy_expander.h"
 #include "modern/modern_pass.h"
@@ -22,6 +23,43 @@ std::size_t FirstHighByte(const char* p, std::size_t size) {
   for (; i < size; ++i)
     if (static_cast<unsigned char>(p[i]) >= 0x80) return i;
   return size;
+}
+
+// |p| at |i| spells |word| (lower case) without regard to ASCII case.
+bool SpellsAt(const char* p, std::size_t size, std::size_t i,
+              std::string_view word) {
+  if (i > size || size - i < word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k)
+    if ((static_cast<unsigned char>(p[i + k]) | 0x20) !=
+        static_cast<unsigned char>(word[k]))
+      return false;
+  return true;
+}
+
+// Whether COPY or REPLACE, in any case, stands anywhere in |p|, comments
+// and literals included: looked for at each P, eight bytes at a time.
+bool MayCopy(const char* p, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const auto at = [&](std::size_t i) {
+    return (i >= 2 && SpellsAt(p, size, i - 2, "copy")) ||
+           (i >= 2 && SpellsAt(p, size, i - 2, "replace"));
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    // A byte of 0x00 in |x| where |w| holds P or p; bytes of 0x80 and
+    // above may show as candidates too, which the look at them settles.
+    const std::uint64_t x = (w | 0x2020202020202020ull) ^ (kOnes * 'p');
+    if (((x - kOnes) & ~x & kHighs) == 0) continue;
+    for (std::size_t k = 0; k < 8; ++k)
+      if ((static_cast<unsigned char>(p[i + k]) | 0x20) == 'p' && at(i + k))
+        return true;
+  }
+  for (; i < size; ++i)
+    if ((static_cast<unsigned char>(p[i]) | 0x20) == 'p' && at(i)) return true;
+  return false;
 }
 
 }  // namespace
@@ -197,6 +235,29 @@ bool ModernScanner::Take(std::size_t slot, const Piece& piece, bool first,
 }
 
 bool ModernScanner::WorkAndTake(const Piece& piece, bool last) {
+  if (first_piece_) {
+    first_piece_ = false;
+    if (last && copybooks_on_ && piece.error == 0 &&
+        piece.end == RecordReader::SpanEnd::kEnd &&
+        MayCopy(piece.data, piece.size)) {
+      // The whole file is here and may COPY: read through its copybooks
+      // at once rather than in a piece first. Only the rule is settled
+      // from its bytes, as a reading of them would settle it.
+      std::size_t size = piece.size;
+      if (const void* mark = std::memchr(piece.data, 0x1A, size))
+        size = static_cast<std::size_t>(static_cast<const char*>(mark) -
+                                        piece.data);
+      const std::size_t high = FirstHighByte(piece.data, size);
+      if (high < size) {
+        forked_ = true;
+        utf8_alive_ = check_.Feed(reinterpret_cast<const unsigned char*>(
+                                      piece.data + high),
+                                  size - high);
+      }
+      through_at_once_ = true;
+      return true;
+    }
+  }
   if (!piece_tokenizer_) {
     piece_tokenizer_ = std::make_unique<ModernTokenizer>();
     piece_tokens_ = std::make_unique<PieceTokens>();
@@ -286,6 +347,9 @@ ModernScanEnd ModernScanner::Scan(FileSystem* fs, int handle,
   read_failed_ = false;
   check_.Reset();
   guess_free_.store(cp932_->tokenizer().free_format_next());
+  first_piece_ = true;
+  copybooks_on_ = options.copybooks != nullptr;
+  through_at_once_ = false;
   const PiecePipeline::Rest rest = pipeline_.Read(fs, handle);
   if (pipeline_.went() == PiecePipeline::Went::kInOrder)
     read_on_in_order_ = true;
@@ -300,7 +364,7 @@ ModernScanEnd ModernScanner::Scan(FileSystem* fs, int handle,
   file->copybooks.clear();
   file->notes.clear();
   const bool through_copybooks =
-      options.copybooks != nullptr && pass->saw_copy();
+      options.copybooks != nullptr && (through_at_once_ || pass->saw_copy());
   if (through_copybooks && !ReadThroughCopybooks(fs, handle, base_name, path,
                                                  utf8, options, pass, file)) {
     file->programs.clear();

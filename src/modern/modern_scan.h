@@ -153,6 +153,12 @@ class ModernScanner final : private PieceWork, private PieceHere {
   std::uint64_t pieces_recognised_ = 0;
   bool read_on_in_order_ = false;
   bool read_failed_ = false;  // in the last piece taken
+  // Of the file being read: no piece taken yet; its COPY statements are
+  // followed; it was not read in pieces, as it is read through its
+  // copybooks from its first byte.
+  bool first_piece_ = false;
+  bool copybooks_on_ = false;
+  bool through_at_once_ = false;
 
   std::vector<std::unique_ptr<Room>> rooms_;  // per slot
   std::vector<std::unique_ptr<ModernTokenizer>> worker_tokenizers_;
