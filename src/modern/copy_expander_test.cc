@@ -370,6 +370,45 @@ TEST(CopyExpanderTest, ReadInPiecesTheCopyIsFoundAndFollowed) {
             "  MAIN perform P-A A.cpy:1 x1\ncopy A in -:403 -> A.cpy\n");
 }
 
+TEST(CopyExpanderTest, FileReadThroughItsCopybooksAtOnceReadsAsInPieces) {
+  // A file read whole in its first piece, in which COPY or REPLACE may
+  // stand, is read through its copybooks from its first byte; the model
+  // is the one of the same file read in pieces first.
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"COPY in a comment and a literal only",
+       {"*    COPY A.", "    DISPLAY 'COPY A.'"}},
+      {"copy in lower case", {"    copy a."}},
+      {"REPLACE without COPY", {"    REPLACE ==P1== BY ==P2==."}},
+      {"neither word", {"    MOVE 1 TO X."}},
+      {"UTF-8 bytes after the COPY",
+       {"    COPY A.", "    DISPLAY '\xC3\xA9'.", "    PERFORM P1."}},
+      {"Shift-JIS bytes after the COPY",
+       {"    COPY A.", "    DISPLAY '\x83\x5C'.", "    PERFORM P1."}},
+      {"the data ended by 0x1A after the COPY",
+       {"    COPY A.", "    PERFORM P1.\x1A    COPY A.", "    PERFORM P9."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = {"PROCEDURE DIVISION.", "MAIN SECTION."};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    for (int i = 0; i < 60; ++i) lines.push_back("    PERFORM P1.");
+    MemoryFileSystem fs;
+    fs.AddFile("PROG.CBL", Fixed(lines));
+    fs.AddFile("A.cpy", Fixed({"    PERFORM P-A."}));
+    MemoryCopybookFinder finder(&fs);
+    const FileModel at_once = ScanWithCopybooks(&fs, "PROG.CBL", &finder);
+    const FileModel in_pieces =
+        ScanWithCopybooks(&fs, "PROG.CBL", &finder, {}, 1024);
+    EXPECT_EQ(Describe(at_once), Describe(in_pieces));
+    EXPECT_EQ(at_once.encoding, in_pieces.encoding);
+    EXPECT_EQ(fs.open_handles(), 0);
+  }
+}
+
 TEST(CopyExpanderTest, StatementAcrossTheBlocksOfTheReading) {
   // The reading goes on after the period wherever the block the period
   // came in ends, in the line's first bytes too (where the tokenizer holds
