@@ -81,7 +81,9 @@ class ModernScanner final : private PieceWork, private PieceHere {
   // DIVISION, kReadError) and programs. |base_name| is the file's bare name
   // (a program without PROGRAM-ID is named after it, without extension).
   // With |options.copybooks|, a file in which the word COPY stands is read
-  // again in order through its copybooks (modern/copy_expander.h); |path|
+  // again in order through its copybooks (modern/copy_expander.h), and a
+  // file read whole in its first piece in which COPY or REPLACE may stand
+  // is read so at once, without the piece; |path|
   // is the file as the run opened it, where its copybooks are looked for
   // first and what notes about them name.
   ModernScanEnd Scan(FileSystem* fs, int handle, std::string_view base_name,
