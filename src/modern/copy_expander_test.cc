@@ -377,6 +377,7 @@ TEST(CopyExpanderTest, FileReadThroughItsCopybooksAtOnceReadsAsInPieces) {
   struct Case {
     const char* what;
     std::vector<std::string> lines;
+    bool pipe = false;
   };
   const Case cases[] = {
       {"COPY in a comment and a literal only",
@@ -390,6 +391,7 @@ TEST(CopyExpanderTest, FileReadThroughItsCopybooksAtOnceReadsAsInPieces) {
        {"    COPY A.", "    DISPLAY '\x83\x5C'.", "    PERFORM P1."}},
       {"the data ended by 0x1A after the COPY",
        {"    COPY A.", "    PERFORM P1.\x1A    COPY A.", "    PERFORM P9."}},
+      {"a COPY in a file read as from a pipe", {"    COPY A."}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -397,6 +399,8 @@ TEST(CopyExpanderTest, FileReadThroughItsCopybooksAtOnceReadsAsInPieces) {
     lines.insert(lines.end(), c.lines.begin(), c.lines.end());
     for (int i = 0; i < 60; ++i) lines.push_back("    PERFORM P1.");
     MemoryFileSystem fs;
+    // A file read as from a pipe is not read through its copybooks.
+    fs.set_pipes(c.pipe);
     fs.AddFile("PROG.CBL", Fixed(lines));
     fs.AddFile("A.cpy", Fixed({"    PERFORM P-A."}));
     MemoryCopybookFinder finder(&fs);
@@ -405,6 +409,9 @@ TEST(CopyExpanderTest, FileReadThroughItsCopybooksAtOnceReadsAsInPieces) {
         ScanWithCopybooks(&fs, "PROG.CBL", &finder, {}, 1024);
     EXPECT_EQ(Describe(at_once), Describe(in_pieces));
     EXPECT_EQ(at_once.encoding, in_pieces.encoding);
+    if (c.pipe) {
+      EXPECT_TRUE(at_once.copybooks.empty());
+    }
     EXPECT_EQ(fs.open_handles(), 0);
   }
 }

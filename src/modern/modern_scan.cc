@@ -237,9 +237,14 @@ bool ModernScanner::Take(std::size_t slot, const Piece& piece, bool first,
 bool ModernScanner::WorkAndTake(const Piece& piece, bool last) {
   if (first_piece_) {
     first_piece_ = false;
+    char probe;
+    int err = 0;
+    // A file that cannot be read at offsets (a pipe) is not read through
+    // its copybooks.
     if (last && copybooks_on_ && piece.error == 0 &&
         piece.end == RecordReader::SpanEnd::kEnd &&
-        MayCopy(piece.data, piece.size)) {
+        MayCopy(piece.data, piece.size) &&
+        at_once_fs_->ReadAt(at_once_handle_, 0, &probe, 1, &err) >= 0) {
       // The whole file is here and may COPY: read through its copybooks
       // at once rather than in a piece first. Only the rule is settled
       // from its bytes, as a reading of them would settle it.
@@ -350,6 +355,8 @@ ModernScanEnd ModernScanner::Scan(FileSystem* fs, int handle,
   first_piece_ = true;
   copybooks_on_ = options.copybooks != nullptr;
   through_at_once_ = false;
+  at_once_fs_ = fs;
+  at_once_handle_ = handle;
   const PiecePipeline::Rest rest = pipeline_.Read(fs, handle);
   if (pipeline_.went() == PiecePipeline::Went::kInOrder)
     read_on_in_order_ = true;

@@ -161,6 +161,8 @@ class ModernScanner final : private PieceWork, private PieceHere {
   bool first_piece_ = false;
   bool copybooks_on_ = false;
   bool through_at_once_ = false;
+  FileSystem* at_once_fs_ = nullptr;  // the file being read
+  int at_once_handle_ = -1;
 
   std::vector<std::unique_ptr<Room>> rooms_;  // per slot
   std::vector<std::unique_ptr<ModernTokenizer>> worker_tokenizers_;
