@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/names.h"
+
 namespace trevica {
 
 namespace {
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool IsLiteral(std::string_view text) {
   return !text.empty() && (text[0] == '"' || text[0] == '\'');
@@ -63,8 +61,8 @@ std::size_t LastComponent(std::string_view path) {
 
 std::vector<std::string> DirectoryListings::Alike(const std::string& dir,
                                                   std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = LowerAscii(c);
+  // Equal without regard to ASCII case: equal as names of UTF-8 text are.
+  const std::string folded = NameKey(name, TextEncoding::kUtf8);
   std::shared_ptr<const Listing> listing;
   {
     // Listed under the lock: the threads that reach their first COPY at
@@ -77,8 +75,7 @@ std::vector<std::string> DirectoryListings::Alike(const std::string& dir,
       auto fresh = std::make_shared<Listing>();
       fresh->reserve(entries.size());
       for (std::string& entry : entries) {
-        std::string key = entry;
-        for (char& c : key) c = LowerAscii(c);
+        std::string key = NameKey(entry, TextEncoding::kUtf8);
         fresh->emplace_back(std::move(key), std::move(entry));
       }
       std::sort(fresh->begin(), fresh->end());

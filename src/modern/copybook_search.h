@@ -62,7 +62,7 @@ class DirectoryListings {
   std::vector<std::string> Alike(const std::string& dir, std::string_view name);
 
  private:
-  // Each entry under its name in lower case, sorted.
+  // Each entry under its name's key (ASCII letters in upper case), sorted.
   using Listing = std::vector<std::pair<std::string, std::string>>;
 
   FileSystem* const fs_;
