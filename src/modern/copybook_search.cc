@@ -13,23 +13,20 @@ bool IsLiteral(std::string_view text) {
   return !text.empty() && (text[0] == '"' || text[0] == '\'');
 }
 
-// The characters of a literal: without its quotes, a doubled quote taken
-// as one.
-std::string LiteralText(std::string_view text) {
-  const char quote = text[0];
-  text.remove_prefix(1);
-  if (!text.empty() && text.back() == quote) text.remove_suffix(1);
+// A name or library as the search takes it: a literal's characters
+// (core/names' LiteralText, a doubled quote taken as one, and a literal
+// the file ended in taken up to its end), a word as written.
+std::string TextOf(std::string_view written) {
+  if (!IsLiteral(written)) return std::string(written);
+  const char quote = written[0];
+  std::string_view text;
+  if (!LiteralText(written, &text)) text = written.substr(1);
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     out.push_back(text[i]);
     if (text[i] == quote && i + 1 < text.size() && text[i + 1] == quote) ++i;
   }
   return out;
-}
-
-// A name or library as the search takes it.
-std::string TextOf(std::string_view written) {
-  return IsLiteral(written) ? LiteralText(written) : std::string(written);
 }
 
 bool IsAsciiLetter(char c) {
