@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/names.h"
 #include "modern/modern_pass.h"
 
 namespace trevica {
@@ -15,16 +16,9 @@ namespace {
 constexpr int kFileShift = 40;
 constexpr std::uint64_t kLineMask = (std::uint64_t{1} << kFileShift) - 1;
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // |word| is |upper| without regard to ASCII case.
 bool Is(std::string_view word, std::string_view upper) {
-  if (word.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (Upper(word[i]) != upper[i]) return false;
-  return true;
+  return SameName(word, upper, TextEncoding::kUtf8);
 }
 
 bool IsWord(const Token& t, std::string_view upper) {
@@ -37,16 +31,8 @@ bool IsName(const Token& t) {
 
 // A name as the model shows it: a literal without its quotes.
 std::string_view Shown(std::string_view name) {
-  if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') &&
-      name.back() == name.front())
-    return name.substr(1, name.size() - 2);
-  return name;
-}
-
-std::string UpperOf(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = Upper(c);
-  return out;
+  std::string_view text;
+  return LiteralText(name, &text) ? text : name;
 }
 
 // The length of the word REPLACING that begins the word |text|, with
@@ -418,7 +404,8 @@ void CopyExpander::Expand() {
     std::string text = Where(index) + " not found";
     if (found.outcome == CopybookFound::Outcome::kNotRegular)
       text += " (" + found.path + " is not a regular file)";
-    Note(std::move(text), holder_path + '\n' + UpperOf(st.name));
+    Note(std::move(text),
+         holder_path + '\n' + NameKey(st.name, TextEncoding::kUtf8));
     return;
   }
   st.found = true;

@@ -3,16 +3,15 @@
 #include <string_view>
 #include <utility>
 
+#include "core/names.h"
+
 namespace trevica {
 
 std::size_t ReplaceStatements::StatementWord(std::string_view text) {
   static constexpr std::string_view kWord = "REPLACE";
-  if (text.size() < kWord.size()) return 0;
-  for (std::size_t i = 0; i < kWord.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != kWord[i]) return 0;
-  }
+  if (text.size() < kWord.size() ||
+      !SameName(text.substr(0, kWord.size()), kWord, TextEncoding::kUtf8))
+    return 0;
   if (text.size() == kWord.size()) return kWord.size();
   return text.substr(kWord.size()).starts_with("==") ? kWord.size() : 0;
 }

@@ -4,18 +4,15 @@
 #include <string_view>
 #include <utility>
 
+#include "core/names.h"
+
 namespace trevica {
 
 namespace {
 
+// |text| is |upper| without regard to ASCII case.
 bool IsWord(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
+  return SameName(text, upper, TextEncoding::kUtf8);
 }
 
 // The words of |words| with each word that holds colons split into its
