@@ -62,6 +62,12 @@ class ProgramBuilder {
                std::string_view to, std::string_view thru, std::uint64_t line,
                std::uint32_t count);
 
+  // The body of unit |unit| is the single statement EXIT.
+  void MarkExitOnly(int unit) {
+    if (unit >= 0 && unit < unit_count())
+      program_.units[static_cast<std::size_t>(unit)].exit_only = true;
+  }
+
   // More statements than are worth finishing on one thread.
   bool IsLarge() const { return statement_count_ > kBlock; }
 

@@ -511,6 +511,7 @@ void ModernPass::ReplayTokens(const PieceTokens& piece, std::size_t begin,
         (t.kind == TokenKind::kWord || t.kind == TokenKind::kLiteral) &&
         InProcedure() && frames_.back().unit >= 0) {
       // A plain word amid a statement: nothing to do but remember it.
+      exit_step_ = kExitNone;
       prev_ = kw;
       prev_line_ = token.line;
       continue;
@@ -530,10 +531,22 @@ bool ModernPass::Replay(const PieceTokens& piece, const PieceEvents* events) {
     if (AtSentenceInUnit()) {
       for (std::size_t i = events->first; i < events->last && !saw_copy_; ++i)
         saw_copy_ = IsCopyOrReplace(static_cast<Kw>(piece.tokens[i].keyword));
+      // Which of the events' two beginnings this reading is in, if any.
+      const int start = exit_step_ == kExitHeader   ? 0
+                        : exit_step_ == kExitPeriod ? 1
+                                                    : -1;
       Frame& f = frames_.back();
-      programs_.TakeEvents(*events, base, f.program, &f.unit, &f.section);
+      programs_.TakeEvents(*events, base, f.program, &f.unit, &f.section,
+                           start >= 0 && events->exit_lead[start]);
       // The state after the last sentence the events cover.
       EnterSentenceInUnit(base + events->last_line);
+      exit_step_ = start >= 0 ? events->exit_end[start]
+                              : static_cast<std::uint8_t>(kExitNone);
+      if (start < 0)
+        for (const PieceEvents::Event& e : events->events)
+          if (e.kind == PieceEvents::Kind::kSection ||
+              e.kind == PieceEvents::Kind::kParagraph)
+            exit_step_ = events->exit_end[0];  // past a header, the same
       next = events->last;
       taken = true;
     }
@@ -561,6 +574,15 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
   PieceEventRecorder recorder(out);
   sink_ = &recorder;
   std::size_t kept = 0;
+  // The unit amid which the piece starts is, after a period, just past its
+  // header or past EXIT and its period (or neither): both are followed
+  // up to the first header, and the reading in order takes the one it is
+  // in.
+  exit_step_ = kExitHeader;
+  exit_alt_ = kExitPeriod;
+  exit_lead_ = true;
+  exit_lead_result_[0] = exit_lead_result_[1] = false;
+  std::uint8_t exit_kept[2] = {kExitNone, kExitNone};
   for (std::size_t i = first; i < end && !recorder.bounded(); ++i) {
     ReplayTokens(piece, i, i + 1, 0);
     if (!recorder.bounded() && piece.tokens[i].kind == TokenKind::kPeriod &&
@@ -568,6 +590,8 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
       out->last = i + 1;
       out->last_line = piece.tokens[i].line;
       kept = out->events.size();
+      exit_kept[0] = exit_step_;
+      exit_kept[1] = exit_lead_ ? exit_alt_ : exit_step_;
     }
   }
   sink_ = &programs_;
@@ -577,10 +601,66 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
   }
   out->first = first;
   out->events.resize(kept);
+  exit_lead_ = false;
+  out->exit_lead[0] = exit_lead_result_[0];
+  out->exit_lead[1] = exit_lead_result_[1];
+  out->exit_end[0] = exit_kept[0];
+  out->exit_end[1] = exit_kept[1];
   out->MergeStatements();
 }
 
 void ModernPass::OnKeyword(const Token& token, Kw kw) {
+  const std::uint8_t exit_before = exit_step_;
+  const State state_before = state_;
+  exit_unit_added_ = false;
+  Recognise(token, kw);
+  if (exit_unit_added_) return;
+  // A section header's number and period are the header's.
+  if (exit_before == kExitHeader && state_before == State::kSectionTail &&
+      (token.kind == TokenKind::kPeriod || AllDigits(token.text)))
+    return;
+  ExitStepAfter(token, kw, exit_before);
+}
+
+std::uint8_t ModernPass::ExitStepPast(const Token& token, Kw kw,
+                                      std::uint8_t before) const {
+  switch (before) {
+    case kExitHeader:
+      return kw == Kw::kExit ? kExitWord : kExitNone;
+    case kExitWord:
+      return token.kind == TokenKind::kPeriod ? kExitPeriod : kExitNone;
+    case kExitPeriod:
+      // A header's word: the header is known with the token after it.
+      // END may begin END PROGRAM or END DECLARATIVES.
+      return state_ == State::kHeader || kw == Kw::kEnd ? kExitNext : kExitNone;
+    default:
+      return kExitNone;
+  }
+}
+
+void ModernPass::ExitStepAfter(const Token& token, Kw kw, std::uint8_t before) {
+  exit_step_ = ExitStepPast(token, kw, before);
+  if (exit_lead_) exit_alt_ = ExitStepPast(token, kw, exit_alt_);
+}
+
+void ModernPass::ConcludeExit() {
+  auto ends_exit = [](std::uint8_t step) {
+    return step == kExitPeriod || step == kExitNext;
+  };
+  if (exit_lead_) {
+    // A piece read on its own: the unit it starts amid is the reading in
+    // order's, whose step is not known here.
+    exit_lead_result_[0] = ends_exit(exit_step_);
+    exit_lead_result_[1] = ends_exit(exit_alt_);
+    exit_lead_ = false;
+  } else if (ends_exit(exit_step_) && !frames_.empty() &&
+             frames_.back().unit >= 0) {
+    sink_->MarkExitOnly(frames_.back().program, frames_.back().unit);
+  }
+  exit_step_ = kExitNone;
+}
+
+void ModernPass::Recognise(const Token& token, Kw kw) {
   if (IsCopyOrReplace(kw)) saw_copy_ = true;
   bool taken = false;
   switch (state_) {
@@ -731,6 +811,7 @@ void ModernPass::Normal(const Token& token, Kw kw) {
       break;
     case Kw::kDeclaratives:
       if (prev_ == Kw::kEnd && !frames_.empty()) {
+        ConcludeExit();
         sink_->Boundary();
         frames_.back().section = -1;
       }
@@ -1007,9 +1088,12 @@ void ModernPass::AddLink(const WrittenTarget& target) {
 
 void ModernPass::AddUnit(UnitKind kind, std::string_view name,
                          std::uint64_t line) {
+  ConcludeExit();
   Frame& f = frames_.back();
   f.unit = sink_->AddUnit(f.program, f.section, kind, name, line);
   if (kind == UnitKind::kSection) f.section = f.unit;
+  exit_step_ = kExitHeader;
+  exit_unit_added_ = true;
 }
 
 void ModernPass::Statement() {
@@ -1026,6 +1110,7 @@ void ModernPass::StartProgram(std::string_view name) {
 
 void ModernPass::EndProgram() {
   if (frames_.empty()) return;
+  ConcludeExit();
   const int program = frames_.back().program;
   frames_.pop_back();
   sink_->EndProgram(program);
@@ -1063,6 +1148,7 @@ void ModernPass::Finish(FileModel* file, const PartRunner& runner) {
       break;
   }
   state_ = State::kNone;
+  ConcludeExit();
   file->programs.clear();
   file->encoding = encoding_;
   if (!saw_procedure_) {

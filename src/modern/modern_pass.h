@@ -98,6 +98,9 @@ class ModernPass final : public TokenSink {
   };
 
   void OnKeyword(const Token& token, Kw kw);
+  // What |token| does to the recognition (OnKeyword, without the EXIT
+  // steps).
+  void Recognise(const Token& token, Kw kw);
   void Normal(const Token& token, Kw kw);
   // The statement steps; false when |token| is not theirs and is to be
   // read anew.
@@ -151,6 +154,30 @@ class ModernPass final : public TokenSink {
   // A FACTORY or OBJECT header was read: the PROCEDURE DIVISION that
   // follows holds only methods, each a program of its own.
   bool class_body_ = false;
+  // How far the current unit's body is the single statement EXIT:
+  // kExitNone, or the step reached (ExitStepAfter).
+  enum ExitStep : std::uint8_t {
+    kExitNone,
+    kExitHeader,  // just after its header
+    kExitWord,    // EXIT
+    kExitPeriod,  // EXIT and its period: so far the whole body
+    kExitNext,    // then a word that may be the next header
+  };
+  std::uint8_t exit_step_ = kExitNone;
+  bool exit_unit_added_ = false;  // a header was taken with this token
+  // A piece read on its own (Record), before its first header: the step
+  // from its other possible beginning, and, once that header is met,
+  // whether the unit before it was EXIT alone from either beginning.
+  std::uint8_t exit_alt_ = kExitNone;
+  bool exit_lead_ = false;
+  bool exit_lead_result_[2] = {false, false};
+  // The step past |token| from |before|.
+  std::uint8_t ExitStepPast(const Token& token, Kw kw,
+                            std::uint8_t before) const;
+  // Moves exit_step_ on past |token|, read in state |before|.
+  void ExitStepAfter(const Token& token, Kw kw, std::uint8_t before);
+  // The current unit's body ends here: tells the sink when it was EXIT.
+  void ConcludeExit();
   int subscript_depth_ = 0;  // open parentheses after a PERFORM's first word
 
   // The statement being read.

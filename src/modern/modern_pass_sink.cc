@@ -62,6 +62,8 @@ void PieceEvents::MergeStatements() {
 
 void PieceEvents::Clear() {
   first = last = 0;
+  exit_lead[0] = exit_lead[1] = false;
+  exit_end[0] = exit_end[1] = 0;
   last_line = 0;
   events.clear();
   names.clear();
@@ -133,7 +135,8 @@ void FilePrograms::EndProgram(int program) {
 }
 
 void FilePrograms::TakeEvents(const PieceEvents& events, std::uint64_t base,
-                              int program, int* unit, int* section) {
+                              int program, int* unit, int* section,
+                              bool exit_before) {
   ProgramBuilder& builder = programs_[static_cast<std::size_t>(program)];
   // Each name of the piece is looked up once, when first needed.
   event_name_ids_.assign(events.names.size(), -1);
@@ -149,15 +152,21 @@ void FilePrograms::TakeEvents(const PieceEvents& events, std::uint64_t base,
   auto text = [&](int name) {
     return name < 0 ? std::string_view() : events.text_of(name);
   };
+  bool before_header = true;
   for (const PieceEvents::Event& e : events.events) {
     const std::uint64_t line = base + e.line;
     const int* name = e.name;
     switch (e.kind) {
+      case PieceEvents::Kind::kExitOnly:
+        builder.MarkExitOnly(*unit);
+        break;
       case PieceEvents::Kind::kSection:
       case PieceEvents::Kind::kParagraph: {
         const UnitKind kind = e.kind == PieceEvents::Kind::kSection
                                   ? UnitKind::kSection
                                   : UnitKind::kParagraph;
+        if (before_header && exit_before) builder.MarkExitOnly(*unit);
+        before_header = false;
         *unit = AddUnit(program, *section, kind, text(name[PieceEvents::kTo]),
                         line, id(name[PieceEvents::kTo]));
         if (kind == UnitKind::kSection) *section = *unit;

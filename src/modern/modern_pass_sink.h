@@ -30,6 +30,8 @@ class PassSink {
   // the program's entry, named after the program.
   virtual int AddEntry(int program, int section, std::uint64_t line) = 0;
   virtual void AddLink(int program, int unit, const WrittenTarget& target) = 0;
+  // The body of |unit| is the single statement EXIT.
+  virtual void MarkExitOnly(int program, int unit) = 0;
   // Nothing more is written in |program|.
   virtual void EndProgram(int program) = 0;
   // The structure around the statements changes here: a program,
@@ -46,7 +48,8 @@ class PassSink {
 // in order. The reading in order takes them instead of the tokens between
 // when it finds itself in that state at the first sentence's end.
 struct PieceEvents {
-  enum class Kind : std::uint8_t { kSection, kParagraph, kLink };
+  // kExitOnly: the body of the unit before is the single statement EXIT.
+  enum class Kind : std::uint8_t { kSection, kParagraph, kLink, kExitOnly };
   // The names of a statement's target, or of a unit at [0].
   enum Name { kTo, kToOf, kThru, kThruOf, kNames };
   struct Event {
@@ -67,6 +70,13 @@ struct PieceEvents {
   std::size_t first = 0;
   std::size_t last = 0;
   std::uint32_t last_line = 0;  // of the period before token |last|
+  // Whether a body is the single statement EXIT, for each way the piece
+  // may begin (just past a header, [0], or past EXIT and its period,
+  // [1]): the body of the unit it begins amid, when a header follows
+  // (exit_lead), and how far the last unit's body is EXIT alone at the
+  // events' end (ModernPass's step, exit_end).
+  bool exit_lead[2] = {false, false};
+  std::uint8_t exit_end[2] = {0, 0};
   std::vector<Event> events;
   std::vector<NameText> names;
   std::string text;
@@ -102,6 +112,11 @@ class PieceEventRecorder final : public PassSink {
               std::uint64_t line) override;
   int AddEntry(int, int, std::uint64_t) override { return 0; }
   void AddLink(int program, int unit, const WrittenTarget& target) override;
+  void MarkExitOnly(int, int) override {
+    PieceEvents::Event e;
+    e.kind = PieceEvents::Kind::kExitOnly;
+    out_->events.push_back(e);
+  }
   void EndProgram(int) override {}
   void Boundary() override { bounded_ = true; }
 
@@ -131,14 +146,19 @@ class FilePrograms final : public PassSink {
   void AddLink(int program, int unit, const WrittenTarget& target) override {
     programs_[static_cast<std::size_t>(program)].AddLink(unit, target);
   }
+  void MarkExitOnly(int program, int unit) override {
+    programs_[static_cast<std::size_t>(program)].MarkExitOnly(unit);
+  }
   void EndProgram(int program) override;
   void Boundary() override {}
 
   // Adds the headers and statements of |events|, whose first line is line
   // |base| + 1, to |program| after |*unit| within |*section|, which
   // follow the headers.
+  // |exit_before|: the body of |*unit| is EXIT alone when a header
+  // follows at once (PieceEvents::exit_lead).
   void TakeEvents(const PieceEvents& events, std::uint64_t base, int program,
-                  int* unit, int* section);
+                  int* unit, int* section, bool exit_before = false);
   // The programs into |file|; |runner| may make the links of a program on
   // several threads.
   void Finish(FileModel* file, const PartRunner& runner);

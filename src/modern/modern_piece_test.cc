@@ -295,6 +295,23 @@ std::string Source(Rng& rng, const Flavour& fl, std::size_t lines) {
       out.push_back(split.second);
       continue;
     }
+    if (!free && rng.Percent(6)) {
+      // The end of a range: EXIT alone, or EXIT and more, its period on
+      // the next line now and then.
+      static const char* const kBodies[] = {"           EXIT.",
+                                            "           EXIT",
+                                            "           EXIT PROGRAM.",
+                                            "           MOVE A TO B EXIT."};
+      out.push_back("       PARA-" + std::to_string(rng.Below(3)) + "-EXIT.");
+      const char* body = kBodies[rng.Below(std::size(kBodies))];
+      out.push_back(body);
+      if (rng.Percent(30)) out.push_back("      *    A COMMENT LINE");
+      if (std::string_view(body).back() != '.') out.push_back("           .");
+      // Mostly a header next, which ends the body.
+      if (rng.Percent(70))
+        out.push_back("       PARA-" + std::to_string(rng.Below(3)) + ".");
+      continue;
+    }
     if (rng.Percent(2)) {
       out.push_back(free ? "END PROGRAM GEN." : "       END PROGRAM GEN.");
       out.push_back(free ? "PROGRAM-ID. NEXT." : "       PROGRAM-ID. NEXT.");
@@ -381,7 +398,7 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
   }
   Rng rng(20261223);
   std::uint64_t replayed = 0, reread = 0, recognised = 0, read_on = 0,
-                whole = 0;
+                whole = 0, exit_only = 0;
   for (int round = 0; round < 160; ++round) {
     Flavour fl;
     fl.high_bytes = rng.Percent(25);
@@ -402,6 +419,9 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
         rng.Percent(8) ? rng.Below(source.size() + 1) : std::string::npos;
     const std::string want = DescribeFile(
         ScanWith(&in_order, source, chunks[0], options, false, fail_at));
+    for (std::size_t at = want.find(" exit-only\n"); at != std::string::npos;
+         at = want.find(" exit-only\n", at + 1))
+      ++exit_only;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       for (std::size_t chunk : chunks) {
         // Now and then the file comes from a pipe, which cannot be read at
@@ -437,6 +457,9 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
   // order (a long line, a pipe).
   EXPECT_GT(whole, 100u);
   EXPECT_GT(read_on, 100u);
+  // Paragraphs whose body is EXIT alone, which the pieces tell as the
+  // reading in order does.
+  EXPECT_GT(exit_only, 30u);
 }
 
 TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {

@@ -195,7 +195,7 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
               "     EXIT.", " S020 SECTION.", " S020-10.", "     CALL 'B'.",
               " S020-20.", "     CALL 'C'."}),
        "program PROG\nS000 section 2\nS010 section 5\n  S010-10 paragraph 6\n"
-       "  S010-EX paragraph 8\nS020 section 10\n  S020-10 paragraph 11\n"
+       "  S010-EX paragraph 8 exit-only\nS020 section 10\n  S020-10 paragraph 11\n"
        "  S020-20 paragraph 13\n"
        "  S000 perform S010-10 THRU S010-EX -> S010-10@6..S010-EX@8 @3 x1\n"
        "  S000 perform S020-20 -> S020-20@13 @4 x1\n"
@@ -211,7 +211,7 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
               "     CALL 'A'.", " S020 SECTION.", "     PERFORM S030.",
               " S030 SECTION.", "     PERFORM S020.", " S040 SECTION.",
               "     CALL 'B'."}),
-       "program PROG\nS000 section 2\nS010 section 4\n  S010-10 paragraph 5\n"
+       "program PROG\nS000 section 2\nS010 section 4\n  S010-10 paragraph 5 exit-only\n"
        "  S010-20 paragraph 7\nS020 section 9\nS030 section 11\n"
        "S040 section 13\n"
        "  S000 perform S010-20 -> S010-20@7 @3 x1\n"
@@ -339,7 +339,7 @@ TEST(ModernScanTest, ObjectOrientedClassesAndMethods) {
   EXPECT_EQ(DescribeFile(f),
             "charted cp932\n"
             "program NEW-ACCOUNT\nSTART-IT paragraph 11\n"
-            "INIT-IT paragraph 13\n"
+            "INIT-IT paragraph 13 exit-only\n"
             "  START-IT perform INIT-IT -> INIT-IT@13 @12 x1\n"
             "roots: START-IT\n"
             "program Deposit\nDeposit entry 23\n"
@@ -469,7 +469,7 @@ TEST(ModernScanTest, ProgramsNestedAndOneAfterAnother) {
             "  OUTER perform P1 -> P1@6 @4 x1\n"
             "  OUTER call 'INNER' -> - @5 x1\n"
             "roots: OUTER\n"
-            "program INNER\nP1 paragraph 11\nP2 paragraph 13\n"
+            "program INNER\nP1 paragraph 11\nP2 paragraph 13 exit-only\n"
             "  P1 perform P2 -> P2@13 @12 x1\n"
             "roots: P1\n"
             "program NEXT-ONE\nMAIN section 23\n  P1 paragraph 25\n"

@@ -11,7 +11,8 @@
 
 namespace trevica {
 
-// One line per unit ("NAME kind line", a paragraph of a section indented),
+// One line per unit ("NAME kind line", a paragraph of a section indented,
+// " exit-only" after one whose body is EXIT alone),
 // then one per link ("FROM verb TO[ THRU T] -> RESOLVED @line xcount",
 // RESOLVED the unit as NAME@LINE or "-"), then "roots: A B ...".
 inline std::string DescribeProgram(const Program& p) {
@@ -28,7 +29,7 @@ inline std::string DescribeProgram(const Program& p) {
   for (const Unit& u : p.units) {
     out += (u.section >= 0 ? "  " : "") + u.name + " " +
            std::string(UnitKindName(u.kind)) + " " + std::to_string(u.line) +
-           "\n";
+           (u.exit_only ? " exit-only" : "") + "\n";
   }
   for (const Link& l : p.links) {
     out += "  " + name(l.from) + " " + std::string(LinkVerbName(l.verb)) + " " +
