@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "chart/chart_lines.h"
+#include "chart/subtree_filter.h"
 #include "core/names.h"
 #include "core/program_expansion.h"
 #include "textio/console.h"
@@ -72,6 +73,19 @@ class ModernChart {
     if (shows_lines_) console_->Line(line_);
     return writer_->WriteLine(line_);
   }
+  // A node line: after its other suffixes, the mark of a node that
+  // --depth cut below.
+  bool EmitNode(const Program& program, int from, int thru) {
+    if (any_cut_) {
+      UnitsOfNode(program, from, thru, &node_units_);
+      for (int u : node_units_)
+        if (program.units[static_cast<std::size_t>(u)].cut) {
+          line_.append(kCutSuffix);
+          break;
+        }
+    }
+    return Emit();
+  }
   Frame& FrameAt(int depth) {
     if (static_cast<std::size_t>(depth) == frames_.size())
       frames_.emplace_back();
@@ -108,6 +122,8 @@ class ModernChart {
   std::vector<char> on_path_;
 
   std::vector<Frame> frames_;
+  bool any_cut_ = false;  // some unit of the program is Unit::cut
+  std::vector<int> node_units_;
   std::string indent_;
   std::string line_;
 };
@@ -215,6 +231,8 @@ int ModernChart::RangeKey(std::uint64_t range) {
 bool ModernChart::ChartProgram(const Program& program) {
   PrepareNames(program);
   PrepareKeys(program);
+  any_cut_ = false;
+  for (const Unit& unit : program.units) any_cut_ = any_cut_ || unit.cut;
 
   line_.assign(heading_head_);
   line_.append(program_name_);
@@ -240,9 +258,9 @@ bool ModernChart::ChartRoot(const Program& program, int root,
       first != kNotExpanded && first != kNoChildren) {
     // Drawn with its tree already, under an earlier root.
     AppendSeeReference(first, &line_);
-    return Emit();
+    return EmitNode(program, root, -1);
   }
-  if (!Emit()) return false;
+  if (!EmitNode(program, root, -1)) return false;
 
   Frame& top = FrameAt(0);
   expander->Expand(root, -1, &top.children);
@@ -301,22 +319,22 @@ bool ModernChart::ChartRoot(const Program& program, int root,
     const std::size_t k = static_cast<std::size_t>(key);
     if (on_path_[k]) {
       line_.append("(R)");
-      if (!Emit()) return false;
+      if (!EmitNode(program, link.to_unit, link.thru_unit)) return false;
       continue;
     }
     if (expanded_[k] == kNoChildren) {
-      if (!Emit()) return false;
+      if (!EmitNode(program, link.to_unit, link.thru_unit)) return false;
       continue;
     }
     if (expanded_[k] != kNotExpanded) {
       AppendSeeReference(expanded_[k], &line_);
-      if (!Emit()) return false;
+      if (!EmitNode(program, link.to_unit, link.thru_unit)) return false;
       continue;
     }
     // |f| is not used past here: FrameAt may move the frames.
     Frame& below = FrameAt(depth);
     expander->Expand(link.to_unit, link.thru_unit, &below.children);
-    if (!Emit()) return false;
+    if (!EmitNode(program, link.to_unit, link.thru_unit)) return false;
     if (below.children.empty()) {
       expanded_[k] = kNoChildren;
       continue;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "chart/chart_writer.h"
+#include "chart/subtree_filter.h"
 #include "core/names.h"
 #include "core/program_expansion.h"
 #include "textio/console.h"
@@ -108,6 +109,7 @@ SourceReading::Charted ModernReading::Chart(const SourceFile& source,
     console_->Line("-- INVALID COBOL SOURCE --");
     return charted;
   }
+  if (subtrees_ != nullptr) subtrees_->ApplyToFile(ReadingMode::kModern, &file);
   charted.chart_file = true;
   charted.chart_ok =
       chart->Create(fs_, source.chart_path) &&

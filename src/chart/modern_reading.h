@@ -36,6 +36,8 @@ class ModernReading : public SourceReading {
   bool ReadsAhead() const override { return true; }
   bool StartReadingAhead(std::vector<SourceFile> files, bool charts) override;
   AheadRead TakeAhead(std::size_t i) override;
+  // The charts draw only what |subtrees| keeps (none when null).
+  void set_subtrees(SubtreeFilter* subtrees) { subtrees_ = subtrees; }
 
  private:
   // Fills |file| from what was read ahead, or else by reading the source
@@ -50,6 +52,7 @@ class ModernReading : public SourceReading {
   ModernChartOptions chart_options_;
   ModernScanner scanner_;
   std::set<std::string> notes_shown_;  // the notes shown once per run
+  SubtreeFilter* subtrees_ = nullptr;
   // Last, so that its threads end before what they use goes away.
   std::unique_ptr<ModernReadAhead> read_ahead_;
 };

@@ -14,10 +14,14 @@ AheadRead SourceReading::TakeAhead(std::size_t) { return AheadRead(); }
 std::unique_ptr<SourceReading> MakeSourceReading(const ReadingOptions& options,
                                                  FileSystem* fs,
                                                  Console* console) {
-  if (options.modern)
-    return std::make_unique<ModernReading>(options.hide, options.free_format,
-                                           options.tag_jump, options.copy, fs,
-                                           console);
+  if (options.modern) {
+    auto reading =
+        std::make_unique<ModernReading>(options.hide, options.free_format,
+                                        options.tag_jump, options.copy, fs,
+                                        console);
+    reading->set_subtrees(options.subtrees);
+    return reading;
+  }
   return std::make_unique<LegacyReading>(options.hide, options.tag_jump,
                                          options.brief, fs, console);
 }

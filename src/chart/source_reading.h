@@ -22,6 +22,7 @@ namespace trevica {
 
 class ChartWriter;
 class Console;
+class SubtreeFilter;
 
 // One source file of the run, with the names the run gave it.
 struct SourceFile {
@@ -96,6 +97,9 @@ struct ReadingOptions {
   bool brief = false;        // --brief
   HideFilter hide;           // /H
   CopySearchOptions copy;    // where --modern looks for copybooks
+  // --root and --depth for the --modern charts; null for none. It
+  // outlives the reading.
+  SubtreeFilter* subtrees = nullptr;
 };
 
 // The reading of |options|, reaching files through |fs| (from several

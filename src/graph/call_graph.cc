@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "chart/subtree_filter.h"
 #include "core/program_links.h"
 #include "graph/utf8_text.h"
 
@@ -33,22 +34,43 @@ std::string EdgeLabel(const std::string& thru_utf8, std::uint32_t count) {
   return label;
 }
 
+std::vector<bool> FoldedRangeEnds(const Program& program) {
+  const std::size_t units = program.units.size();
+  std::vector<bool> folded(units, false);
+  std::vector<char> thru_end(units, 0), target(units, 0);
+  for (const Link& link : program.links) {
+    if (link.to_unit >= 0 && static_cast<std::size_t>(link.to_unit) < units)
+      target[static_cast<std::size_t>(link.to_unit)] = 1;
+    if (link.thru_unit >= 0 && static_cast<std::size_t>(link.thru_unit) < units)
+      thru_end[static_cast<std::size_t>(link.thru_unit)] = 1;
+  }
+  for (std::size_t u = 0; u < units; ++u) {
+    const Unit& unit = program.units[u];
+    folded[u] = unit.kind == UnitKind::kParagraph && unit.exit_only &&
+                thru_end[u] && !target[u];
+  }
+  return folded;
+}
+
 CallGraph BuildCallGraph(const RunModel& run) {
   CallGraph graph;
   Utf8Text text;
   const bool modern = run.mode == ReadingMode::kModern;
   const ProgramIndex index(run);
 
-  // The first node of every program's units and its cluster, by file and
-  // program.
-  std::vector<std::vector<int>> first_node(run.files.size());
+  // Per file and program: the node of every unit (-1 when folded) and the
+  // program's cluster.
+  std::vector<std::vector<std::vector<int>>> node_of(run.files.size());
   std::vector<std::vector<int>> cluster_of(run.files.size());
+  // Per node: the cluster of the section it heads, or -1.
+  std::vector<int> heads;
   for (std::size_t f = 0; f < run.files.size(); ++f) {
     const FileModel& file = run.files[f];
-    first_node[f].assign(file.programs.size(), -1);
+    node_of[f].resize(file.programs.size());
     cluster_of[f].assign(file.programs.size(), -1);
     for (std::size_t p = 0; p < file.programs.size(); ++p) {
       const Program& program = file.programs[p];
+      const std::vector<bool> folded = FoldedRangeEnds(program);
       GraphCluster cluster;
       std::string source = Utf8Text::Valid(file.source);
       cluster.label =
@@ -57,20 +79,60 @@ CallGraph BuildCallGraph(const RunModel& run) {
               : source;
       const int c = static_cast<int>(graph.clusters.size());
       cluster_of[f][p] = c;
-      first_node[f][p] = static_cast<int>(graph.nodes.size());
-      for (const Unit& unit : program.units) {
+      graph.clusters.push_back(std::move(cluster));
+      // The sections that hold a drawn paragraph get a cluster each.
+      std::vector<int> section_cluster(program.units.size(), -1);
+      for (std::size_t u = 0; u < program.units.size(); ++u) {
+        const Unit& unit = program.units[u];
+        if (unit.kind != UnitKind::kParagraph || folded[u] ||
+            unit.section < 0 ||
+            unit.section >= static_cast<int>(program.units.size()))
+          continue;
+        int& sc = section_cluster[static_cast<std::size_t>(unit.section)];
+        if (sc >= 0) continue;
+        sc = static_cast<int>(graph.clusters.size());
+        GraphCluster section;
+        section.label = text.Name(
+            program.units[static_cast<std::size_t>(unit.section)].name,
+            file.encoding);
+        section.parent = c;
+        graph.clusters[static_cast<std::size_t>(c)].clusters.push_back(sc);
+        graph.clusters.push_back(std::move(section));
+      }
+      std::vector<int>& nodes = node_of[f][p];
+      nodes.assign(program.units.size(), -1);
+      for (std::size_t u = 0; u < program.units.size(); ++u) {
+        const Unit& unit = program.units[u];
+        if (folded[u]) continue;
         GraphNode node;
         node.label = text.Name(unit.name, file.encoding);
+        if (unit.cut) node.label += kCutSuffix;
         node.kind = KindOf(unit.kind);
-        node.cluster = c;
-        cluster.nodes.push_back(static_cast<int>(graph.nodes.size()));
+        int in = c;
+        if (section_cluster[u] >= 0) {
+          in = section_cluster[u];
+        } else if (unit.kind == UnitKind::kParagraph && unit.section >= 0 &&
+                   unit.section < static_cast<int>(program.units.size()) &&
+                   section_cluster[static_cast<std::size_t>(unit.section)] >=
+                       0) {
+          in = section_cluster[static_cast<std::size_t>(unit.section)];
+        }
+        node.cluster = in;
+        const int n = static_cast<int>(graph.nodes.size());
+        nodes[u] = n;
+        GraphCluster& holder = graph.clusters[static_cast<std::size_t>(in)];
+        holder.nodes.push_back(n);
+        if (section_cluster[u] >= 0) holder.head = n;
+        heads.push_back(section_cluster[u]);
         graph.nodes.push_back(std::move(node));
       }
       for (int root : program.roots)
-        if (root >= 0 && root < static_cast<int>(program.units.size()))
-          graph.nodes[static_cast<std::size_t>(first_node[f][p] + root)].root =
-              true;
-      graph.clusters.push_back(std::move(cluster));
+        if (root >= 0 && root < static_cast<int>(program.units.size()) &&
+            nodes[static_cast<std::size_t>(root)] >= 0)
+          graph
+              .nodes[static_cast<std::size_t>(
+                  nodes[static_cast<std::size_t>(root)])]
+              .root = true;
     }
   }
 
@@ -80,17 +142,18 @@ CallGraph BuildCallGraph(const RunModel& run) {
     const FileModel& file = run.files[f];
     for (std::size_t p = 0; p < file.programs.size(); ++p) {
       const Program& program = file.programs[p];
-      const int base = first_node[f][p];
+      const std::vector<int>& nodes = node_of[f][p];
       const int cluster = cluster_of[f][p];
       std::map<std::string, int> callee_nodes;
       for (std::size_t i = 0; i < program.links.size(); ++i) {
         const Link& link = program.links[i];
         const NameView reached = program.link_program(i);
         if (link.from < 0 ||
-            link.from >= static_cast<int>(program.units.size()))
+            link.from >= static_cast<int>(program.units.size()) ||
+            nodes[static_cast<std::size_t>(link.from)] < 0)
           continue;
         GraphEdge edge;
-        edge.from = base + link.from;
+        edge.from = nodes[static_cast<std::size_t>(link.from)];
         edge.dashed = CallsProgram(link.verb);
         edge.dotted = link.verb == LinkVerb::kSort;
         edge.label =
@@ -99,16 +162,18 @@ CallGraph BuildCallGraph(const RunModel& run) {
                       link.count);
         const ProgramRef* target =
             reached.empty() ? nullptr : index.FindProgram(reached);
+        int to = -1;
         if (target && target->entry >= 0) {
-          edge.to = first_node[static_cast<std::size_t>(target->file)]
-                              [static_cast<std::size_t>(target->program)] +
-                    target->entry;
+          to = node_of[static_cast<std::size_t>(target->file)]
+                      [static_cast<std::size_t>(target->program)]
+                      [static_cast<std::size_t>(target->entry)];
           edge.across = target->file != static_cast<int>(f) ||
                         target->program != static_cast<int>(p);
         } else if (link.to_unit >= 0 &&
                    link.to_unit < static_cast<int>(program.units.size())) {
-          edge.to = base + link.to_unit;
-        } else {
+          to = nodes[static_cast<std::size_t>(link.to_unit)];
+        }
+        if (to < 0) {
           auto [it, added] =
               callee_nodes.emplace(link.to,
                                    static_cast<int>(graph.nodes.size()));
@@ -120,10 +185,18 @@ CallGraph BuildCallGraph(const RunModel& run) {
             node.cluster = cluster;
             graph.clusters[static_cast<std::size_t>(cluster)].nodes.push_back(
                 it->second);
+            heads.push_back(-1);
             graph.nodes.push_back(std::move(node));
           }
-          edge.to = it->second;
+          to = it->second;
         }
+        edge.to = to;
+        // Performing a section enters its cluster; from within the
+        // cluster the edge simply ends at the section's node.
+        const int head = heads[static_cast<std::size_t>(to)];
+        if (head >= 0 &&
+            graph.nodes[static_cast<std::size_t>(edge.from)].cluster != head)
+          edge.to_cluster = head;
         graph.edges.push_back(std::move(edge));
       }
     }

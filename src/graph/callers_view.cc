@@ -26,6 +26,8 @@ std::string_view ConsoleText(std::string_view text, TextEncoding encoding,
 }
 
 constexpr std::string_view kBlankColumn = "     ";
+// After a line whose callers --depth leaves out.
+constexpr const char* kCut = " ...";
 constexpr std::size_t kColumnBytes =
     kBlankColumn.size();  // as "│" and three spaces
 
@@ -74,10 +76,15 @@ class ReverseTree {
   // The tree of the unit |unit|.
   void ShowUnit(int unit) {
     const Unit& u = program_.units[static_cast<std::size_t>(unit)];
+    std::vector<Caller> callers = CallersOf(unit);
+    if (options_.depth == 0 && !callers.empty() && !HidesBelow(u.name)) {
+      Emit(u.line, u.name + kCut, 0, false);
+      return;
+    }
     Emit(u.line, u.name, 0, false);
     first_listed_[static_cast<std::size_t>(unit)] = *line_number_;
     on_path_[static_cast<std::size_t>(unit)] = true;
-    if (!HidesBelow(u.name)) Below(CallersOf(unit));
+    if (!HidesBelow(u.name)) Below(std::move(callers));
     on_path_[static_cast<std::size_t>(unit)] = false;
   }
 
@@ -88,6 +95,10 @@ class ReverseTree {
     for (const Link& link : program_.links) {
       if (link.to_unit >= 0 || link.from < 0 || !Same(link.to, name)) continue;
       callers.push_back({link.from, link.line, link.count});
+    }
+    if (options_.depth == 0 && !callers.empty() && !HidesBelow(name)) {
+      Emit(callers.front().line, std::string(name) + kCut, 0, false);
+      return;
     }
     Emit(callers.empty() ? 0 : callers.front().line, name, 0, false);
     if (!HidesBelow(name)) Below(callers);
@@ -155,7 +166,15 @@ class ReverseTree {
         name += "(R)";
       } else if (expand) {
         above = CallersOf(c.unit);
+        const std::size_t level = indent_.size() / kColumnBytes + 1;
         if (above.empty()) {
+          expand = false;
+        } else if (options_.depth >= 0 &&
+                   level >= static_cast<std::size_t>(options_.depth)) {
+          // --depth: the callers above this line are left out.
+          if (first_listed_[k] != 0)
+            AppendSeeReference(first_listed_[k], &name);
+          name += kCut;
           expand = false;
         } else if (first_listed_[k] != 0) {
           // Listed once already in this view: a line that refers to it

@@ -40,6 +40,10 @@ struct CallersOptions {
   bool tag_jump = false;
   // Names whose lower ranks are hidden (".L"); null for none.
   std::function<bool(std::string_view)> hides_lower_ranks;
+  // --depth: the levels above the name that are shown (the name is level
+  // 0); a line at the last of them that has callers ends in " ...". -1
+  // for all.
+  int depth = -1;
 };
 
 // Shows the tree of |name| for every program of |run| that has a unit or a

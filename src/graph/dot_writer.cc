@@ -1,5 +1,7 @@
 #include "graph/dot_writer.h"
 
+#include <iterator>
+
 namespace trevica {
 
 namespace {
@@ -45,36 +47,144 @@ void AppendDotString(std::string_view text, std::string* out) {
   out->push_back('"');
 }
 
-std::string GraphDot(const CallGraph& graph) {
-  std::string out =
-      "digraph trevica {\n"
-      "  charset=\"UTF-8\";\n"
-      "  rankdir=TB;\n"
-      "  newrank=true;\n"
-      "  node [fontname=\"Helvetica\", fontsize=12];\n"
-      "  edge [fontname=\"Helvetica\", fontsize=10];\n";
-  for (std::size_t c = 0; c < graph.clusters.size(); ++c) {
-    const GraphCluster& cluster = graph.clusters[c];
-    out += "  subgraph cluster_" + std::to_string(c) + " {\n    label=";
-    AppendDotString(cluster.label, &out);
-    out +=
-        ";\n    fontname=\"Helvetica-Bold\";\n    style=rounded;\n    color=\"#888888\";\n";
-    for (int n : cluster.nodes) {
-      const GraphNode& node = graph.nodes[static_cast<std::size_t>(n)];
-      out += "    n" + std::to_string(n) + " [label=";
-      AppendDotString(node.label, &out);
-      out += ", ";
-      out += NodeStyle(node);
-      out += "];\n";
-    }
+namespace {
+
+void AppendNode(const CallGraph& graph, int n, const std::string& indent,
+                std::string* out) {
+  const GraphNode& node = graph.nodes[static_cast<std::size_t>(n)];
+  *out += indent + "n" + std::to_string(n) + " [label=";
+  AppendDotString(node.label, out);
+  *out += ", ";
+  *out += NodeStyle(node);
+  *out += "];\n";
+}
+
+// Cluster |c| with the clusters within it.
+void AppendCluster(const CallGraph& graph, int c, const std::string& indent,
+                   std::string* out) {
+  const GraphCluster& cluster = graph.clusters[static_cast<std::size_t>(c)];
+  const bool section = cluster.parent >= 0;
+  *out += indent + "subgraph cluster_" + std::to_string(c) + " {\n";
+  const std::string inner = indent + "  ";
+  // A section's name is its node's label, the first in its cluster.
+  *out += inner + "label=";
+  AppendDotString(section ? "" : cluster.label, out);
+  *out += section
+              ? ";\n" + inner + "style=\"rounded,filled\";\n" + inner +
+                    "fillcolor=\"#f4f7fb\";\n" + inner + "color=\"#9fb3cc\";\n"
+              : ";\n" + inner + "fontname=\"Helvetica-Bold\";\n" + inner +
+                    "style=rounded;\n" + inner + "color=\"#888888\";\n";
+  // The section's own node first.
+  if (cluster.head >= 0) AppendNode(graph, cluster.head, inner, out);
+  for (int n : cluster.nodes)
+    if (n != cluster.head) AppendNode(graph, n, inner, out);
+  for (int within : cluster.clusters) AppendCluster(graph, within, inner, out);
+  // The section's node ranks before its paragraphs, which stand in a
+  // column beside it: the cluster reads as the section and its parts.
+  if (cluster.head >= 0)
+    for (int n : cluster.nodes)
+      if (n != cluster.head)
+        *out += inner + "n" + std::to_string(cluster.head) + " -> n" +
+                std::to_string(n) + " [style=invis];\n";
+  if (!section) {
     // Roots on the first rank of their program.
     std::string roots;
     for (int n : cluster.nodes)
       if (graph.nodes[static_cast<std::size_t>(n)].root)
         roots += " n" + std::to_string(n) + ";";
-    if (!roots.empty()) out += "    { rank=min;" + roots + " }\n";
-    out += "  }\n";
+    if (!roots.empty()) *out += inner + "{ rank=min;" + roots + " }\n";
   }
+  *out += indent + "}\n";
+}
+
+// The legend: a sample of each kind of node and edge the graph has.
+void AppendLegend(const CallGraph& graph, std::string* out) {
+  bool kinds[5] = {};
+  bool root = false;
+  bool perform = false, call = false, sort = false, across = false;
+  for (const GraphNode& node : graph.nodes) {
+    kinds[static_cast<int>(node.kind)] = true;
+    root = root || node.root;
+  }
+  for (const GraphEdge& edge : graph.edges) {
+    perform = perform || (!edge.dashed && !edge.dotted);
+    call = call || edge.dashed;
+    sort = sort || edge.dotted;
+    across = across || edge.across;
+  }
+  if (graph.nodes.empty()) return;
+  *out +=
+      "  subgraph cluster_legend {\n    label=\"legend\";\n"
+      "    fontname=\"Helvetica-Bold\";\n    style=dashed;\n"
+      "    color=\"#aaaaaa\";\n";
+  static const struct {
+    NodeKind kind;
+    const char* id;
+    const char* label;
+  } kSamples[] = {
+      {NodeKind::kSection, "legend_section", "section"},
+      {NodeKind::kParagraph, "legend_paragraph", "paragraph"},
+      {NodeKind::kEntry, "legend_entry", "program entry"},
+      {NodeKind::kProgram, "legend_program", "called program"},
+      {NodeKind::kName, "legend_name", "name without a unit"},
+  };
+  std::string previous;
+  for (const auto& sample : kSamples) {
+    if (!kinds[static_cast<int>(sample.kind)]) continue;
+    GraphNode node;
+    node.kind = sample.kind;
+    *out += std::string("    ") + sample.id + " [label=\"" + sample.label +
+            "\", " + NodeStyle(node) + "];\n";
+    if (!previous.empty())
+      *out += "    " + previous + " -> " + sample.id + " [style=invis];\n";
+    previous = sample.id;
+  }
+  if (root) {
+    GraphNode node;
+    node.kind = NodeKind::kParagraph;
+    node.root = true;
+    *out += std::string("    legend_root [label=\"root\", ") + NodeStyle(node) +
+            "];\n";
+    if (!previous.empty())
+      *out += "    " + previous + " -> legend_root [style=invis];\n";
+  }
+  static const struct {
+    const char* id;
+    const char* label;
+    const char* style;
+  } kEdges[] = {
+      {"perform", "PERFORM", ""},
+      {"call", "CALL, CICS LINK/XCTL", ", style=dashed"},
+      {"sort", "SORT procedure", ", style=dotted"},
+      {"across", "to another program", ", color=\"#1f5fbf\", penwidth=1.5"},
+  };
+  const bool present[] = {perform, call, sort, across};
+  for (std::size_t e = 0; e < std::size(kEdges); ++e) {
+    if (!present[e]) continue;
+    const std::string from = std::string("legend_") + kEdges[e].id + "_from";
+    const std::string to = std::string("legend_") + kEdges[e].id + "_to";
+    *out += "    " + from + " [label=\"\", shape=point, width=0.05];\n";
+    *out += "    " + to + " [label=\"\", shape=point, width=0.05];\n";
+    *out += "    " + from + " -> " + to + " [label=\"" + kEdges[e].label +
+            "\"" + kEdges[e].style + "];\n";
+  }
+  *out += "  }\n";
+}
+
+}  // namespace
+
+std::string GraphDot(const CallGraph& graph) {
+  std::string out =
+      "digraph trevica {\n"
+      "  charset=\"UTF-8\";\n"
+      "  rankdir=LR;\n"
+      "  newrank=true;\n"
+      "  compound=true;\n"
+      "  node [fontname=\"Helvetica\", fontsize=12];\n"
+      "  edge [fontname=\"Helvetica\", fontsize=10];\n";
+  for (std::size_t c = 0; c < graph.clusters.size(); ++c)
+    if (graph.clusters[c].parent < 0)
+      AppendCluster(graph, static_cast<int>(c), "  ", &out);
   for (const GraphEdge& edge : graph.edges) {
     out +=
         "  n" + std::to_string(edge.from) + " -> n" + std::to_string(edge.to);
@@ -83,16 +193,19 @@ std::string GraphDot(const CallGraph& graph) {
       attributes += "label=";
       AppendDotString(edge.label, &attributes);
     }
-    auto add = [&](const char* a) {
+    auto add = [&](const std::string& a) {
       if (!attributes.empty()) attributes += ", ";
       attributes += a;
     };
     if (edge.dashed) add("style=dashed");
     if (edge.dotted) add("style=dotted");
     if (edge.across) add("color=\"#1f5fbf\", penwidth=1.5");
+    if (edge.to_cluster >= 0)
+      add("lhead=cluster_" + std::to_string(edge.to_cluster));
     if (!attributes.empty()) out += " [" + attributes + "]";
     out += ";\n";
   }
+  AppendLegend(graph, &out);
   out += "}\n";
   return out;
 }

@@ -23,6 +23,17 @@ void CloseFd(int* fd) {
   *fd = -1;
 }
 
+// The signal that asked the run to stop while a filter ran; 0 for none.
+volatile sig_atomic_t stop_signal = 0;
+void NoteStop(int signal) { stop_signal = signal; }
+
+long MillisecondsSince(const timespec& start) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - start.tv_sec) * 1000 +
+         (now.tv_nsec - start.tv_nsec) / 1000000;
+}
+
 }  // namespace
 
 bool FindInPath(const std::string& program) {
@@ -48,7 +59,7 @@ bool FindInPath(const std::string& program) {
 }
 
 FilterResult RunFilter(const std::vector<std::string>& argv,
-                       std::string_view input) {
+                       std::string_view input, const FilterOptions& options) {
   FilterResult result;
   if (argv.empty()) return result;
   if (!FindInPath(argv[0])) {
@@ -75,10 +86,35 @@ FilterResult RunFilter(const std::vector<std::string>& argv,
   for (const std::string& a : argv)
     args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  // SIGINT and SIGTERM are noted from before the filter starts, so that
+  // none is lost between its start and the loop below.
+  struct sigaction stop_action {
+  }, old_int{}, old_term{};
+  if (options.stop_on_signal) {
+    stop_signal = 0;
+    stop_action.sa_handler = NoteStop;
+    sigemptyset(&stop_action.sa_mask);
+    sigaction(SIGINT, &stop_action, &old_int);
+    sigaction(SIGTERM, &stop_action, &old_term);
+  }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (options.stop_on_signal) {
+    // A group of its own: a terminal's Ctrl-C reaches this process, which
+    // ends the filter and whatever it started.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  }
   pid_t pid = -1;
   int spawned =
-      posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+      posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  auto restore_signals = [&]() {
+    if (!options.stop_on_signal) return;
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGTERM, &old_term, nullptr);
+  };
   CloseFd(&in[0]);
   CloseFd(&out[1]);
   CloseFd(&err[1]);
@@ -86,6 +122,7 @@ FilterResult RunFilter(const std::vector<std::string>& argv,
     result.start = spawned == ENOENT ? FilterResult::Start::kNotFound
                                      : FilterResult::Start::kFailed;
     result.start_error = spawned;
+    restore_signals();
     CloseFd(&in[1]);
     CloseFd(&out[0]);
     CloseFd(&err[0]);
@@ -107,13 +144,34 @@ FilterResult RunFilter(const std::vector<std::string>& argv,
   std::size_t written = 0;
   if (input.empty()) CloseFd(&in[1]);
   char buffer[65536];
+  timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  int seconds_told = 0;
+  bool stopping = false;
   while (in[1] >= 0 || out[0] >= 0 || err[0] >= 0) {
+    if (options.stop_on_signal && stop_signal != 0 && !stopping) {
+      stopping = true;
+      result.stopped_by = stop_signal;
+      kill(-pid, SIGTERM);
+      break;
+    }
+    if (options.each_second && !stopping) {
+      const int seconds = static_cast<int>(MillisecondsSince(start) / 1000);
+      if (seconds > seconds_told) {
+        seconds_told = seconds;
+        options.each_second(seconds);
+      }
+    }
     pollfd fds[3];
     nfds_t n = 0;
     if (in[1] >= 0) fds[n++] = {in[1], POLLOUT, 0};
     if (out[0] >= 0) fds[n++] = {out[0], POLLIN, 0};
     if (err[0] >= 0) fds[n++] = {err[0], POLLIN, 0};
-    if (poll(fds, n, -1) < 0) {
+    const int wait_ms =
+        options.each_second
+            ? static_cast<int>(1000 - MillisecondsSince(start) % 1000)
+            : -1;
+    if (poll(fds, n, wait_ms) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -147,6 +205,7 @@ FilterResult RunFilter(const std::vector<std::string>& argv,
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  restore_signals();
   if (WIFEXITED(status))
     result.exit_status = WEXITSTATUS(status);
   else if (WIFSIGNALED(status))

@@ -37,15 +37,23 @@ TEST(GraphDot, EveryFixtureDrawsWithoutWarningsAsWellFormedSvg) {
     ASSERT_EQ(svg.status, SvgResult::Status::kDrawn) << svg.message << "\n"
                                                      << dot;
     EXPECT_EQ(svg.warnings, "") << dot;
-    // Well-formed XML with a group for every node, edge and cluster.
-    FilterResult xml = RunFilter(
-        {"python3", "-c",
-         "import sys, xml.etree.ElementTree as ET\n"
-         "root = ET.parse(sys.stdin).getroot()\n"
-         "g = root.iter('{http://www.w3.org/2000/svg}g')\n"
-         "classes = [e.get('class') for e in g]\n"
-         "print(classes.count('node'), classes.count('edge'), classes.count('cluster'))\n"},
-        svg.svg);
+    // Well-formed XML with a group for every node, edge and cluster, and
+    // the legend's besides; the edges that only rank a section before its
+    // paragraphs are not drawn.
+    FilterResult xml =
+        RunFilter({"python3", "-c",
+                   "import sys, xml.etree.ElementTree as ET\n"
+                   "S = '{http://www.w3.org/2000/svg}'\n"
+                   "root = ET.parse(sys.stdin).getroot()\n"
+                   "count = {'node': 0, 'edge': 0, 'cluster': 0}\n"
+                   "for e in root.iter(S + 'g'):\n"
+                   "  title = e.find(S + 'title')\n"
+                   "  if e.get('class') in count and not (\n"
+                   "      title is not None and 'legend' in title.text):\n"
+                   "    count[e.get('class')] += 1\n"
+                   "print(count['node'], count['edge'], count['cluster'])\n"},
+                  svg.svg);
+    EXPECT_NE(dot.find("subgraph cluster_legend {"), std::string::npos);
     EXPECT_EQ(xml.exit_status, 0) << xml.err;
     EXPECT_EQ(xml.out, std::to_string(graph.nodes.size()) + " " +
                            std::to_string(graph.edges.size()) + " " +

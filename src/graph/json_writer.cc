@@ -15,6 +15,7 @@ class Writer {
   explicit Writer(std::string* out) : out_(*out) {}
 
   void Run(const RunModel& run) {
+    modern_ = run.mode == ReadingMode::kModern;
     out_ += "{\"version\": 1, \"mode\": ";
     AppendJsonString(run.mode == ReadingMode::kModern ? "modern" : "legacy",
                      &out_);
@@ -114,6 +115,11 @@ class Writer {
       FromFile(unit.file);
       out_ += ", \"line\": ";
       AppendNumber(unit.line, &out_);
+      if (modern_ && SectionOf(program, static_cast<int>(u)) >= 0) {
+        out_ += ", \"section\": ";
+        UnitName(program, SectionOf(program, static_cast<int>(u)));
+      }
+      if (unit.cut) out_ += ", \"cut\": true";
       out_ += "}";
     }
     out_ += program.units.empty() ? "]" : "\n     ]";
@@ -123,8 +129,16 @@ class Writer {
       out_ += l == 0 ? "\n      " : ",\n      ";
       out_ += "{\"from\": ";
       UnitName(program, link.from);
+      if (modern_ && SectionOf(program, link.from) >= 0) {
+        out_ += ", \"from_section\": ";
+        UnitName(program, SectionOf(program, link.from));
+      }
       out_ += ", \"to\": ";
       Name(link.to);
+      if (modern_ && SectionOf(program, link.to_unit) >= 0) {
+        out_ += ", \"to_section\": ";
+        UnitName(program, SectionOf(program, link.to_unit));
+      }
       out_ += ", \"thru\": ";
       if (link.thru.empty()) {
         out_ += "null";
@@ -153,6 +167,16 @@ class Writer {
     out_ += "]}";
   }
 
+  // The section paragraph |unit| stands in; -1 for none (or no paragraph).
+  static int SectionOf(const trevica::Program& program, int unit) {
+    if (unit < 0 || unit >= static_cast<int>(program.units.size())) return -1;
+    const Unit& u = program.units[static_cast<std::size_t>(unit)];
+    if (u.kind != UnitKind::kParagraph || u.section < 0 ||
+        u.section >= static_cast<int>(program.units.size()))
+      return -1;
+    return u.section;
+  }
+
   void UnitName(const trevica::Program& program, int unit) {
     if (unit < 0 || unit >= static_cast<int>(program.units.size())) {
       out_ += "null";
@@ -165,6 +189,7 @@ class Writer {
   Utf8Text text_;
   TextEncoding encoding_ = TextEncoding::kCp932;
   const FileModel* file_ = nullptr;  // the file being written
+  bool modern_ = false;
 };
 
 }  // namespace

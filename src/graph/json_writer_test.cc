@@ -86,6 +86,9 @@ TEST(RunJson, ModernRunWithEveryKindVerbStatusAndEscape) {
       link(2, "'TAB\tCTL\x01'", "", LinkVerb::kCicsXctl, 15, 1),
       link(-1, "受注\xFF", "", LinkVerb::kSort, 16, 2),
   };
+  // Both ends in the section: the link names it for each.
+  orders.links[1].to_unit = 2;
+  orders.links[1].thru_unit = 3;
   orders.roots = {0};
   utf8.programs.push_back(orders);
   run.files.push_back(utf8);
@@ -121,15 +124,15 @@ TEST(RunJson, ModernRunWithEveryKindVerbStatusAndEscape) {
        "units": [
         {"name": "ORDERS", "kind": "entry", "line": 5},
         {"name": "MAIN-SEC", "kind": "section", "line": 10},
-        {"name": "P-100", "kind": "paragraph", "line": 11},
-        {"name": "P-100-EXIT", "kind": "paragraph", "line": 20},
-        {"name": "受注\uFFFD", "kind": "paragraph", "line": 30}],
+        {"name": "P-100", "kind": "paragraph", "line": 11, "section": "MAIN-SEC"},
+        {"name": "P-100-EXIT", "kind": "paragraph", "line": 20, "section": "MAIN-SEC"},
+        {"name": "受注\uFFFD", "kind": "paragraph", "line": 30, "section": "MAIN-SEC"}],
        "links": [
         {"from": "ORDERS", "to": "MAIN-SEC", "thru": null, "verb": "perform", "line": 6, "count": 1},
-        {"from": "P-100", "to": "P-100", "thru": "P-100-EXIT", "verb": "perform", "line": 12, "count": 3},
-        {"from": "P-100", "to": "'PRICE\"01'", "thru": null, "verb": "call", "line": 13, "count": 1, "program": "PRICE\"01"},
-        {"from": "P-100", "to": "\"A\\B\"", "thru": null, "verb": "cics-link", "line": 14, "count": 1},
-        {"from": "P-100", "to": "'TAB\tCTL\u0001'", "thru": null, "verb": "cics-xctl", "line": 15, "count": 1},
+        {"from": "P-100", "from_section": "MAIN-SEC", "to": "P-100", "to_section": "MAIN-SEC", "thru": "P-100-EXIT", "verb": "perform", "line": 12, "count": 3},
+        {"from": "P-100", "from_section": "MAIN-SEC", "to": "'PRICE\"01'", "thru": null, "verb": "call", "line": 13, "count": 1, "program": "PRICE\"01"},
+        {"from": "P-100", "from_section": "MAIN-SEC", "to": "\"A\\B\"", "thru": null, "verb": "cics-link", "line": 14, "count": 1},
+        {"from": "P-100", "from_section": "MAIN-SEC", "to": "'TAB\tCTL\u0001'", "thru": null, "verb": "cics-xctl", "line": 15, "count": 1},
         {"from": null, "to": "受注\uFFFD", "thru": null, "verb": "sort", "line": 16, "count": 2}],
        "roots": ["ORDERS"]}]},
     {"source": "old/\uFFFD\u074C\uFFFD.CBL", "chart": "old/\uFFFD\u074C\uFFFD.HRC", "status": "charted",
@@ -176,11 +179,11 @@ TEST(RunJson, UnitsAndLinksFromCopybooksNameTheirFileAndEveryCopyIsListed) {
      "programs": [{"name": "PROG",
        "units": [
         {"name": "MAIN", "kind": "section", "line": 2},
-        {"name": "P1", "kind": "paragraph", "file": "src/PARAS.cpy", "line": 1},
-        {"name": "P2", "kind": "paragraph", "file": "src/MORE.cpy", "line": 1}],
+        {"name": "P1", "kind": "paragraph", "file": "src/PARAS.cpy", "line": 1, "section": "MAIN"},
+        {"name": "P2", "kind": "paragraph", "file": "src/MORE.cpy", "line": 1, "section": "MAIN"}],
        "links": [
-        {"from": "P1", "to": "P2", "thru": null, "verb": "perform", "file": "src/PARAS.cpy", "line": 2, "count": 1},
-        {"from": "P2", "to": "P1", "thru": null, "verb": "perform", "file": "src/MORE.cpy", "line": 2, "count": 2}],
+        {"from": "P1", "from_section": "MAIN", "to": "P2", "to_section": "MAIN", "thru": null, "verb": "perform", "file": "src/PARAS.cpy", "line": 2, "count": 1},
+        {"from": "P2", "from_section": "MAIN", "to": "P1", "to_section": "MAIN", "thru": null, "verb": "perform", "file": "src/MORE.cpy", "line": 2, "count": 2}],
        "roots": ["MAIN"]}],
      "copybooks": [
       {"name": "PARAS", "library": "LIB", "line": 3, "file": null, "path": "src/PARAS.cpy"},

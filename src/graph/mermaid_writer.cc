@@ -63,23 +63,40 @@ void AppendMermaidString(std::string_view text, std::string* out) {
   out->push_back('"');
 }
 
+namespace {
+
+void AppendNode(const CallGraph& graph, int n, const std::string& indent,
+                std::string* out) {
+  const GraphNode& node = graph.nodes[static_cast<std::size_t>(n)];
+  Shape shape = ShapeOf(node.kind);
+  *out += indent + "n" + std::to_string(n) + shape.open;
+  AppendMermaidString(node.label, out);
+  *out += shape.close;
+  *out += "\n";
+}
+
+// Cluster |c| as a subgraph, with the subgraphs of its sections.
+void AppendSubgraph(const CallGraph& graph, int c, const std::string& indent,
+                    std::string* out) {
+  const GraphCluster& cluster = graph.clusters[static_cast<std::size_t>(c)];
+  *out += indent + "subgraph c" + std::to_string(c) + " [";
+  AppendMermaidString(cluster.label, out);
+  const std::string inner = indent + "  ";
+  *out += "]\n" + inner + "direction TB\n";
+  if (cluster.head >= 0) AppendNode(graph, cluster.head, inner, out);
+  for (int n : cluster.nodes)
+    if (n != cluster.head) AppendNode(graph, n, inner, out);
+  for (int within : cluster.clusters) AppendSubgraph(graph, within, inner, out);
+  *out += indent + "end\n";
+}
+
+}  // namespace
+
 std::string GraphMermaid(const CallGraph& graph) {
   std::string out = "flowchart TB\n";
-  for (std::size_t c = 0; c < graph.clusters.size(); ++c) {
-    const GraphCluster& cluster = graph.clusters[c];
-    out += "  subgraph c" + std::to_string(c) + " [";
-    AppendMermaidString(cluster.label, &out);
-    out += "]\n    direction TB\n";
-    for (int n : cluster.nodes) {
-      const GraphNode& node = graph.nodes[static_cast<std::size_t>(n)];
-      Shape shape = ShapeOf(node.kind);
-      out += "    n" + std::to_string(n) + shape.open;
-      AppendMermaidString(node.label, &out);
-      out += shape.close;
-      out += "\n";
-    }
-    out += "  end\n";
-  }
+  for (std::size_t c = 0; c < graph.clusters.size(); ++c)
+    if (graph.clusters[c].parent < 0)
+      AppendSubgraph(graph, static_cast<int>(c), "  ", &out);
   // Edges after every subgraph, so that an edge to another program does
   // not pull its target into the subgraph of the caller.
   for (const GraphEdge& edge : graph.edges) {

@@ -21,6 +21,10 @@ inline std::string RunMermaid(const RunModel& run) {
   return GraphMermaid(BuildCallGraph(run));
 }
 
+// The largest document Mermaid's renderers draw (its maxTextSize), in
+// characters.
+constexpr std::size_t kMermaidLargest = 50000;
+
 // Appends |text| (UTF-8) as a quoted Mermaid label.
 void AppendMermaidString(std::string_view text, std::string* out);
 

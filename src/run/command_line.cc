@@ -62,6 +62,33 @@ bool TakeLongOption(std::string_view arg, RunOptions* options) {
   constexpr std::string_view kCallers = "--callers=";
   constexpr std::string_view kCopyPath = "--copy-path=";
   constexpr std::string_view kCopyExt = "--copy-ext=";
+  constexpr std::string_view kRoot = "--root=";
+  constexpr std::string_view kDepth = "--depth=";
+  if (arg.substr(0, kRoot.size()) == kRoot) {
+    const std::string_view name = arg.substr(kRoot.size());
+    if (name.empty() || name.back() == ':')
+      SetError(options,
+               "trevica: --root= needs a section, paragraph or "
+               "entry name (or PROGRAM:NAME)");
+    else
+      options->roots.emplace_back(name);
+    return true;
+  }
+  if (arg.substr(0, kDepth.size()) == kDepth) {
+    const std::string_view n = arg.substr(kDepth.size());
+    int depth = 0;
+    bool number = !n.empty() && n.size() <= 9;
+    for (char c : n) {
+      if (c < '0' || c > '9') number = false;
+      depth = depth * 10 + (c - '0');
+    }
+    if (number)
+      options->depth = depth;
+    else
+      SetError(options,
+               "trevica: --depth= needs a number of levels, 0 or more");
+    return true;
+  }
   if (arg.substr(0, kCopyPath.size()) == kCopyPath) {
     TakeCopyPath(arg.substr(kCopyPath.size()), kCopyPath, options);
   } else if (arg.substr(0, kCopyExt.size()) == kCopyExt) {
@@ -177,6 +204,14 @@ RunOptions ParseCommandLine(int argc, const char* const* argv,
     arg.remove_suffix(arg.size() - (arg.find_last_not_of(' ') + 1));
     options.targets.emplace_back(arg);
   }
+  // The default mode's charts have no subtrees: its chart pass is the
+  // legacy one, which draws every tree.
+  if (!options.modern && options.graph == GraphFormat::kNone &&
+      !options.callers && (!options.roots.empty() || options.depth >= 0) &&
+      !options.show_usage && !options.version_only)
+    SetError(&options,
+             "trevica: --root and --depth need --modern or --graph= in the "
+             "default mode");
   if (!options.error.empty()) {
     options.show_usage = false;
     options.version_only = false;

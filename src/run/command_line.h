@@ -29,6 +29,9 @@ struct RunOptions {
   GraphFormat graph = GraphFormat::kNone;  // --graph=FORMAT
   bool callers = false;                    // --callers=NAME
   std::string callers_name;
+  // --root=NAME (or PROG:NAME), in order, and --depth=N (-1 for none).
+  std::vector<std::string> roots;
+  int depth = -1;
   // Where --modern looks for copybooks: --copy-path, -I, COBCPY and
   // --copy-ext.
   CopySearchOptions copy;

@@ -9,6 +9,7 @@
 
 #include "chart/chart_writer.h"
 #include "chart/source_reading.h"
+#include "chart/subtree_filter.h"
 #include "core/program_links.h"
 #include "core/program_model.h"
 #include "graph/callers_view.h"
@@ -85,6 +86,8 @@ class Run {
   // shows once every file is read.
   void ShowRunViews();
   void WriteDocument(std::string_view document);
+  // The line that says a graph is too large to read whole.
+  void SayWhenLarge(const CallGraph& graph);
 
   // No chart file is written: the run feeds a document or a view.
   bool exporting() const {
@@ -96,6 +99,8 @@ class Run {
   RunOptions options_;
   ChartWriter chart_;
   std::unique_ptr<SourceReading> reading_;
+  // --root and --depth; what they keep of each chart or of the run.
+  std::unique_ptr<SubtreeFilter> subtrees_;
   // Reading ahead: whether it began, and per target the files it was
   // expected to match and where they begin among the files read ahead.
   bool reading_ahead_ = false;
@@ -109,6 +114,7 @@ class Run {
   bool some_target_unmatched_ = false;
   bool some_file_not_charted_ = false;
   bool view_failed_ = false;
+  bool interrupted_ = false;
 };
 
 ExitStatus Run::Go(int argc, const char* const* argv, const char* const* envp) {
@@ -135,6 +141,12 @@ ExitStatus Run::Go(int argc, const char* const* argv, const char* const* envp) {
   reading.tag_jump = options_.tag_jump;
   reading.brief = options_.brief;
   reading.copy = options_.copy;
+  // --depth in a callers view alone counts the levels above its name.
+  subtrees_ = std::make_unique<SubtreeFilter>(
+      options_.roots, options_.callers && options_.graph == GraphFormat::kNone
+                          ? -1
+                          : options_.depth);
+  if (subtrees_->active()) reading.subtrees = subtrees_.get();
   if (!options_.hide_option.empty() &&
       options_.hide_option.find_first_not_of(' ') != std::string::npos)
     reading.hide = ParseHideOption(options_.hide_option);
@@ -152,6 +164,9 @@ ExitStatus Run::Go(int argc, const char* const* argv, const char* const* envp) {
     if (!ChartTarget(t, match)) return kExitChartFailed;
   }
   if (exporting()) ShowRunViews();
+  if (interrupted_) return kExitInterrupted;
+  for (const std::string& root : subtrees_->Unmatched())
+    console_->Hint("trevica: --root=" + root + " matched nothing");
 
   if (some_file_not_charted_ || view_failed_) return kExitNotCharted;
   if (some_target_unmatched_) return kExitNoFile;
@@ -318,11 +333,20 @@ void Run::WriteDocument(std::string_view document) {
   }
 }
 
+void Run::SayWhenLarge(const CallGraph& graph) {
+  if (graph.nodes.size() > kLargeGraphNodes)
+    console_->Hint("trevica: the graph has " +
+                   std::to_string(graph.nodes.size()) +
+                   " nodes, more than 2,000; chart a subtree with --root=NAME");
+}
+
 void Run::ShowRunViews() {
   LinkProgramsOfRun(&run_model_);
+  subtrees_->Apply(&run_model_);
   if (options_.callers) {
     CallersOptions callers;
     callers.tag_jump = options_.tag_jump;
+    callers.depth = options_.depth;
     callers.hides_lower_ranks = [this](std::string_view name) {
       return reading_->HidesLowerRanks(name);
     };
@@ -335,15 +359,34 @@ void Run::ShowRunViews() {
     case GraphFormat::kJson:
       WriteDocument(RunJson(run_model_));
       break;
-    case GraphFormat::kDot:
-      WriteDocument(RunDot(run_model_));
+    case GraphFormat::kDot: {
+      const CallGraph graph = BuildCallGraph(run_model_);
+      SayWhenLarge(graph);
+      WriteDocument(GraphDot(graph));
       break;
-    case GraphFormat::kMermaid:
-      WriteDocument(RunMermaid(run_model_));
+    }
+    case GraphFormat::kMermaid: {
+      const CallGraph graph = BuildCallGraph(run_model_);
+      const std::string mermaid = GraphMermaid(graph);
+      SayWhenLarge(graph);
+      std::size_t characters = 0;
+      for (char c : mermaid)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      if (characters > kMermaidLargest)
+        console_->Hint("trevica: the Mermaid document has " +
+                       std::to_string(characters) +
+                       " characters, more than the 50,000 that Mermaid "
+                       "renderers draw; chart a subtree with --root=NAME");
+      WriteDocument(mermaid);
       break;
+    }
     case GraphFormat::kSvg: {
-      SvgResult svg = RenderSvg(RunDot(run_model_));
-      if (svg.status == SvgResult::Status::kDrawn) {
+      const CallGraph graph = BuildCallGraph(run_model_);
+      SayWhenLarge(graph);
+      SvgResult svg = RenderSvg(GraphDot(graph), "dot", graph.nodes.size());
+      if (svg.interrupted) {
+        interrupted_ = true;
+      } else if (svg.status == SvgResult::Status::kDrawn) {
         WriteDocument(svg.svg);
       } else {
         console_->Hint(svg.message);

@@ -10,6 +10,7 @@ enum ExitStatus : int {
   kExitNotCharted = 2,      // some file could not be opened or read
   kExitBadCommandLine = 2,  // the command line could not be taken
   kExitChartFailed = 3,     // the fatal chart-file error
+  kExitInterrupted = 130,   // SIGINT or SIGTERM ended the drawing of a graph
 };
 
 }  // namespace trevica

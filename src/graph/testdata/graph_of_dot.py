@@ -13,16 +13,21 @@ def label(text):
 
 doc = json.load(sys.stdin)
 objects = doc.get("objects", [])
+# Each node in its program's cluster, the outermost; the legend's samples
+# and the invisible edges that rank a section before its paragraphs are
+# not part of the graph.
 cluster_of = {}
 for o in objects:
-    if o.get("name", "").startswith("cluster_"):
+    if o.get("name", "").startswith("cluster_") and o["name"] != "cluster_legend":
         for n in o.get("nodes", []):
-            cluster_of[n] = label(o["label"])
+            cluster_of.setdefault(n, label(o["label"]))
 shapes = {"box": "section", "house": "entry", "component": "program"}
 node = {}
 lines = []
 for o in objects:
     if "nodes" in o or "subgraphs" in o or o.get("name", "").startswith("cluster_"):
+        continue
+    if o.get("name", "").startswith("legend_"):
         continue
     style = o.get("style", "")
     kind = shapes.get(o.get("shape", ""), o.get("shape", ""))
@@ -33,6 +38,8 @@ for o in objects:
     lines.append("N\t%s\t%s\t%s" % (node[o["_gvid"]], kind, root))
 for e in doc.get("edges", []):
     style = e.get("style", "")
+    if style == "invis" or e["tail"] not in node:
+        continue
     verb = "call" if "dashed" in style else "sort" if "dotted" in style else "perform"
     lines.append("E\t%s\t%s\t%s\t%s" % (node[e["tail"]], node[e["head"]], label(e.get("label", "")), verb))
 lines.sort()

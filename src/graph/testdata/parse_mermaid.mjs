@@ -36,8 +36,19 @@ if (warnings.length) {
 const model = prepared.parse.model;
 const kinds = { square: 'section', round: 'paragraph', hexagon: 'entry',
                 subroutine: 'program', stadium: 'name' };
+// Each node in its program's subgraph, the outermost: a section's
+// subgraph stands within its program's.
+const parentOf = new Map();
+for (const s of model.subgraphs) for (const n of s.nodes) parentOf.set(n, s);
+const outermost = (id) => {
+  let s = parentOf.get(id);
+  while (s && parentOf.has(s.id)) s = parentOf.get(s.id);
+  return s;
+};
 const subgraphOf = new Map();
-for (const s of model.subgraphs) for (const n of s.nodes) subgraphOf.set(n, decode(s.title));
+for (const s of model.subgraphs)
+  for (const n of s.nodes)
+    if (!model.subgraphs.some((t) => t.id === n)) subgraphOf.set(n, decode(outermost(n).title));
 const vertex = new Map(model.vertices.map((v) => [v.id, v]));
 const key = (id) => `${subgraphOf.get(id)}\t${decode(vertex.get(id).text)}`;
 const lines = [];
