@@ -7,6 +7,7 @@
 #include "chart/chart_record.h"
 #include "core/names.h"
 #include "core/program_expansion.h"
+#include "core/program_links.h"
 #include "textio/console.h"
 #include "textio/sjis_text.h"
 #include "textio/utf8_to_cp932.h"
@@ -31,26 +32,104 @@ constexpr const char* kCut = " ...";
 constexpr std::size_t kColumnBytes =
     kBlankColumn.size();  // as "│" and three spaces
 
-// One line below a node: the unit that reaches it and how.
+// One line below a node: the unit that reaches it and how. Units are
+// numbered across the run: those of each program after the programs'
+// before it.
 struct Caller {
   int unit = -1;
   std::uint64_t line = 0;   // the tag line
   std::uint32_t count = 1;  // statements; the repeat suffix shows count - 1
 };
 
-class ReverseTree {
+// Who reaches each unit of a run: the links of its own program, and, for a
+// root of a program, the CALL, CICS LINK and CICS XCTL of the run that
+// reach that program.
+class RunCallers {
  public:
-  ReverseTree(const FileModel& file, const Program& program,
-              const CallersOptions& options, Console* console)
-      : file_(file),
-        program_(program),
-        options_(options),
-        console_(console),
-        callers_of_(program.units.size()),
-        on_path_(program.units.size(), false),
-        first_listed_(program.units.size(), 0) {
-    tag_head_ = MakeTagHead(file.source, tag_buffer_);
-    // The links that reach each unit, in program order.
+  explicit RunCallers(const RunModel& run) {
+    std::vector<std::vector<int>> first(run.files.size());
+    for (std::size_t f = 0; f < run.files.size(); ++f) {
+      first[f].resize(run.files[f].programs.size());
+      for (std::size_t p = 0; p < run.files[f].programs.size(); ++p) {
+        first[f][p] = static_cast<int>(progs_.size());
+        Prog prog;
+        prog.file = &run.files[f];
+        prog.program = &run.files[f].programs[p];
+        prog.base = units_;
+        char buffer[ChartRecord::kSize];
+        prog.tag_head = std::string(MakeTagHead(prog.file->source, buffer));
+        units_ += static_cast<int>(prog.program->units.size());
+        progs_.push_back(std::move(prog));
+      }
+    }
+    prog_of_.resize(static_cast<std::size_t>(units_));
+    callers_of_.resize(static_cast<std::size_t>(units_));
+    calls_of_.resize(static_cast<std::size_t>(units_));
+    for (std::size_t q = 0; q < progs_.size(); ++q) {
+      const Program& program = *progs_[q].program;
+      for (std::size_t u = 0; u < program.units.size(); ++u)
+        prog_of_[static_cast<std::size_t>(progs_[q].base) + u] =
+            static_cast<int>(q);
+      AddOwnLinks(progs_[q]);
+    }
+    // The calls that reach a program of the run reach each of its roots.
+    const ProgramIndex index(run);
+    for (const Prog& caller : progs_) {
+      const Program& program = *caller.program;
+      const int units = static_cast<int>(program.units.size());
+      for (std::size_t l = 0; l < program.links.size(); ++l) {
+        const Link& link = program.links[l];
+        const NameView reached = program.link_program(l);
+        if (reached.empty() || link.from < 0 || link.from >= units) continue;
+        const ProgramRef* target = index.FindProgram(reached);
+        if (!target) continue;
+        const Prog& callee =
+            progs_[static_cast<std::size_t>(first[static_cast<std::size_t>(
+                target->file)][static_cast<std::size_t>(target->program)])];
+        const int base = callee.base;
+        const Program& called = *callee.program;
+        for (int root : called.roots)
+          if (root >= 0 && root < static_cast<int>(called.units.size()))
+            calls_of_[static_cast<std::size_t>(base + root)].push_back(
+                {caller.base + link.from, link.line, link.count});
+      }
+    }
+  }
+
+  struct Prog {
+    const FileModel* file = nullptr;
+    const Program* program = nullptr;
+    int base = 0;
+    std::string tag_head;
+  };
+  int units() const { return units_; }
+  const std::vector<Prog>& progs() const { return progs_; }
+  int ProgOf(int unit) const {
+    return prog_of_[static_cast<std::size_t>(unit)];
+  }
+  const Unit& UnitAt(int unit) const {
+    const Prog& p = progs_[static_cast<std::size_t>(ProgOf(unit))];
+    return p.program->units[static_cast<std::size_t>(unit - p.base)];
+  }
+  // The callers of |unit|: its own program's, in program order, then the
+  // way in through its section, then the calls of other programs.
+  std::vector<Caller> CallersOf(int unit) const {
+    std::vector<Caller> callers = callers_of_[static_cast<std::size_t>(unit)];
+    const Unit& u = UnitAt(unit);
+    const Prog& p = progs_[static_cast<std::size_t>(ProgOf(unit))];
+    if (u.kind == UnitKind::kParagraph && u.section >= 0 &&
+        u.section < static_cast<int>(p.program->units.size()))
+      callers.push_back(
+          {p.base + u.section,
+           p.program->units[static_cast<std::size_t>(u.section)].line, 1});
+    for (const Caller& c : calls_of_[static_cast<std::size_t>(unit)])
+      callers.push_back(c);
+    return callers;
+  }
+
+ private:
+  void AddOwnLinks(const Prog& prog) {
+    const Program& program = *prog.program;
     std::vector<int> range;
     const int units = static_cast<int>(program.units.size());
     for (std::size_t l = 0; l < program.links.size(); ++l) {
@@ -58,9 +137,10 @@ class ReverseTree {
       if (link.from < 0 || link.from >= units || link.to_unit < 0 ||
           link.to_unit >= units)
         continue;
+      const Caller caller{prog.base + link.from, link.line, link.count};
       if (link.thru_unit < 0) {
-        callers_of_[static_cast<std::size_t>(link.to_unit)].push_back(
-            static_cast<int>(l));
+        callers_of_[static_cast<std::size_t>(prog.base + link.to_unit)]
+            .push_back(caller);
         continue;
       }
       UnitsOfNode(program, link.to_unit, link.thru_unit, &range);
@@ -68,63 +148,76 @@ class ReverseTree {
           program.units[static_cast<std::size_t>(link.to_unit)].kind;
       for (int u : range)
         if (program.units[static_cast<std::size_t>(u)].kind == head)
-          callers_of_[static_cast<std::size_t>(u)].push_back(
-              static_cast<int>(l));
+          callers_of_[static_cast<std::size_t>(prog.base + u)].push_back(
+              caller);
     }
   }
 
-  // The tree of the unit |unit|.
+  std::vector<Prog> progs_;
+  int units_ = 0;
+  std::vector<int> prog_of_;
+  std::vector<std::vector<Caller>> callers_of_;  // of the unit's program
+  std::vector<std::vector<Caller>> calls_of_;    // from other programs
+};
+
+class ReverseTree {
+ public:
+  ReverseTree(const RunCallers& callers, int prog,
+              const CallersOptions& options, Console* console)
+      : run_(callers),
+        prog_(prog),
+        options_(options),
+        console_(console),
+        on_path_(static_cast<std::size_t>(callers.units()), false),
+        progs_on_path_(callers.progs().size(), 0),
+        first_listed_(static_cast<std::size_t>(callers.units()), 0) {}
+
+  // The tree of the unit |unit| of the program.
   void ShowUnit(int unit) {
-    const Unit& u = program_.units[static_cast<std::size_t>(unit)];
-    std::vector<Caller> callers = CallersOf(unit);
+    const int g = Prog().base + unit;
+    const Unit& u = run_.UnitAt(g);
+    std::vector<Caller> callers = run_.CallersOf(g);
     if (options_.depth == 0 && !callers.empty() && !HidesBelow(u.name)) {
-      Emit(u.line, u.name + kCut, 0, false);
+      Emit(u.line, u.name + kCut, 0, false, prog_);
       return;
     }
-    Emit(u.line, u.name, 0, false);
-    first_listed_[static_cast<std::size_t>(unit)] = *line_number_;
-    on_path_[static_cast<std::size_t>(unit)] = true;
+    Emit(u.line, u.name, 0, false, prog_);
+    first_listed_[static_cast<std::size_t>(g)] = *line_number_;
+    on_path_[static_cast<std::size_t>(g)] = true;
+    ++progs_on_path_[static_cast<std::size_t>(prog_)];
     if (!HidesBelow(u.name)) Below(std::move(callers));
-    on_path_[static_cast<std::size_t>(unit)] = false;
+    --progs_on_path_[static_cast<std::size_t>(prog_)];
+    on_path_[static_cast<std::size_t>(g)] = false;
   }
 
   // The tree of a callee without a unit, named |name| as the program
   // spells it.
   void ShowCallee(std::string_view name) {
     std::vector<Caller> callers;
-    for (const Link& link : program_.links) {
+    for (const Link& link : Prog().program->links) {
       if (link.to_unit >= 0 || link.from < 0 || !Same(link.to, name)) continue;
-      callers.push_back({link.from, link.line, link.count});
+      callers.push_back({Prog().base + link.from, link.line, link.count});
     }
     if (options_.depth == 0 && !callers.empty() && !HidesBelow(name)) {
-      Emit(callers.front().line, std::string(name) + kCut, 0, false);
+      Emit(callers.front().line, std::string(name) + kCut, 0, false, prog_);
       return;
     }
-    Emit(callers.empty() ? 0 : callers.front().line, name, 0, false);
+    Emit(callers.empty() ? 0 : callers.front().line, name, 0, false, prog_);
+    ++progs_on_path_[static_cast<std::size_t>(prog_)];
     if (!HidesBelow(name)) Below(callers);
+    --progs_on_path_[static_cast<std::size_t>(prog_)];
   }
 
   bool Same(std::string_view a, std::string_view b) const {
-    return mode_modern_ ? SameName(a, b, file_.encoding) : a == b;
+    return mode_modern_ ? SameName(a, b, Prog().file->encoding) : a == b;
   }
   void set_modern(bool modern) { mode_modern_ = modern; }
   // Numbers the lines of the whole view, from 1 for its first heading.
   void set_line_counter(std::uint64_t* counter) { line_number_ = counter; }
 
  private:
-  std::vector<Caller> CallersOf(int unit) const {
-    std::vector<Caller> callers;
-    for (int l : callers_of_[static_cast<std::size_t>(unit)]) {
-      const Link& link = program_.links[static_cast<std::size_t>(l)];
-      callers.push_back({link.from, link.line, link.count});
-    }
-    const Unit& u = program_.units[static_cast<std::size_t>(unit)];
-    if (u.kind == UnitKind::kParagraph && u.section >= 0 &&
-        u.section < static_cast<int>(program_.units.size()))
-      callers.push_back(
-          {u.section, program_.units[static_cast<std::size_t>(u.section)].line,
-           1});
-    return callers;
+  const RunCallers::Prog& Prog() const {
+    return run_.progs()[static_cast<std::size_t>(prog_)];
   }
 
   bool HidesBelow(std::string_view name) const {
@@ -139,25 +232,35 @@ class ReverseTree {
       std::vector<Caller> callers;
       std::size_t next = 0;
       int unit = -1;  // the unit this level lies below; -1 for the first
+      int prog = -1;  // that unit's program
     };
     std::vector<Level> path;
-    path.push_back({std::move(callers), 0, -1});
+    path.push_back({std::move(callers), 0, -1, prog_});
     while (!path.empty()) {
       Level& level = path.back();
       if (level.next == level.callers.size()) {
         const int unit = level.unit;
+        const int prog = level.prog;
         path.pop_back();
         if (unit >= 0) {
           on_path_[static_cast<std::size_t>(unit)] = false;
+          --progs_on_path_[static_cast<std::size_t>(prog)];
           indent_.resize(indent_.size() - kColumnBytes);
         }
         continue;
       }
+      const int below_prog = level.prog;
       const Caller c = level.callers[level.next++];
       const bool last = level.next == level.callers.size();
       const auto k = static_cast<std::size_t>(c.unit);
-      const Unit& u = program_.units[k];
-      const bool again = on_path_[k];
+      const int prog = run_.ProgOf(c.unit);
+      const Unit& u = run_.UnitAt(c.unit);
+      // A call from another program: that program already on the path is
+      // not followed again.
+      const bool across = prog != below_prog;
+      const bool again =
+          on_path_[k] ||
+          (across && progs_on_path_[static_cast<std::size_t>(prog)] > 0);
       std::string name = u.name;
       if (c.count > 1) name += MakeRepeatSuffix(c.count - 1).view();
       std::vector<Caller> above;
@@ -165,12 +268,12 @@ class ReverseTree {
       if (again) {
         name += "(R)";
       } else if (expand) {
-        above = CallersOf(c.unit);
-        const std::size_t level = indent_.size() / kColumnBytes + 1;
+        above = run_.CallersOf(c.unit);
+        const std::size_t depth = indent_.size() / kColumnBytes + 1;
         if (above.empty()) {
           expand = false;
         } else if (options_.depth >= 0 &&
-                   level >= static_cast<std::size_t>(options_.depth)) {
+                   depth >= static_cast<std::size_t>(options_.depth)) {
           // --depth: the callers above this line are left out.
           if (first_listed_[k] != 0)
             AppendSeeReference(first_listed_[k], &name);
@@ -183,12 +286,25 @@ class ReverseTree {
           expand = false;
         }
       }
-      Emit(c.line, name, indent_.size() / kColumnBytes + 1, last);
+      // A caller in another program says which: its name (--modern) and,
+      // without the tags that name it, its file.
+      if (across) {
+        const RunCallers::Prog& other =
+            run_.progs()[static_cast<std::size_t>(prog)];
+        std::string where;
+        if (mode_modern_ && other.program->has_name)
+          where = other.program->name;
+        if (!options_.tag_jump)
+          where += (where.empty() ? "" : ", ") + other.file->source;
+        if (!where.empty()) name += " (in " + where + ")";
+      }
+      Emit(c.line, name, indent_.size() / kColumnBytes + 1, last, prog);
       if (!expand) continue;
       first_listed_[k] = *line_number_;
       indent_ += last ? kBlankColumn : kVerticalColumn();
       on_path_[k] = true;
-      path.push_back({std::move(above), 0, c.unit});
+      ++progs_on_path_[static_cast<std::size_t>(prog)];
+      path.push_back({std::move(above), 0, c.unit, prog});
     }
   }
 
@@ -197,36 +313,35 @@ class ReverseTree {
     return column;
   }
 
-  // One line: the tag prefix, the indentation, the connector of a node at
-  // |level| (none for the root) and |text|.
+  // One line: the tag prefix of |prog|'s file, the indentation, the
+  // connector of a node at |level| (none for the root) and |text|.
   void Emit(std::uint64_t line, std::string_view text, std::size_t level,
-            bool last) {
+            bool last, int prog) {
+    const RunCallers::Prog& p = run_.progs()[static_cast<std::size_t>(prog)];
     record_.Reset();
-    if (options_.tag_jump) AppendTagPrefix(tag_head_, line, &record_);
+    if (options_.tag_jump) AppendTagPrefix(p.tag_head, line, &record_);
     if (level > 0) {
       record_.Append(indent_);  // cut where the line ends
       record_.Append(last ? sjis::kLastBranch : sjis::kBranch);
       record_.Append(sjis::kBar);
     }
-    record_.Append(ConsoleText(text, file_.encoding, &converted_));
+    record_.Append(ConsoleText(text, p.file->encoding, &converted_));
     console_->Line(record_.Trimmed());
     ++*line_number_;
   }
 
-  const FileModel& file_;
-  const Program& program_;
+  const RunCallers& run_;
+  int prog_;
   const CallersOptions& options_;
   Console* console_;
   bool mode_modern_ = false;
-  std::vector<std::vector<int>> callers_of_;  // link indices, by unit
   std::vector<bool> on_path_;
+  std::vector<int> progs_on_path_;  // units of each program on the path
   // The view's line on which each unit's callers were first listed; 0
   // while they were not.
   std::vector<std::uint64_t> first_listed_;
   std::uint64_t* line_number_ = nullptr;
   std::string indent_;  // one column of kColumnBytes per level above
-  char tag_buffer_[ChartRecord::kSize];
-  std::string_view tag_head_;
   ChartRecord record_;
   std::string converted_;
 };
@@ -238,8 +353,11 @@ bool ShowCallers(const RunModel& run, std::string_view name,
   const bool modern = run.mode == ReadingMode::kModern;
   bool found = false;
   std::uint64_t line_number = 0;  // of the view's lines, from 1
+  const RunCallers callers(run);
+  int prog = -1;
   for (const FileModel& file : run.files) {
     for (const Program& program : file.programs) {
+      ++prog;
       // A Japanese name typed in UTF-8 also names the same name of a
       // Shift-JIS source.
       std::string typed_cp932;
@@ -278,7 +396,7 @@ bool ShowCallers(const RunModel& run, std::string_view name,
       console->Line(file.source +
                     std::string(ConsoleText(names, file.encoding, &converted)));
       ++line_number;
-      ReverseTree tree(file, program, options, console);
+      ReverseTree tree(callers, prog, options, console);
       tree.set_modern(modern);
       tree.set_line_counter(&line_number);
       if (unit >= 0) {

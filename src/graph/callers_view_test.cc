@@ -145,15 +145,22 @@ std::vector<Case> Cases() {
         "src/ORDERS.cbl 00029  │   │        └─ORDERS",
         "src/ORDERS.cbl 00050  │   └─2000-PROCESS",
         "src/ORDERS.cbl 00050  └─2000-PROCESS"}},
-      {"modern: every program that has the name, each with its heading",
+      {"modern: every program that has the name, each with its heading; "
+       "past a program's root the calls of the other program, which is not "
+       "followed again",
        GraphFixtureRun("mutual_modern"),
        "main-sec",
        false,
        "",
        true,
        {"MUT/CUSTUPD.cbl CUSTUPD ====== callers of MAIN-SEC", "MAIN-SEC",
-        "└─CUSTUPD", "MUT/CUSTUPD.cbl CUSTLOG ====== callers of MAIN-SEC",
-        "MAIN-SEC", "└─CUSTLOG"}},
+        "└─CUSTUPD", "     └─MAIN-SEC (in CUSTLOG, MUT/CUSTUPD.cbl)",
+        "          └─CUSTLOG",
+        "               └─MAIN-SEC(R) (in CUSTUPD, MUT/CUSTUPD.cbl)",
+        "MUT/CUSTUPD.cbl CUSTLOG ====== callers of MAIN-SEC", "MAIN-SEC",
+        "└─CUSTLOG", "     └─MAIN-SEC (in CUSTUPD, MUT/CUSTUPD.cbl)",
+        "          └─CUSTUPD",
+        "               └─MAIN-SEC(R) (in CUSTLOG, MUT/CUSTUPD.cbl)"}},
   };
 }
 
