@@ -1,0 +1,11 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. LEAF.
+       PROCEDURE DIVISION.
+       LEAF-MAIN SECTION.
+       LEAF-START.
+           PERFORM LEAF-WORK.
+       LEAF-WORK SECTION.
+       LEAF-STEP.
+           DISPLAY 'W'.
+       LEAF-UNUSED SECTION.
+           DISPLAY 'U'.
