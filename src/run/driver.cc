@@ -383,6 +383,7 @@ void Run::ShowRunViews() {
     case GraphFormat::kSvg: {
       const CallGraph graph = BuildCallGraph(run_model_);
       SayWhenLarge(graph);
+      console_->Flush();  // before dot's progress line
       SvgResult svg = RenderSvg(GraphDot(graph), "dot", graph.nodes.size());
       if (svg.interrupted) {
         interrupted_ = true;

@@ -23,6 +23,9 @@ class Console {
   // Writes |bytes| to standard output as they are; false when it could
   // not.
   virtual bool Document(std::string_view bytes) = 0;
+  // Writes out the lines it holds back, before another program writes to
+  // the same terminal.
+  virtual void Flush() {}
 };
 
 }  // namespace trevica

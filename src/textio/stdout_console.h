@@ -48,7 +48,7 @@ class StdoutConsole : public Console {
   bool Document(std::string_view bytes) override;
 
   // Writes out what is buffered.
-  void Flush();
+  void Flush() override;
 
   bool failed() const { return failed_; }
 
