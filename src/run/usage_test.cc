@@ -95,8 +95,8 @@ TEST(UsageTest, LinuxHelpNamesEveryLongOptionWithinAnOrdinaryTerminal) {
     all += line + "\n";
   }
   for (const char* option :
-       {"--modern", "--free", "--brief", "--graph=", "--callers=", "--version",
-        "--copy-path=", "-I DIR", "-IDIR", "COBCPY",
+       {"--modern", "--free", "--brief", "--graph=", "--callers=", "--root=",
+        "--depth=", "--version", "--copy-path=", "-I DIR", "-IDIR", "COBCPY",
         "--copy-ext=", "find . -name", "*.cbl /T"})
     EXPECT_NE(all.find(option), std::string::npos) << option;
 }
