@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/names.h"
@@ -20,6 +22,23 @@ struct Place {
   int file = 0;
   int program = 0;
   int unit = 0;
+};
+
+// What a link reaches: the units |first| to |last| of one program, none
+// for a callee without a unit.
+struct Target {
+  bool none = true;
+  int file = 0;
+  int program = 0;
+  int first = 0;
+  int last = 0;
+  // The key of a range of more than one unit in its program; 0 for none.
+  std::uint64_t RangeKey() const {
+    return last > first ? (static_cast<std::uint64_t>(first) << 32 |
+                           static_cast<std::uint32_t>(last)) +
+                              1
+                        : 0;
+  }
 };
 
 // The names of |typed| (UTF-8 as typed) in a file of |encoding|.
@@ -69,11 +88,26 @@ class Reach {
   // (to the front), a link's targets one further (to the back).
   void Spread() {
     const ProgramIndex index(run_);
-    std::vector<int> range;
     IndexLinks();
+    std::vector<std::vector<std::unordered_set<std::uint64_t>>> ranges_met(
+        run_.files.size());
+    std::vector<std::vector<std::vector<char>>> done(run_.files.size());
+    for (std::size_t f = 0; f < run_.files.size(); ++f) {
+      ranges_met[f].resize(run_.files[f].programs.size());
+      done[f].resize(run_.files[f].programs.size());
+      for (std::size_t p = 0; p < run_.files[f].programs.size(); ++p)
+        done[f][p].assign(run_.files[f].programs[p].units.size(), 0);
+    }
     while (!queue_.empty()) {
       const Place at = queue_.front();
       queue_.pop_front();
+      // Taken off the queue first at its smallest level (the queue's
+      // levels never fall); a later entry for it has nothing new.
+      char& taken =
+          done[static_cast<std::size_t>(at.file)][static_cast<std::size_t>(
+              at.program)][static_cast<std::size_t>(at.unit)];
+      if (taken) continue;
+      taken = 1;
       const Program& program = ProgramOf(at);
       const int level = Level(at);
       const Unit& unit = program.units[static_cast<std::size_t>(at.unit)];
@@ -86,8 +120,19 @@ class Reach {
       for (int l : links_of_[static_cast<std::size_t>(at.file)]
                             [static_cast<std::size_t>(at.program)]
                             [static_cast<std::size_t>(at.unit)]) {
-        Targets(at, program, static_cast<std::size_t>(l), index, &range);
-        for (const Place& to : range_places_) Visit(to, level + 1, false);
+        const Target to =
+            TargetOf(at, program, static_cast<std::size_t>(l), index);
+        if (to.none) continue;
+        // A range met before was met at a level no higher: its units
+        // have their levels already.
+        if (const std::uint64_t key = to.RangeKey();
+            key != 0 && !ranges_met[static_cast<std::size_t>(to.file)]
+                                   [static_cast<std::size_t>(to.program)]
+                                       .insert(key)
+                                       .second)
+          continue;
+        for (int u = to.first; u <= to.last; ++u)
+          Visit({to.file, to.program, u}, level + 1, false);
       }
     }
   }
@@ -96,7 +141,6 @@ class Reach {
   // program are the --root units, in source order.
   void Keep(const std::vector<std::vector<std::vector<int>>>& root_units) {
     const ProgramIndex index(run_);
-    std::vector<int> range;
     // The unit a call from a kept unit enters, per program.
     std::vector<std::vector<int>> entered(run_.files.size());
     for (std::size_t f = 0; f < run_.files.size(); ++f)
@@ -108,6 +152,8 @@ class Reach {
       for (std::size_t p = 0; p < file.programs.size(); ++p) {
         Program& program = file.programs[p];
         keep_link[f][p].assign(program.links.size(), 0);
+        // Whether every unit of a range is kept, per range met.
+        std::unordered_map<std::uint64_t, bool> range_kept;
         for (std::size_t l = 0; l < program.links.size(); ++l) {
           const Link& link = program.links[l];
           const Place from{static_cast<int>(f), static_cast<int>(p), link.from};
@@ -115,25 +161,33 @@ class Reach {
               link.from >= static_cast<int>(program.units.size()) ||
               !Kept(from))
             continue;
-          Targets(from, program, l, index, &range);
+          const Target to = TargetOf(from, program, l, index);
           bool all = true;
-          for (const Place& to : range_places_) all = all && Kept(to);
-          // A callee without a unit stands one level below.
-          if (range_places_.empty() && depth_ >= 0 && Level(from) >= depth_)
-            all = false;
+          if (to.none) {
+            // A callee without a unit stands one level below.
+            all = depth_ < 0 || Level(from) < depth_;
+          } else if (depth_ >= 0) {
+            const std::uint64_t key = to.RangeKey();
+            auto known = key != 0 ? range_kept.find(key) : range_kept.end();
+            if (known != range_kept.end()) {
+              all = known->second;
+            } else {
+              for (int u = to.first; u <= to.last && all; ++u)
+                all = Kept({to.file, to.program, u});
+              if (key != 0) range_kept.emplace(key, all);
+            }
+          }
           if (!all) {
             program.units[static_cast<std::size_t>(link.from)].cut = true;
             continue;
           }
           keep_link[f][p][l] = 1;
-          if (CallsProgram(link.verb) && !range_places_.empty()) {
-            const Place& to = range_places_.front();
-            if (to.file != static_cast<int>(f) ||
-                to.program != static_cast<int>(p))
-              if (entered[static_cast<std::size_t>(to.file)]
-                         [static_cast<std::size_t>(to.program)] < 0)
-                entered[static_cast<std::size_t>(to.file)]
-                       [static_cast<std::size_t>(to.program)] = to.unit;
+          if (CallsProgram(link.verb) && !to.none &&
+              (to.file != static_cast<int>(f) ||
+               to.program != static_cast<int>(p))) {
+            int& unit = entered[static_cast<std::size_t>(to.file)]
+                               [static_cast<std::size_t>(to.program)];
+            if (unit < 0) unit = to.first;
           }
         }
       }
@@ -172,27 +226,26 @@ class Reach {
       queue_.push_back(at);
   }
 
-  // The units link |l| of |program| (at |from|) reaches, into
-  // range_places_: none for a callee without a unit.
-  void Targets(Place from, const Program& program, std::size_t l,
-               const ProgramIndex& index, std::vector<int>* range) {
-    range_places_.clear();
+  // The units link |l| of |program| (at |from|) reaches.
+  static Target TargetOf(Place from, const Program& program, std::size_t l,
+                         const ProgramIndex& index) {
+    Target target;
     const Link& link = program.links[l];
     const int units = static_cast<int>(program.units.size());
     if (const NameView reached = program.link_program(l); !reached.empty()) {
-      if (const ProgramRef* target = index.FindProgram(reached);
-          target && target->entry >= 0) {
-        range_places_.push_back({target->file, target->program, target->entry});
-        return;
+      if (const ProgramRef* callee = index.FindProgram(reached);
+          callee && callee->entry >= 0) {
+        target = {false, callee->file, callee->program, callee->entry,
+                  callee->entry};
+        return target;
       }
     }
-    if (link.to_unit < 0 || link.to_unit >= units) return;
-    range->clear();
+    if (link.to_unit < 0 || link.to_unit >= units) return target;
     int last = link.to_unit;
     if (link.thru_unit > link.to_unit && link.thru_unit < units)
       last = link.thru_unit;
-    for (int u = link.to_unit; u <= last; ++u)
-      range_places_.push_back({from.file, from.program, u});
+    target = {false, from.file, from.program, link.to_unit, last};
+    return target;
   }
 
   // Leaves in |program| the kept units and links, numbered anew.
@@ -238,7 +291,6 @@ class Reach {
   std::vector<std::vector<std::vector<int>>> levels_;
   std::vector<std::vector<std::vector<std::vector<int>>>> links_of_;
   std::deque<Place> queue_;
-  std::vector<Place> range_places_;
 };
 
 }  // namespace
