@@ -105,6 +105,12 @@ TEST(Subtree, RootsAndDepthKeepWhatTheRootsReach) {
        "TREE DEEP-PARA DEEPER-PARA | roots DEEP-PARA | links 1\n"
        "LEAF  | roots  | links 0\n",
        true},
+      {"/H applies first: what only a hidden name reaches is not reached; "
+       "a call reaches the called program's first root and all it reaches",
+       {"--root=MAIN-PARA", "/H:LOAD-PARA"},
+       "TREE MAIN-PARA | roots MAIN-PARA | links 1\n"
+       "LEAF LEAF-MAIN LEAF-START LEAF-WORK LEAF-STEP | roots LEAF-MAIN | "
+       "links 1\n"},
       {"a depth alone counts from each program's roots",
        {"--depth=1"},
        "TREE MAIN-PARA LOAD-PARA* LOAD-MID* LOAD-EXIT | roots MAIN-PARA | "
