@@ -171,6 +171,7 @@ TEST(Subtree, CallersStopAtTheDepth) {
 }
 
 TEST(Subtree, OptionsThatCannotBeTaken) {
+  TREVICA_NEED_TOOL("python3", "python3");
   SubtreeFiles f;
   const struct {
     std::vector<std::string> args;
@@ -200,10 +201,12 @@ TEST(Subtree, OptionsThatCannotBeTaken) {
     EXPECT_FALSE(f.dir.Exists("TREE.HRC"));
     EXPECT_FALSE(f.dir.Exists("LEAF.HRC"));
   }
-  // With a document or the callers view the default mode takes them.
+  // With a document or the callers view the default mode takes them; its
+  // programs are named by their files.
   RunResult json =
-      RunOn(f.dir, {"--graph=json", "--root=LEAF-WORK", "LEAF.cbl"});
+      RunOn(f.dir, {"--graph=json", "--root=leaf:LEAF-WORK", "LEAF.cbl"});
   EXPECT_EQ(json.exit_status, 0) << json.err;
+  EXPECT_EQ(Summary(json.out), "None LEAF-WORK | roots LEAF-WORK | links 0\n");
   RunResult callers =
       RunOn(f.dir, {"--callers=LEAF-WORK", "--depth=1", "LEAF.cbl"});
   EXPECT_EQ(callers.exit_status, 0) << callers.err;

@@ -5,6 +5,7 @@
 
 #include "chart/chart_lines.h"
 #include "chart/chart_record.h"
+#include "chart/subtree_filter.h"
 #include "core/names.h"
 #include "core/program_expansion.h"
 #include "core/program_links.h"
@@ -27,8 +28,6 @@ std::string_view ConsoleText(std::string_view text, TextEncoding encoding,
 }
 
 constexpr std::string_view kBlankColumn = "     ";
-// After a line whose callers --depth leaves out.
-constexpr const char* kCut = " ...";
 constexpr std::size_t kColumnBytes =
     kBlankColumn.size();  // as "│" and three spaces
 
@@ -178,7 +177,7 @@ class ReverseTree {
     const Unit& u = run_.UnitAt(g);
     std::vector<Caller> callers = run_.CallersOf(g);
     if (options_.depth == 0 && !callers.empty() && !HidesBelow(u.name)) {
-      Emit(u.line, u.name + kCut, 0, false, prog_);
+      Emit(u.line, u.name + kCutSuffix, 0, false, prog_);
       return;
     }
     Emit(u.line, u.name, 0, false, prog_);
@@ -199,7 +198,8 @@ class ReverseTree {
       callers.push_back({Prog().base + link.from, link.line, link.count});
     }
     if (options_.depth == 0 && !callers.empty() && !HidesBelow(name)) {
-      Emit(callers.front().line, std::string(name) + kCut, 0, false, prog_);
+      Emit(callers.front().line, std::string(name) + kCutSuffix, 0, false,
+           prog_);
       return;
     }
     Emit(callers.empty() ? 0 : callers.front().line, name, 0, false, prog_);
@@ -277,7 +277,7 @@ class ReverseTree {
           // --depth: the callers above this line are left out.
           if (first_listed_[k] != 0)
             AppendSeeReference(first_listed_[k], &name);
-          name += kCut;
+          name += kCutSuffix;
           expand = false;
         } else if (first_listed_[k] != 0) {
           // Listed once already in this view: a line that refers to it
