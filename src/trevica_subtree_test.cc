@@ -155,6 +155,14 @@ TEST(Subtree, CutNodesSaySoInGraphsAndCharts) {
                         "TREE.cbl 00004  MAIN-PARA\n"
                         "TREE.cbl 00008  ├─LOAD-PARA THRU LOAD-EXIT ...\n"
                         "TREE.cbl 00006  └─'LEAF'\n"));
+  // A depth alone counts from the file's own roots.
+  RunResult depth = RunOn(f.dir, {"--modern", "--depth=0", "TREE.cbl"});
+  EXPECT_EQ(depth.exit_status, 0) << depth.err;
+  EXPECT_EQ(f.dir.Read("TREE.HRC"),
+            "TREE.cbl ====== TREE 0 links\nMAIN-PARA ...\n");
+  // Its children are left out, not missing: no "main only" line.
+  EXPECT_EQ(depth.out.substr(depth.out.find("TREE.cbl ======")),
+            "TREE.cbl ====== TREE 0 links\nMAIN-PARA ...\n");
 }
 
 // The callers view with --depth stops that many levels above the name.

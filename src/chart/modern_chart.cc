@@ -76,15 +76,16 @@ class ModernChart {
   // A node line: after its other suffixes, the mark of a node that
   // --depth cut below.
   bool EmitNode(const Program& program, int from, int thru) {
-    if (any_cut_) {
-      UnitsOfNode(program, from, thru, &node_units_);
-      for (int u : node_units_)
-        if (program.units[static_cast<std::size_t>(u)].cut) {
-          line_.append(kCutSuffix);
-          break;
-        }
-    }
+    if (NodeCut(program, from, thru)) line_.append(kCutSuffix);
     return Emit();
+  }
+  // Whether --depth left out children of the node |from| [THRU |thru|].
+  bool NodeCut(const Program& program, int from, int thru) {
+    if (!any_cut_) return false;
+    UnitsOfNode(program, from, thru, &node_units_);
+    for (int u : node_units_)
+      if (program.units[static_cast<std::size_t>(u)].cut) return true;
+    return false;
   }
   Frame& FrameAt(int depth) {
     if (static_cast<std::size_t>(depth) == frames_.size())
@@ -266,7 +267,9 @@ bool ModernChart::ChartRoot(const Program& program, int root,
   expander->Expand(root, -1, &top.children);
   if (top.children.empty()) {
     expanded_[r] = kNoChildren;
-    if (console_ != nullptr) console_->Line(sjis::kMainOnly);
+    // A root cut by --depth has children, left out.
+    if (console_ != nullptr && !NodeCut(program, root, -1))
+      console_->Line(sjis::kMainOnly);
     return true;
   }
   if (HidesLowerRanks(program.units[r].name)) return true;

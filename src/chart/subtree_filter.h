@@ -31,8 +31,7 @@ class SubtreeFilter {
   SubtreeFilter(std::vector<std::string> roots, int depth);
 
   // Whether it changes anything: some --root or a depth.
-  bool active() const { return !roots_.empty(); }
-  bool has_depth() const { return depth_ >= 0; }
+  bool active() const { return !roots_.empty() || depth_ >= 0; }
 
   // Keeps of |run| what the roots reach (the run's links to programs
   // already set). With no --root but a depth, the programs' own roots
