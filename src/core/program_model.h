@@ -60,8 +60,9 @@ struct Unit {
   // The file that holds its header: 0 for the source itself, else the
   // copybook FileModel::copybook_files[file - 1], |line| its line there.
   std::uint32_t file = 0;
-  // Its body is the single statement EXIT (--modern; the default mode's
-  // reading cannot tell).
+  // Its body (a section's: its own statements, before its paragraphs) is
+  // the single statement EXIT (--modern; the default mode's reading cannot
+  // tell).
   bool exit_only = false;
   // Kept by --depth with children left out below it.
   bool cut = false;

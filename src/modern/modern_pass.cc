@@ -463,6 +463,8 @@ void ModernPass::Reset(std::string_view base_name, bool free_format,
   sentence_start_ = false;
   saw_copy_ = false;
   class_body_ = false;
+  exit_step_ = kExitNone;
+  exit_lead_ = false;
 }
 
 void ModernPass::SetRule(ColumnRule rule, TextEncoding encoding) {
@@ -595,13 +597,13 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
     }
   }
   sink_ = &programs_;
+  exit_lead_ = false;
   if (out->last == 0) {
     out->Clear();
     return;
   }
   out->first = first;
   out->events.resize(kept);
-  exit_lead_ = false;
   out->exit_lead[0] = exit_lead_result_[0];
   out->exit_lead[1] = exit_lead_result_[1];
   out->exit_end[0] = exit_kept[0];
