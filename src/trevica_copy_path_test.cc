@@ -64,8 +64,13 @@ TEST(CopyPathRun, MissingCopyPathSaidOncePerRunAndNothingElseChanges) {
     const RunResult plain = RunOn(dir, Join(mode, files));
     const std::string plain_a = dir.Read("A.HRC");
     const std::string plain_b = dir.Read("B.HRC");
+    // A.CBL holds paragraphs only, which the default reading does not see.
+    const std::string not_charted =
+        modern ? ""
+               : "trevica: A.CBL: not charted: the default reading sees only "
+                 "upper-case fixed-format SECTION programs; try --modern\n";
     ASSERT_EQ(plain.exit_status, 0);
-    ASSERT_EQ(plain.err, "");
+    ASSERT_EQ(plain.err, not_charted);
     ASSERT_FALSE(plain_b.empty());
 
     const RunResult with =
@@ -74,7 +79,7 @@ TEST(CopyPathRun, MissingCopyPathSaidOncePerRunAndNothingElseChanges) {
     EXPECT_EQ(with.out, plain.out);
     // Only a reading that follows COPY looks at the copy paths; COBCPY's
     // items are never said to be missing.
-    EXPECT_EQ(with.err, modern ? missing : "");
+    EXPECT_EQ(with.err, modern ? missing : not_charted);
     EXPECT_EQ(dir.Read("A.HRC"), plain_a);
     EXPECT_EQ(dir.Read("B.HRC"), plain_b);
   }

@@ -50,12 +50,11 @@ std::vector<std::string> Charts(const TempDir& dir) {
   return charts;
 }
 
-// The console after the three lines of the banner.
-std::string AfterBanner(const std::string& out) {
-  std::size_t at = 0;
-  for (int i = 0; i < 3 && at != std::string::npos; ++i)
-    at = out.find('\n', at) + 1;
-  return out.substr(at);
+// What a document run or a view printed, checked to begin with no banner:
+// it prints only its messages.
+std::string WithoutBanner(const std::string& out) {
+  EXPECT_NE(out.substr(0, kBannerHead.size()), kBannerHead);
+  return out;
 }
 
 // A directory holding the fixtures of the graph tests and of the modern
@@ -103,7 +102,7 @@ TEST(GraphJson, ModernDocumentOfAFixture) {
        {"from": "OLD-PARA", "to": "'OLDSUB'", "thru": null, "verb": "call", "line": 32, "count": 1}],
       "roots": ["MAIN-PARA", "OLD-PARA"]}]}]})";
   EXPECT_EQ(PythonJsonDifference(r.out, kWant), "");
-  EXPECT_EQ(r.err.substr(0, kBannerHead.size()), kBannerHead);
+  EXPECT_NE(r.err.substr(0, kBannerHead.size()), kBannerHead);
   EXPECT_EQ(Charts(dir), std::vector<std::string>{});
 }
 
@@ -209,8 +208,8 @@ TEST(GraphJson, StatusesOfFiles) {
          "print(f['source'], f['status'], f['chart'], len(f['programs']))\n"},
         r.out);
     EXPECT_EQ(status.out, std::string(c.entry) + "\n") << status.err;
-    EXPECT_EQ(r.err.substr(0, kBannerHead.size()), kBannerHead);
-    EXPECT_EQ(AfterBanner(r.err), c.message);
+    EXPECT_NE(r.err.substr(0, kBannerHead.size()), kBannerHead);
+    EXPECT_EQ(WithoutBanner(r.err), c.message);
     EXPECT_EQ(Charts(dir), std::vector<std::string>{});
   }
 }
@@ -295,7 +294,7 @@ TEST(GraphForms, ToolsReadEveryForm) {
       if (modern) args.push_back("--modern");
       RunResult r = RunOn(f.dir, args);
       EXPECT_EQ(r.exit_status, 0) << format;
-      EXPECT_EQ(r.err.substr(0, kBannerHead.size()), kBannerHead) << format;
+      EXPECT_NE(r.err.substr(0, kBannerHead.size()), kBannerHead) << format;
       EXPECT_FALSE(r.out.empty()) << format;
       return r.out;
     };
@@ -333,7 +332,7 @@ TEST(GraphForms, SvgWithoutDot) {
   EXPECT_EQ(r.exit_status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(
-      AfterBanner(r.err),
+      WithoutBanner(r.err),
       "trevica: --graph=svg needs Graphviz's dot (Debian package graphviz)\n");
   EXPECT_EQ(Charts(dir), std::vector<std::string>{});
 }
@@ -428,7 +427,7 @@ TEST(Callers, ReverseTrees) {
       want = sjis;
     }
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(AfterBanner(r.out), want);
+    EXPECT_EQ(WithoutBanner(r.out), want);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.List().size(), 1u);  // no chart file
   }
@@ -443,8 +442,8 @@ TEST(Callers, NameFoundNowhere) {
     if (modern) args.push_back("--modern");
     RunResult r = RunOn(dir, args);
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.out.substr(0, kBannerHead.size()), kBannerHead);
-    EXPECT_EQ(AfterBanner(r.out), "");
+    EXPECT_NE(r.out.substr(0, kBannerHead.size()), kBannerHead);
+    EXPECT_EQ(WithoutBanner(r.out), "");
     EXPECT_EQ(r.err,
               "trevica: NO-SUCH is performed or called nowhere in the charted "
               "programs\n");

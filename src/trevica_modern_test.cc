@@ -203,10 +203,12 @@ TEST(ModernRun, FilesWithoutAChart) {
   const struct {
     const char* label;
     const char* message;
+    const char* err;
     int exit_status;
   } kCases[] = {
-      {"a copybook", "-- INVALID COBOL SOURCE --", 0},
-      {"a read error", " >>> Target File read error (30)-", 2},
+      {"a copybook", "-- INVALID COBOL SOURCE --",
+       "trevica: A.cpy: not COBOL source (no PROCEDURE DIVISION)\n", 0},
+      {"a read error", " >>> Target File read error (30)-", "", 2},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
@@ -223,7 +225,7 @@ TEST(ModernRun, FilesWithoutAChart) {
     std::string chart = ToCp932(Lines(kCicsChart));
     chart.replace(0, 11, "B.cbl");
     EXPECT_EQ(r.exit_status, c.exit_status);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(AfterBanner(r.out), std::string(c.message) + "\n" + chart);
     EXPECT_EQ(dir.List(),
               (std::vector<std::string>{"A.cpy", "B.HRC", "B.cbl"}));

@@ -317,6 +317,7 @@ TEST(TrevicaRun, ChartFileFullEndsTheRun) {
   EXPECT_EQ(r.exit_status, 3);
   EXPECT_EQ(r.out,
             kBanner + a.console + b.console + "Run time error number: 028\n");
+  EXPECT_EQ(r.err, "trevica: B.HRC: cannot write chart: File too large\n");
   EXPECT_EQ(dir.Read("A.HRC"), a.chart);
   EXPECT_EQ(dir.Read("B.HRC"), b.chart.substr(0, 1024));
   EXPECT_FALSE(dir.Exists("C.HRC"));
@@ -332,6 +333,7 @@ TEST(TrevicaRun, ChartFileNameThatIsADirectory) {
   Expected first = SmallChart("PROG1.CBL", "FIRST", "X");
   EXPECT_EQ(r.exit_status, 3);
   EXPECT_EQ(r.out, kBanner + first.console + "Run time error number: 030\n");
+  EXPECT_EQ(r.err, "trevica: PROG2.HRC: cannot write chart: Is a directory\n");
   EXPECT_EQ(dir.Read("PROG1.HRC"), first.chart);
   EXPECT_EQ(dir.List("PROG2.HRC"), std::vector<std::string>{});
   EXPECT_FALSE(dir.Exists("PROG3.HRC"));
@@ -530,7 +532,7 @@ TEST(TrevicaRun, CommandLines) {
        {"NONE.CBL", "A.CBL"},
        1,
        kNotFound + kA,
-       "",
+       "trevica: NONE.CBL: no such file\n",
        {"A.HRC"}},
       {"options but no target", {"/T", "/H:X"}, 1, kNotFound, "", {}},
       {"an unknown option",
@@ -551,7 +553,7 @@ TEST(TrevicaRun, CommandLines) {
        {"--", "-x.CBL"},
        1,
        kNotFound,
-       "",
+       "trevica: -x.CBL: no such file\n",
        {}},
       {"an absolute path is a target", {"@/A.CBL"}, 0, kA, "", {"A.HRC"}},
       {"two sources, one chart file",

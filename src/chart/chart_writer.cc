@@ -31,6 +31,10 @@ void ChartWriter::Discard() {
 }
 
 bool ChartWriter::Create(FileSystem* fs, const std::string& path) {
+  if (no_files_) {
+    Discard();
+    return true;
+  }
   discard_ = false;
   fs_ = fs;
   error_ = 0;

@@ -50,6 +50,10 @@ class ChartWriter {
   // chart pass of a run that draws no chart.
   void Discard();
 
+  // --no-chart: from now on Create makes no file, and the lines of each
+  // chart are counted and dropped as after Discard.
+  void set_no_files(bool no_files) { no_files_ = no_files; }
+
   // Flushes and closes the chart file, if it is open.
   bool Close();
 
@@ -63,6 +67,7 @@ class ChartWriter {
   int error_ = 0;
   std::uint32_t line_count_ = 0;
   bool discard_ = false;
+  bool no_files_ = false;
   LineWriter out_;
 };
 

@@ -23,11 +23,34 @@ SourceReading::Charted LegacyReading::Chart(const SourceFile& source,
   // charted.
   Charted charted;
   charted.chart_file = true;
-  charted.chart_ok = chart->Create(fs_, source.chart_path) &&
-                     chart_pass_.Run(&table_, source.found, chart) !=
-                         ChartPass::Outcome::kChartFailed;
+  const bool created = chart->Create(fs_, source.chart_path);
+  const ChartPass::Outcome outcome =
+      created ? chart_pass_.Run(&table_, source.found, chart)
+              : ChartPass::Outcome::kChartFailed;
+  charted.chart_ok = created && outcome != ChartPass::Outcome::kChartFailed;
   charted.read_whole = scanned != StatementScanner::Outcome::kReadError;
+  if (outcome == ChartPass::Outcome::kInvalidSource) {
+    charted.invalid = true;
+    charted.procedure_division = ModernSeesProcedureDivision(source);
+  }
   return charted;
+}
+
+bool LegacyReading::ModernSeesProcedureDivision(const SourceFile& source) {
+  // Read again from its start, in order on this thread, copybooks not
+  // followed: only whether a PROCEDURE DIVISION header stands in it.
+  int err = 0;
+  const int handle = fs_->OpenRead(source.fs_path, &err);
+  if (handle < 0) return false;
+  if (!modern_) {
+    modern_ = std::make_unique<ModernScanner>();
+    modern_->SetThreads(0);
+  }
+  FileModel file;
+  const ModernScanEnd end =
+      modern_->Scan(fs_, handle, source.found, ModernOptions(), &file);
+  fs_->Close(handle, &err);  // not examined
+  return end == ModernScanEnd::kComplete && file.status != FileStatus::kInvalid;
 }
 
 bool LegacyReading::Model(const SourceFile& source, AheadRead*,

@@ -13,6 +13,7 @@
 #include "core/hide_filter.h"
 #include "legacy/link_table.h"
 #include "legacy/statement_scanner.h"
+#include "modern/modern_scan.h"
 #include "textio/console.h"
 
 namespace trevica {
@@ -41,8 +42,14 @@ class LegacyReading : public SourceReading {
     bool Document(std::string_view) override { return true; }
   };
 
+  // Whether the --modern reading finds a PROCEDURE DIVISION header in
+  // |source|, which this reading found nothing to chart in.
+  bool ModernSeesProcedureDivision(const SourceFile& source);
+
   HideFilter hide_;
   FileSystem* fs_;
+  // The modern reading of a file found invalid, made when first needed.
+  std::unique_ptr<ModernScanner> modern_;
   LinkTable table_;
   StatementScanner scanner_;
   ChartPass chart_pass_;

@@ -107,6 +107,7 @@ SourceReading::Charted ModernReading::Chart(const SourceFile& source,
   if (file.status == FileStatus::kInvalid) {
     // A copybook, say: nothing to chart, and no chart file.
     console_->Line("-- INVALID COBOL SOURCE --");
+    charted.invalid = true;  // kInvalid: no PROCEDURE DIVISION
     return charted;
   }
   if (subtrees_ != nullptr) subtrees_->ApplyToFile(ReadingMode::kModern, &file);

@@ -60,6 +60,11 @@ class SourceReading {
     bool chart_file = false;
     bool chart_ok = false;   // creating and writing the chart did not fail
     bool read_whole = true;  // false: a read error ended the reading
+    // The console showed the invalid-source line: nothing in the file to
+    // chart. Then |procedure_division| tells whether the file has a
+    // PROCEDURE DIVISION header as --modern reads one.
+    bool invalid = false;
+    bool procedure_division = false;
   };
 
   virtual ~SourceReading() = default;

@@ -89,7 +89,14 @@ bool TakeLongOption(std::string_view arg, RunOptions* options) {
                "trevica: --depth= needs a number of levels, 0 or more");
     return true;
   }
-  if (arg.substr(0, kCopyPath.size()) == kCopyPath) {
+  constexpr std::string_view kOutputDir = "--output-dir=";
+  if (arg.substr(0, kOutputDir.size()) == kOutputDir) {
+    options->output_dir = std::string(arg.substr(kOutputDir.size()));
+    if (options->output_dir.empty())
+      SetError(options, "trevica: --output-dir= needs a directory");
+  } else if (arg == "--no-chart") {
+    options->no_chart = true;
+  } else if (arg.substr(0, kCopyPath.size()) == kCopyPath) {
     TakeCopyPath(arg.substr(kCopyPath.size()), kCopyPath, options);
   } else if (arg.substr(0, kCopyExt.size()) == kCopyExt) {
     // An empty item stands for the name as written.
@@ -212,6 +219,9 @@ RunOptions ParseCommandLine(int argc, const char* const* argv,
     SetError(&options,
              "trevica: --root and --depth need --modern or --graph= in the "
              "default mode");
+  if (options.no_chart && !options.output_dir.empty())
+    SetError(&options,
+             "trevica: --no-chart and --output-dir exclude each other");
   if (!options.error.empty()) {
     options.show_usage = false;
     options.version_only = false;

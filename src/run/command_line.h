@@ -32,6 +32,8 @@ struct RunOptions {
   // --root=NAME (or PROG:NAME), in order, and --depth=N (-1 for none).
   std::vector<std::string> roots;
   int depth = -1;
+  std::string output_dir;  // --output-dir=DIR: charts under DIR; empty: beside
+  bool no_chart = false;   // --no-chart: the console chart only
   // Where --modern looks for copybooks: --copy-path, -I, COBCPY and
   // --copy-ext.
   CopySearchOptions copy;

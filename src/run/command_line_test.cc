@@ -249,6 +249,30 @@ const CommandLineCase kCases[] = {
      false,
      "",
      "trevica: --callers= needs a section, paragraph or program name"},
+    {"--output-dir= without a directory",
+     {"P.CBL", "--output-dir="},
+     false,
+     false,
+     {"P.CBL"},
+     false,
+     "",
+     "trevica: --output-dir= needs a directory"},
+    {"--no-chart with --output-dir, in either order",
+     {"--output-dir=out", "P.CBL", "--no-chart"},
+     false,
+     false,
+     {"P.CBL"},
+     false,
+     "",
+     "trevica: --no-chart and --output-dir exclude each other"},
+    {"the exclusion wins over --help",
+     {"--no-chart", "--help", "--output-dir=out"},
+     false,
+     false,
+     {},
+     false,
+     "",
+     "trevica: --no-chart and --output-dir exclude each other"},
 };
 
 TEST(CommandLineTest, FormsTheRunOptions) {
@@ -275,6 +299,11 @@ TEST(CommandLineTest, LongOptions) {
   EXPECT_EQ(o.graph, GraphFormat::kMermaid);
   EXPECT_TRUE(o.callers);
   EXPECT_EQ(o.callers_name, "9900-ABEND");
+  EXPECT_EQ(o.output_dir, "");
+  EXPECT_FALSE(o.no_chart);
+  EXPECT_EQ(Parse({"--output-dir=out/charts", "P.CBL"}).output_dir,
+            "out/charts");
+  EXPECT_TRUE(Parse({"P.CBL", "--no-chart"}).no_chart);
 
   const struct {
     const char* arg;

@@ -1,6 +1,7 @@
 #include "run/driver.h"
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "run/command_line.h"
 #include "run/file_search.h"
 #include "run/hide_option.h"
+#include "run/output_dir.h"
 #include "run/usage.h"
 #include "textio/console.h"
 #include "textio/file_system.h"
@@ -44,8 +46,9 @@ const char* OpenFailureStatus(int err) {
 }
 
 // The names of the file |found| lists under the target's |prefix|, not
-// yet opened.
-SourceFile SourceOf(const std::string& prefix, const std::string& found) {
+// yet opened; its chart under |output_dir| (--output-dir) unless empty.
+SourceFile SourceOf(const std::string& prefix, const std::string& found,
+                    const std::string& output_dir) {
   SourceFile source;
   source.found = found;
   source.path = SourcePath(prefix, found);
@@ -53,7 +56,17 @@ SourceFile SourceOf(const std::string& prefix, const std::string& found) {
   source.chart_name = ChartFileName(prefix, found);
   source.chart_path =
       FileSystemPath(prefix, source.chart_name.substr(prefix.size()));
+  if (!output_dir.empty()) {
+    source.chart_path = ChartUnder(output_dir, source.chart_path);
+    source.chart_name = source.chart_path;
+  }
   return source;
+}
+
+// A target whose last part holds "*" or "?".
+bool IsPattern(const std::string& target) {
+  return target.find_first_of("*?", DirectoryPrefix(target).size()) !=
+         std::string::npos;
 }
 
 // Everything that lives for the whole run, allocated once.
@@ -80,8 +93,13 @@ class Run {
   // Closes the chart file; false, with the fatal error shown, when it
   // failed. Says so when it replaced a chart written earlier in the run.
   bool CloseChart(const SourceFile& source, bool ok);
-  void FatalChartError(int err);
+  void FatalChartError(const SourceFile& source, int err);
   void TargetNotFound();
+  // Says on standard error why |target| matched no file.
+  void SayWhyNoFile(const std::string& target);
+  // Says on standard error why |source| had nothing to chart.
+  void SayWhyInvalid(const SourceFile& source,
+                     const SourceReading::Charted& charted);
   // The document, the callers of a name: what a run that draws no chart
   // shows once every file is read.
   void ShowRunViews();
@@ -127,7 +145,10 @@ ExitStatus Run::Go(int argc, const char* const* argv, const char* const* envp) {
   }
   // A document on standard output: everything else goes to standard error.
   if (options_.graph != GraphFormat::kNone) console_->MoveLinesToErrorStream();
-  ShowBanner(console_);
+  // A document or a view says nothing but its messages on standard error,
+  // as a filter does; the console of the charts begins with the banner.
+  if (!exporting() || options_.show_usage || options_.version_only)
+    ShowBanner(console_);
   if (options_.show_usage) {
     ShowUsage(console_);
     if (options_.linux_help) ShowLinuxHelp(console_);
@@ -151,6 +172,7 @@ ExitStatus Run::Go(int argc, const char* const* argv, const char* const* envp) {
       options_.hide_option.find_first_not_of(' ') != std::string::npos)
     reading.hide = ParseHideOption(options_.hide_option);
   reading_ = MakeSourceReading(reading, fs_, console_);
+  chart_.set_no_files(options_.no_chart);
   run_model_.mode =
       options_.modern ? ReadingMode::kModern : ReadingMode::kLegacy;
 
@@ -188,6 +210,7 @@ bool Run::ChartTarget(std::size_t t, const TargetMatch& match) {
       break;
     case TargetMatch::Status::kNone:
       TargetNotFound();
+      SayWhyNoFile(target);
       return true;
     case TargetMatch::Status::kFailed:
       console_->Line(">>>>> error at c_getfname");
@@ -232,10 +255,12 @@ void Run::PlanReadingAhead(const TargetMatch& first) {
     }
     ahead_first_[t] = files.size();
     for (const std::string& found : names)
-      files.push_back(SourceOf(prefix, found));
+      files.push_back(SourceOf(prefix, found, options_.output_dir));
   }
   // A run that writes charts does not read a source that is its own.
-  reading_ahead_ = reading_->StartReadingAhead(std::move(files), !exporting());
+  reading_ahead_ =
+      reading_->StartReadingAhead(std::move(files),
+                                  !exporting() && !options_.no_chart);
 }
 
 void Run::TargetNotFound() {
@@ -244,7 +269,32 @@ void Run::TargetNotFound() {
   some_target_unmatched_ = true;
 }
 
-void Run::FatalChartError(int err) {
+void Run::SayWhyNoFile(const std::string& target) {
+  if (IsPattern(target)) {
+    console_->Hint("trevica: " + target + ": no file matches");
+    return;
+  }
+  if (fs_->KindOf(FileSystemPath(DirectoryPrefix(target), "") +
+                  target.substr(DirectoryPrefix(target).size())) ==
+      FileSystem::Kind::kDirectory)
+    return;  // a directory is a target of its own kind
+  console_->Hint("trevica: " + target + ": no such file");
+}
+
+void Run::SayWhyInvalid(const SourceFile& source,
+                        const SourceReading::Charted& charted) {
+  if (charted.procedure_division)
+    console_->Hint("trevica: " + source.path +
+                   ": not charted: the default reading sees only upper-case "
+                   "fixed-format SECTION programs; try --modern");
+  else
+    console_->Hint("trevica: " + source.path +
+                   ": not COBOL source (no PROCEDURE DIVISION)");
+}
+
+void Run::FatalChartError(const SourceFile& source, int err) {
+  console_->Hint("trevica: " + source.chart_name +
+                 ": cannot write chart: " + std::strerror(err));
   std::string line = "Run time error number: ";
   line += FatalErrorNumber(err);
   console_->Line(line);
@@ -252,7 +302,7 @@ void Run::FatalChartError(int err) {
 
 Run::FileResult Run::Analyse(const std::string& prefix,
                              const std::string& found, AheadRead* ahead) {
-  SourceFile source = SourceOf(prefix, found);
+  SourceFile source = SourceOf(prefix, found, options_.output_dir);
   using Outcome = AheadRead::Outcome;
   // What was read ahead stands for the file at its turn unless this run
   // has written a chart into it since the run began; a file not read
@@ -283,16 +333,26 @@ Run::FileResult Run::Analyse(const std::string& prefix,
     FileModel& file = run_model_.files.emplace_back();
     result = reading_->Model(source, taken, &file) ? FileResult::kCharted
                                                    : FileResult::kNotCharted;
-  } else if (source.chart_name == source.path ||
-             (read_ahead ? ahead->outcome == Outcome::kOwnChart
-                         : fs_->IsSameFile(source.handle, source.chart_path))) {
+    if (options_.no_chart) {
+      file.chart.clear();
+      file.has_chart = false;
+    }
+  } else if (!options_.no_chart &&
+             (source.chart_name == source.path ||
+              (read_ahead
+                   ? ahead->outcome == Outcome::kOwnChart
+                   : fs_->IsSameFile(source.handle, source.chart_path)))) {
     // Never open the source for output.
     console_->Line(" >>> Chart File would overwrite Target File (" +
                    source.path + ")-");
     result = FileResult::kCharted;
   } else {
+    int dir_err = 0;
+    if (!options_.output_dir.empty())
+      MakeDirectoriesFor(fs_, source.chart_path, &dir_err);  // Create says
     const SourceReading::Charted charted =
         reading_->Chart(source, taken, &chart_);
+    if (charted.invalid) SayWhyInvalid(source, charted);
     if (charted.chart_file && !CloseChart(source, charted.chart_ok))
       result = FileResult::kFatal;
     else
@@ -306,9 +366,10 @@ Run::FileResult Run::Analyse(const std::string& prefix,
 bool Run::CloseChart(const SourceFile& source, bool ok) {
   if (!chart_.Close()) ok = false;
   if (!ok) {
-    FatalChartError(chart_.error());
+    FatalChartError(source, chart_.error());
     return false;
   }
+  if (options_.no_chart) return true;
   FileSystem::FileId chart_id, source_id;
   if (fs_->Identify(source.chart_path, &chart_id) &&
       fs_->Identify(source.fs_path, &source_id)) {

@@ -100,22 +100,32 @@ class DriverTest : public ::testing::Test {
     argv.push_back(nullptr);
     ExitStatus status = RunTrevica(static_cast<int>(args.size()) + 1,
                                    argv.data(), fs, &console_);
-    // The banner always comes first.
+    // The banner comes first, but for a document or a view, which shows
+    // none.
+    view_ = false;
+    for (const std::string& a : args)
+      if (a.rfind("--graph=", 0) == 0 || a.rfind("--callers=", 0) == 0)
+        view_ = true;
     std::vector<std::string> banner = BannerLines();
-    EXPECT_TRUE(
+    const bool begins_with_banner =
         console_.lines.size() >= banner.size() &&
-        std::equal(banner.begin(), banner.end(), console_.lines.begin()))
-        << "the run does not begin with the banner";
+        std::equal(banner.begin(), banner.end(), console_.lines.begin());
+    EXPECT_EQ(begins_with_banner, !view_)
+        << "the banner is shown only before charts";
     return status;
   }
 
   // The console lines after the banner, trailing spaces dropped.
   std::string Shown() const {
     RecordingConsole rest;
-    if (console_.lines.size() > 3)
-      rest.lines.assign(console_.lines.begin() + 3, console_.lines.end());
+    const std::size_t skip = view_ ? 0 : 3;
+    if (console_.lines.size() > skip)
+      rest.lines.assign(console_.lines.begin() + static_cast<long>(skip),
+                        console_.lines.end());
     return rest.Trimmed();
   }
+
+  bool view_ = false;  // the last run wrote a document or a view
 
   WatchedFileSystem fs_;
   RecordingConsole console_;

@@ -140,6 +140,24 @@ long MemoryFileSystem::ReadFrom(const Handle& h, std::uint64_t offset,
   return static_cast<long>(n);
 }
 
+bool MemoryFileSystem::MakeDirectory(const std::string& path, int* err) {
+  std::lock_guard<std::mutex> lock(lock_);
+  std::string p = Normal(path);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (dirs_.count(p) || files_.count(p) || others_.count(p)) {
+    *err = EEXIST;
+    return false;
+  }
+  const std::size_t slash = p.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 &&
+      !dirs_.count(p.substr(0, slash))) {
+    *err = ENOENT;
+    return false;
+  }
+  dirs_.insert(p);
+  return true;
+}
+
 int MemoryFileSystem::Create(const std::string& path, int* err) {
   std::lock_guard<std::mutex> lock(lock_);
   std::string p = Normal(path);

@@ -59,6 +59,8 @@ class MemoryFileSystem : public FileSystem {
   // Not of a pipe.
   bool SizeOf(int handle, std::uint64_t* size) override;
   int Create(const std::string& path, int* err) override;
+  // Made in memory, under a directory there already.
+  bool MakeDirectory(const std::string& path, int* err) override;
   bool Write(int handle, const char* data, std::size_t size, int* err) override;
   bool Close(int handle, int* err) override;
   bool IsSameFile(int handle, const std::string& path) override;

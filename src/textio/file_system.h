@@ -88,6 +88,14 @@ class FileSystem {
   // handle >= 0, or -1 with |*err| set.
   virtual int Create(const std::string& path, int* err) = 0;
 
+  // Makes the directory |path| (its parent must be there); false with
+  // |*err| set when it cannot (EEXIST when |path| is there already).
+  virtual bool MakeDirectory(const std::string& path, int* err) {
+    (void)path;
+    *err = ENOSYS;
+    return false;
+  }
+
   // Writes all |size| bytes; false with |*err| set when it cannot.
   virtual bool Write(int handle, const char* data, std::size_t size,
                      int* err) = 0;

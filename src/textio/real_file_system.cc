@@ -99,6 +99,12 @@ long RealFileSystem::ReadAt(int handle, std::uint64_t offset, char* buf,
 // it is closed: rewriting the same blocks costs far less than freeing them
 // all on open and allocating them again, which is what a run over charts
 // made by the last run would otherwise do for every file.
+bool RealFileSystem::MakeDirectory(const std::string& path, int* err) {
+  if (mkdir(path.c_str(), 0777) == 0) return true;
+  *err = errno;
+  return false;
+}
+
 int RealFileSystem::Create(const std::string& path, int* err) {
   int fd;
   do {

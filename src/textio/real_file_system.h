@@ -25,6 +25,7 @@ class RealFileSystem : public FileSystem {
   long ReadAt(int handle, std::uint64_t offset, char* buf, std::size_t size,
               int* err) override;
   int Create(const std::string& path, int* err) override;
+  bool MakeDirectory(const std::string& path, int* err) override;
   bool Write(int handle, const char* data, std::size_t size, int* err) override;
   bool Close(int handle, int* err) override;
   bool IsSameFile(int handle, const std::string& path) override;
