@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,85 @@ TEST(ChartsElsewhere, OutputDirThatIsAFile) {
   EXPECT_EQ(r.err,
             "trevica: FILE/x/P.HRC: cannot write chart: Not a directory\n");
   EXPECT_EQ(dir.Read("FILE"), "");
+}
+
+// A PERFORM chain 300,000 paragraphs deep: the chart of --modern and the
+// callers view of its last paragraph each take a few seconds at most, and
+// their lines stop growing at level 100, so the chart is linear in the
+// units (each level indented anew would make it some 225 GB).
+TEST(DeepTrees, ChainOf300000ChartsInSeconds) {
+  constexpr int kUnits = 300000;
+  auto name = [](int i) {
+    std::string n = std::to_string(i);
+    return "P" + std::string(6 - n.size(), '0') + n;
+  };
+  std::string source =
+      "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. DEEP.\n"
+      "       PROCEDURE DIVISION.\n";
+  for (int i = 0; i < kUnits; ++i) {
+    source += "       " + name(i) + ".\n";
+    if (i + 1 < kUnits) source += "           PERFORM " + name(i + 1) + ".\n";
+  }
+  TempDir dir;
+  dir.Write("DEEP.cbl", source);
+  // The deepest line: 99 blank columns, the connector, the name, the level.
+  const std::string deepest = std::string(99 * 5, ' ') +
+                              BoxesToSjis("\u2514\u2500") + name(kUnits - 1) +
+                              " [level " + std::to_string(kUnits - 1) + "]";
+  constexpr double kSeconds = 60;  // generous for two slow cores
+  constexpr std::size_t kBytesPerUnit = 600;
+
+  const struct {
+    const char* label;
+    std::vector<std::string> args;
+    bool chart;  // else the view on standard output
+  } kCases[] = {
+      {"chart", {"--modern", "DEEP.cbl"}, true},
+      {"callers",
+       {"--modern", "--callers=" + name(kUnits - 1), "DEEP.cbl"},
+       false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    ProcessSetup setup;
+    setup.args = c.args;
+    setup.cwd = dir.path();
+    // A chart that grew with the square of its depth would fill the disk:
+    // the file size limit cuts it, and the run fails, first.
+    setup.shell_prefix =
+        "ulimit -f " + std::to_string(kUnits * kBytesPerUnit / 1024) + ";";
+    // Only the size and the last line of what it shows are kept.
+    const std::string shown = dir / "shown";
+    setup.pipe_into =
+        "awk '{ n += length($0) + 1; last = $0 } END { print n; print last }' "
+        "> " +
+        ShellQuote(shown);
+    const auto start = std::chrono::steady_clock::now();
+    RunResult r = RunTrevicaProcess(setup);
+    const std::chrono::duration<double> took =
+        std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_LT(took.count(), kSeconds);
+    const std::string tail = dir.Read("shown");
+    const std::size_t shown_size = std::stoull(tail);
+    const std::string last_shown = tail.substr(tail.find('\n') + 1);
+    EXPECT_LT(shown_size, kUnits * kBytesPerUnit);
+    if (c.chart) {
+      const std::string chart = dir.Read("DEEP.HRC");
+      EXPECT_LT(chart.size(), kUnits * kBytesPerUnit);
+      EXPECT_GT(chart.size(), kUnits * 500u);  // every unit drawn
+      EXPECT_EQ(chart.substr(chart.size() - deepest.size() - 1),
+                deepest + "\n");
+      EXPECT_EQ(last_shown, deepest + "\n");
+    } else {
+      // Its callers, up to the first paragraph, which nothing performs.
+      const std::string first = std::string(99 * 5, ' ') +
+                                BoxesToSjis("\u2514\u2500") + name(0) +
+                                " [level " + std::to_string(kUnits - 1) + "]";
+      EXPECT_EQ(last_shown, first + "\n");
+      EXPECT_GT(shown_size, kUnits * 500u);
+    }
+  }
 }
 
 }  // namespace

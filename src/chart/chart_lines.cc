@@ -51,6 +51,13 @@ void AppendNumber(std::uint64_t value, int min_digits, std::string* out) {
   out->append(digits, end);
 }
 
+void AppendDeepLevel(std::size_t level, std::string* out) {
+  if (level <= kDeepestIndentedLevel) return;
+  out->append(" [level ");
+  AppendNumber(level, 1, out);
+  out->push_back(']');
+}
+
 void AppendSeeReference(std::uint64_t line, std::string* out) {
   out->append(" [see ");
   AppendNumber(line, 5, out);

@@ -78,6 +78,24 @@ inline void AppendSeeReference(std::uint64_t line, ChartRecord* record) {
   record->Append("]");
 }
 
+// Deep trees: the indentation of the charts of --modern and of the callers
+// views grows to the level kDeepestIndentedLevel and no further, so that a
+// chain of n units draws in lines of bounded length (a file linear in n,
+// not quadratic). A node line deeper than that is drawn at that level's
+// indentation and ends in " [level N]", after its other suffixes.
+inline constexpr std::size_t kDeepestIndentedLevel = 100;
+// The columns of indentation before the connector of a node at |level|
+// (1 for the nodes right below a root).
+constexpr std::size_t IndentColumns(std::size_t level) {
+  return level == 0
+             ? 0
+             : (level < kDeepestIndentedLevel ? level : kDeepestIndentedLevel) -
+                   1;
+}
+// " [level N]" for a node line at |level| when it is deeper than
+// kDeepestIndentedLevel; nothing otherwise.
+void AppendDeepLevel(std::size_t level, std::string* out);
+
 // Shows a root or node line on the console as all 150 bytes, then writes it
 // to the chart file. False when the chart file has failed.
 inline bool EmitChartLine(const ChartContext& ctx, const ChartRecord& record) {

@@ -287,7 +287,7 @@ bool ModernChart::ChartRoot(const Program& program, int root,
     if (f.next == f.children.size()) {
       on_path_[static_cast<std::size_t>(f.key)] = 0;
       if (--depth > 0)
-        indent_.resize(static_cast<std::size_t>(depth - 1) *
+        indent_.resize(IndentColumns(static_cast<std::size_t>(depth)) *
                        kBlankColumn.size());
       continue;
     }
@@ -315,29 +315,40 @@ bool ModernChart::ChartRoot(const Program& program, int root,
     }
     if (child.count > 1) line_.append(MakeRepeatSuffix(child.count - 1).view());
 
+    // The line of the node at level |depth|, its suffixes ended: a leaf's,
+    // or a unit's (or range's), which --depth may have cut.
+    const auto emit = [&]() {
+      AppendDeepLevel(static_cast<std::size_t>(depth), &line_);
+      return Emit();
+    };
+    const auto emit_node = [&]() {
+      if (NodeCut(program, link.to_unit, link.thru_unit))
+        line_.append(kCutSuffix);
+      return emit();
+    };
     if (key < 0 || HidesLowerRanks(link.to)) {
-      if (!Emit()) return false;
+      if (!emit()) return false;
       continue;
     }
     const std::size_t k = static_cast<std::size_t>(key);
     if (on_path_[k]) {
       line_.append("(R)");
-      if (!EmitNode(program, link.to_unit, link.thru_unit)) return false;
+      if (!emit_node()) return false;
       continue;
     }
     if (expanded_[k] == kNoChildren) {
-      if (!EmitNode(program, link.to_unit, link.thru_unit)) return false;
+      if (!emit_node()) return false;
       continue;
     }
     if (expanded_[k] != kNotExpanded) {
       AppendSeeReference(expanded_[k], &line_);
-      if (!EmitNode(program, link.to_unit, link.thru_unit)) return false;
+      if (!emit_node()) return false;
       continue;
     }
     // |f| is not used past here: FrameAt may move the frames.
     Frame& below = FrameAt(depth);
     expander->Expand(link.to_unit, link.thru_unit, &below.children);
-    if (!EmitNode(program, link.to_unit, link.thru_unit)) return false;
+    if (!emit_node()) return false;
     if (below.children.empty()) {
       expanded_[k] = kNoChildren;
       continue;
@@ -346,7 +357,10 @@ bool ModernChart::ChartRoot(const Program& program, int root,
     on_path_[k] = 1;
     below.next = 0;
     below.key = key;
-    indent_.append(last ? kBlankColumn : std::string_view(kBarColumn));
+    // The nodes below stand at level depth + 1; past the deepest indented
+    // level they keep its indentation.
+    if (static_cast<std::size_t>(depth) < kDeepestIndentedLevel)
+      indent_.append(last ? kBlankColumn : std::string_view(kBarColumn));
     ++depth;
   }
   return true;

@@ -611,27 +611,46 @@ TEST(ModernChart, GrowsWithTheLinksNotWithThePaths) {
             got.chart.find('\n', got.chart.find('\n') + 1) + 1);
 }
 
-TEST(ModernChart, HasNoDepthLimit) {
-  // S0000 performs S0001, which performs S0002, ... 3000 levels deep.
+TEST(ModernChart, HasNoDepthLimitAndIndentsUpToLevel100) {
+  // S0000 performs S0001, which performs S0002, ... 3000 levels deep; the
+  // last performs the first again, and S0001 performs S0150 after S0002.
   constexpr int kDepth = 3000;
   ProgramBuilder b("DEEP");
   auto name = [](int i) { return "S" + std::to_string(10000 + i).substr(1); };
   for (int i = 0; i < kDepth; ++i) {
     b.Section(name(i), static_cast<std::uint64_t>(i + 1));
-    if (i + 1 < kDepth)
-      b.Perform(name(i + 1), static_cast<std::uint64_t>(i + 1));
+    b.Perform(name((i + 1) % kDepth), static_cast<std::uint64_t>(i + 1));
+    if (i == 1) b.Perform(name(150), 2);
   }
   Program p = b.Roots({name(0)}).Build();
   Charted got = ChartOf(FileOf({p}));
   EXPECT_TRUE(got.ok);
-  EXPECT_EQ(got.lines, static_cast<std::uint32_t>(kDepth + 1));
-  // The last line: one blank column per level above it, then the node.
-  std::string last;
-  for (int level = 1; level < kDepth - 1; ++level) last += "     ";
-  last += BoxesToSjis("\u2514\u2500") + name(kDepth - 1);
-  ASSERT_EQ(got.chart.back(), '\n');
-  const std::size_t start = got.chart.rfind('\n', got.chart.size() - 2) + 1;
-  EXPECT_EQ(got.chart.substr(start, got.chart.size() - 1 - start), last);
+  EXPECT_EQ(got.lines, static_cast<std::uint32_t>(kDepth + 3));
+  // Line k + 1 is level k: one column per level above it, up to the 99
+  // columns of level 100, then " [level N]"; the column of level 2 holds
+  // the bar down to S0001's later callee.
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < got.chart.size();) {
+    const std::size_t end = got.chart.find('\n', at);
+    lines.push_back(got.chart.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kDepth + 3));
+  EXPECT_EQ(lines[1], name(0));
+  for (int level = 1; level <= kDepth; ++level) {
+    std::string want;
+    for (int c = 1; c < std::min(level, 100); ++c)
+      want += c == 2 ? BoxesToSjis("\u2502   ") : "     ";
+    const bool first = level == 2;  // S0001's first callee
+    want += BoxesToSjis(first ? "\u251c\u2500" : "\u2514\u2500") +
+            name(level % kDepth);
+    if (level == kDepth) want += "(R)";
+    if (level > 100) want += " [level " + std::to_string(level) + "]";
+    ASSERT_EQ(lines[static_cast<std::size_t>(level) + 1], want) << level;
+  }
+  // S0001's second callee, drawn already at level 150.
+  EXPECT_EQ(lines.back(),
+            BoxesToSjis("     \u2514\u2500") + name(150) + " [see 00152]");
 }
 
 TEST(ModernChart, StopsWhenTheChartFileFails) {

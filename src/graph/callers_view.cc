@@ -245,13 +245,15 @@ class ReverseTree {
         if (unit >= 0) {
           on_path_[static_cast<std::size_t>(unit)] = false;
           --progs_on_path_[static_cast<std::size_t>(prog)];
-          indent_.resize(indent_.size() - kColumnBytes);
+          indent_.resize(IndentColumns(path.size()) * kColumnBytes);
         }
         continue;
       }
       const int below_prog = level.prog;
       const Caller c = level.callers[level.next++];
       const bool last = level.next == level.callers.size();
+      // The callers of the root stand at level 1.
+      const std::size_t depth = path.size();
       const auto k = static_cast<std::size_t>(c.unit);
       const int prog = run_.ProgOf(c.unit);
       const Unit& u = run_.UnitAt(c.unit);
@@ -269,7 +271,6 @@ class ReverseTree {
         name += "(R)";
       } else if (expand) {
         above = run_.CallersOf(c.unit);
-        const std::size_t depth = indent_.size() / kColumnBytes + 1;
         if (above.empty()) {
           expand = false;
         } else if (options_.depth >= 0 &&
@@ -298,10 +299,12 @@ class ReverseTree {
           where += (where.empty() ? "" : ", ") + other.file->source;
         if (!where.empty()) name += " (in " + where + ")";
       }
-      Emit(c.line, name, indent_.size() / kColumnBytes + 1, last, prog);
+      AppendDeepLevel(depth, &name);
+      Emit(c.line, name, depth, last, prog);
       if (!expand) continue;
       first_listed_[k] = *line_number_;
-      indent_ += last ? kBlankColumn : kVerticalColumn();
+      if (depth < kDeepestIndentedLevel)
+        indent_ += last ? kBlankColumn : kVerticalColumn();
       on_path_[k] = true;
       ++progs_on_path_[static_cast<std::size_t>(prog)];
       path.push_back({std::move(above), 0, c.unit, prog});
@@ -318,6 +321,27 @@ class ReverseTree {
   void Emit(std::uint64_t line, std::string_view text, std::size_t level,
             bool last, int prog) {
     const RunCallers::Prog& p = run_.progs()[static_cast<std::size_t>(prog)];
+    ++*line_number_;
+    if (mode_modern_) {
+      // As the chart of --modern: lines of any length.
+      line_.clear();
+      if (options_.tag_jump) {
+        line_.append(p.file->source);
+        line_.push_back(' ');
+        AppendNumber(line, 5, &line_);
+        line_.append("  ");
+      }
+      if (level > 0) {
+        line_.append(indent_);
+        line_.append(last ? sjis::kLastBranch : sjis::kBranch);
+        line_.append(sjis::kBar);
+      }
+      line_.append(ConsoleText(text, p.file->encoding, &converted_));
+      const std::size_t end = line_.find_last_not_of(' ');
+      line_.resize(end == std::string::npos ? 0 : end + 1);
+      console_->Line(line_);
+      return;
+    }
     record_.Reset();
     if (options_.tag_jump) AppendTagPrefix(p.tag_head, line, &record_);
     if (level > 0) {
@@ -327,7 +351,6 @@ class ReverseTree {
     }
     record_.Append(ConsoleText(text, p.file->encoding, &converted_));
     console_->Line(record_.Trimmed());
-    ++*line_number_;
   }
 
   const RunCallers& run_;
@@ -342,7 +365,8 @@ class ReverseTree {
   std::vector<std::uint64_t> first_listed_;
   std::uint64_t* line_number_ = nullptr;
   std::string indent_;  // one column of kColumnBytes per level above
-  ChartRecord record_;
+  ChartRecord record_;  // a line of the default mode, cut as its chart's
+  std::string line_;    // a line of --modern
   std::string converted_;
 };
 

@@ -30,6 +30,11 @@
 // would list them again ends in " [see NNNNN]", the number (at least five
 // digits) of the line that did, counting the view's lines from 1 at its
 // first heading; so the view grows with the program, never exponentially.
+// In --modern a line is never cut (in the default mode it is cut where a
+// chart line ends), and the indentation stops growing at level 100: a
+// line deeper than that is drawn at its indentation and ends in
+// " [level N]", so that a chain of n callers shows in lines of bounded
+// length.
 #ifndef TREVICA_GRAPH_CALLERS_VIEW_H_
 #define TREVICA_GRAPH_CALLERS_VIEW_H_
 
