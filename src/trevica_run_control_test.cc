@@ -315,6 +315,151 @@ TEST(ChartsElsewhere, OutputDirThatIsAFile) {
   EXPECT_EQ(dir.Read("FILE"), "");
 }
 
+// A section program of the default mode that calls a program written with
+// quotes, and a paragraph program of --modern with a THRU range as well.
+std::string CallingSections() {
+  return Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.", "    PERFORM SUB.",
+                "    CALL 'INQCUST'.", "SUB SECTION.", "    CALL \"LOGIT\"."});
+}
+std::string CallingParagraphs(const std::string& paragraph = "DEEP-PARA") {
+  return Cobol({"IDENTIFICATION DIVISION.", "PROGRAM-ID. TYPED.",
+                "PROCEDURE DIVISION.", "MAIN-PARA.",
+                "    PERFORM STEP-A THRU STEP-B.", "    CALL 'INQCUST'.",
+                "    STOP RUN.", "STEP-A.", "    PERFORM " + paragraph + ".",
+                "STEP-B.", "    EXIT.", paragraph + ".", "    EXIT."});
+}
+
+// What each run charts of the names typed, and what it says of those that
+// named nothing.
+TEST(NamesAsTyped, HideAndCallersMatchTheNameATypistMeans) {
+  const std::string hint =
+      "trevica: /H:INQCUST matched nothing (the shell removed its quotes? "
+      "type \"/H:'INQCUST'\")\n";
+  const struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::string paragraph;                      // of CallingParagraphs
+    std::vector<std::string> shown, not_shown;  // in the chart or the view
+    std::string err;
+  } kCases[] = {
+      // The default mode's charts keep /H exact, and say why it hid nothing.
+      {"default chart, no quotes",
+       {"/H:INQCUST", "SEC.cbl"},
+       "",
+       {"'INQCUST'"},
+       {},
+       hint},
+      {"default chart, quoted",
+       {"/H:'INQCUST'", "SEC.cbl"},
+       "",
+       {},
+       {"INQCUST"},
+       ""},
+      {"default chart, the other quote",
+       {"/H:LOGIT", "SEC.cbl"},
+       "",
+       {"\"LOGIT\""},
+       {},
+       "trevica: /H:LOGIT matched nothing (the shell removed its quotes? type "
+       "\"/H:'LOGIT'\")\n"},
+      {"default document",
+       {"--graph=dot", "/H:INQCUST", "SEC.cbl"},
+       "",
+       {},
+       {"INQCUST"},
+       ""},
+      {"default callers",
+       {"--callers=INQCUST", "SEC.cbl"},
+       "",
+       {"SEC.cbl ====== callers of 'INQCUST'", "MAIN"},
+       {},
+       ""},
+      {"modern chart",
+       {"--modern", "/H:inqcust", "PARA.cbl"},
+       "",
+       {"DEEP-PARA"},
+       {"INQCUST"},
+       ""},
+      {"modern, a unit of that name is what it names",
+       {"--modern", "/H:INQCUST", "PARA.cbl"},
+       "INQCUST",
+       {"'INQCUST'", "STEP-A THRU STEP-B"},
+       {"\x84\xA5\x84\x9FINQCUST"},
+       ""},
+      {"modern document",
+       {"--modern", "--graph=json", "/H:INQCUST", "PARA.cbl"},
+       "",
+       {"DEEP-PARA"},
+       {"INQCUST"},
+       ""},
+      {"modern callers",
+       {"--modern", "--callers=inqcust", "PARA.cbl"},
+       "",
+       {"PARA.cbl TYPED ====== callers of 'INQCUST'", "MAIN-PARA"},
+       {},
+       ""},
+      // A THRU range names the node of its PERFORM.
+      // Without its range's link STEP-A is performed by nothing: a root.
+      {"a range",
+       {"--modern", "/H:STEP-A THRU STEP-B", "PARA.cbl"},
+       "",
+       {"MAIN-PARA", "'INQCUST'", "\nSTEP-A\n"},
+       {"STEP-A THRU"},
+       ""},
+      {"a range with .L, THROUGH in lower case",
+       {"--modern", "/H:step-a through step-b.L", "PARA.cbl"},
+       "",
+       {"STEP-A THRU STEP-B"},
+       {"DEEP-PARA"},
+       ""},
+      {"a range that is no node",
+       {"--modern", "/H:STEP-B THRU DEEP-PARA.L,NOPE", "PARA.cbl"},
+       "",
+       {"DEEP-PARA"},
+       {},
+       "trevica: /H:STEP-B THRU DEEP-PARA matched nothing\n"
+       "trevica: /H:NOPE matched nothing\n"},
+      // Said once for the run, whatever the number of files, without .L.
+      {"names that match nothing",
+       {"/H:NOPE.L,MAIN,NOPE", "SEC.cbl", "SEC.cbl"},
+       "",
+       {},
+       {"MAIN"},
+       "trevica: /H:NOPE matched nothing\n"},
+      {"names that match nothing, modern document",
+       {"--modern", "--graph=json", "/H:NOPE.L,MAIN-PARA", "PARA.cbl"},
+       "",
+       {},
+       {"MAIN-PARA"},
+       "trevica: /H:NOPE matched nothing\n"},
+      // (whose tree the default mode draws all the same)
+      {"a .L name that names a root",
+       {"/H:MAIN.L", "SEC.cbl"},
+       "",
+       {"MAIN"},
+       {},
+       ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.Write("SEC.cbl", CallingSections());
+    dir.Write("PARA.cbl", c.paragraph.empty() ? CallingParagraphs()
+                                              : CallingParagraphs(c.paragraph));
+    RunResult r = RunIn(dir.path(), c.args);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, c.err);
+    const bool view = r.out.rfind("TREVICA", 0) != 0;
+    const std::string file =
+        c.args.back() == "PARA.cbl" ? "PARA.HRC" : "SEC.HRC";
+    const std::string shown = view ? r.out : dir.Read(file);
+    for (const std::string& text : c.shown)
+      EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+    for (const std::string& text : c.not_shown)
+      EXPECT_EQ(shown.find(text), std::string::npos) << text << "\n" << shown;
+  }
+}
+
 // A PERFORM chain 300,000 paragraphs deep: the chart of --modern and the
 // callers view of its last paragraph each take a few seconds at most, and
 // their lines stop growing at level 100, so the chart is linear in the

@@ -21,6 +21,7 @@ SourceReading::Charted LegacyReading::Chart(const SourceFile& source,
   // The chart file, from its creation to its close: any failure on the way
   // is the fatal chart-file error. What was read before a read error is
   // charted.
+  NoteNames();
   Charted charted;
   charted.chart_file = true;
   const bool created = chart->Create(fs_, source.chart_path);
@@ -34,6 +35,15 @@ SourceReading::Charted LegacyReading::Chart(const SourceFile& source,
     charted.procedure_division = ModernSeesProcedureDivision(source);
   }
   return charted;
+}
+
+void LegacyReading::NoteNames() {
+  for (int i = 1; i <= table_.link_count(); ++i) {
+    const LinkEntry& e = table_.entry(i);
+    hide_.HidesLowerRanks(e.caller);
+    hide_.HidesLowerRanks(e.callee);
+    hide_.NoteQuotedCallee(e.callee);
+  }
 }
 
 bool LegacyReading::ModernSeesProcedureDivision(const SourceFile& source) {
@@ -57,6 +67,7 @@ bool LegacyReading::Model(const SourceFile& source, AheadRead*,
                           FileModel* file) {
   table_.Clear();
   StatementScanner::Outcome scanned = scanner_.Scan(fs_, source.handle);
+  NoteNames();
   // The chart pass finds out whether a tree is deeper than the chart
   // allows; its lines go nowhere.
   if (!quiet_pass_)

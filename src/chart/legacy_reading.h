@@ -29,6 +29,8 @@ class LegacyReading : public SourceReading {
   bool Model(const SourceFile& source, AheadRead* ahead,
              FileModel* file) override;
   bool HidesLowerRanks(std::string_view name) const override;
+  unsigned HideMatched() const override { return hide_.matched(); }
+  unsigned HideQuotedSeen() const override { return hide_.quoted_seen(); }
 
  private:
   // A console that shows nothing: the chart pass run only for what it
@@ -41,6 +43,10 @@ class LegacyReading : public SourceReading {
     void MoveLinesToErrorStream() override {}
     bool Document(std::string_view) override { return true; }
   };
+
+  // Notes for the run's closing lines the /H names that stand in the
+  // link table: a root with ".L", the text of a quoted callee.
+  void NoteNames();
 
   // Whether the --modern reading finds a PROCEDURE DIVISION header in
   // |source|, which this reading found nothing to chart in.

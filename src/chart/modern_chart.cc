@@ -53,6 +53,8 @@ class ModernChart {
   // No node of |program| expanded yet; the keys of its units only.
   void PrepareKeys(const Program& program);
   bool HidesLowerRanks(std::string_view name) const;
+  // /H:"A THRU B.L" names the node of |link|.
+  bool HidesRangeBelow(const Link& link) const;
   bool ChartRoot(const Program& program, int root, NodeExpander* expander);
 
   // |file| as Unit::file: a node from a copybook names the copybook.
@@ -170,6 +172,15 @@ void ModernChart::PrepareNames(const Program& program) {
     link_to_[i] = view();
     link_thru_[i] = view();
   }
+}
+
+bool ModernChart::HidesRangeBelow(const Link& link) const {
+  if (link.thru.empty()) return false;
+  for (const HiddenNames::Range& r : options_.lower_ranges)
+    if (SameName(link.to, r.from, file_.encoding) &&
+        SameName(link.thru, r.thru, file_.encoding))
+      return true;
+  return false;
 }
 
 bool ModernChart::HidesLowerRanks(std::string_view name) const {
@@ -326,7 +337,7 @@ bool ModernChart::ChartRoot(const Program& program, int root,
         line_.append(kCutSuffix);
       return emit();
     };
-    if (key < 0 || HidesLowerRanks(link.to)) {
+    if (key < 0 || HidesLowerRanks(link.to) || HidesRangeBelow(link)) {
       if (!emit()) return false;
       continue;
     }

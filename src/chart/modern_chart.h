@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart/chart_writer.h"
+#include "core/hide_filter.h"
 #include "core/program_model.h"
 
 namespace trevica {
@@ -27,6 +28,9 @@ struct ModernChartOptions {
   // /H:name.L names: the name's line is drawn, nothing below it. Asked for
   // every node, roots included, names compared without regard to case.
   std::vector<std::string> lower_ranks;
+  // /H:"A THRU B.L": the line of the node of PERFORM A THRU B is drawn,
+  // nothing below it.
+  std::vector<HiddenNames::Range> lower_ranges;
 };
 
 // Writes every program's heading and trees of |file| to |writer| (an open

@@ -18,28 +18,18 @@ namespace trevica {
 
 namespace {
 
-// The hide list as the modern reader takes it: the names hidden outright,
-// and those whose lower ranks are hidden.
-ModernOptions ModernOptionsOf(const HideFilter& hide, bool free_format) {
-  ModernOptions options;
-  options.free_format = free_format;
-  for (int i = 0; i < HideFilter::kEntries; ++i) {
-    const HideFilter::Entry& e = hide.entry(i);
-    std::string_view name = e.name.UpToSpace();
-    if (name.empty()) continue;
-    std::vector<std::string>* list = nullptr;
-    if (e.mark == HideMark::kOutright) list = &options.hidden;
-    if (e.mark == HideMark::kLowerRanks) list = &options.lower_ranks;
-    if (!list) continue;
-    list->emplace_back(name);
-    // A Japanese name typed in UTF-8 names the same name in a Shift-JIS
-    // source too.
-    std::string cp932;
-    Utf8ToCp932(name, &cp932);
-    if (cp932 != name && cp932.find('?') == std::string::npos)
-      list->push_back(std::move(cp932));
+// A name and, when a Japanese name typed in UTF-8 is another in Shift-JIS,
+// that one too: it names the same name in a Shift-JIS source.
+void AddTyped(std::string_view name, int entry, std::vector<std::string>* list,
+              std::vector<int>* entries) {
+  list->emplace_back(name);
+  entries->push_back(entry);
+  std::string cp932;
+  Utf8ToCp932(name, &cp932);
+  if (cp932 != name && cp932.find('?') == std::string::npos) {
+    list->push_back(std::move(cp932));
+    entries->push_back(entry);
   }
-  return options;
 }
 
 // Says once for each copy path that is no directory what it is instead.
@@ -66,17 +56,86 @@ void ShowMissingCopyPaths(const std::vector<std::string>& paths, FileSystem* fs,
 
 }  // namespace
 
-ModernReading::ModernReading(const HideFilter& hide, bool free_format,
-                             bool tag_jump, const CopySearchOptions& copy,
-                             FileSystem* fs, Console* console)
+ModernReading::ModernReading(const HideFilter& hide,
+                             const std::vector<HideRange>& ranges,
+                             bool free_format, bool tag_jump,
+                             const CopySearchOptions& copy, FileSystem* fs,
+                             Console* console)
     : fs_(fs),
       console_(console),
-      copybooks_(std::make_unique<CopybookSearch>(copy, fs)),
-      options_(ModernOptionsOf(hide, free_format)) {
+      copybooks_(std::make_unique<CopybookSearch>(copy, fs)) {
+  // The hide list as the modern reader takes it: the names hidden
+  // outright and those whose lower ranks are hidden, but for the words of
+  // a THRU range, which names a node.
+  options_.free_format = free_format;
+  std::vector<char> in_range(HideFilter::kEntries, 0);
+  for (const HideRange& r : ranges)
+    for (int k = r.entry; k < r.entry + HideRange::kEntries; ++k)
+      in_range[static_cast<std::size_t>(k)] = 1;
+  for (int i = 0; i < HideFilter::kEntries; ++i) {
+    const HideFilter::Entry& e = hide.entry(i);
+    std::string_view name = e.name.UpToSpace();
+    if (name.empty() || in_range[static_cast<std::size_t>(i)]) continue;
+    if (e.mark == HideMark::kOutright)
+      AddTyped(name, i, &options_.hidden.names, &hidden_entry_);
+    if (e.mark == HideMark::kLowerRanks)
+      AddTyped(name, i, &options_.lower_ranks, &lower_entry_);
+  }
+  for (const HideRange& r : ranges) {
+    if (r.lower_ranks) {
+      chart_options_.lower_ranges.push_back({r.from, r.thru});
+      lower_entry_.push_back(r.entry);
+    } else {
+      options_.hidden.ranges.push_back({r.from, r.thru});
+      hidden_entry_.push_back(r.entry);
+    }
+  }
+  options_.hidden.matched = &hidden_matched_;
   options_.copybooks = copybooks_.get();
   chart_options_.tag_jump = tag_jump;
   chart_options_.lower_ranks = options_.lower_ranks;
   ShowMissingCopyPaths(copy.paths, fs, console);
+}
+
+void ModernReading::NoteLowerRanks(const FileModel& file) {
+  if (lower_entry_.empty()) return;
+  const std::size_t names = options_.lower_ranks.size();
+  auto names_it = [&](std::string_view name, const std::string& lower) {
+    if (SameName(name, lower, file.encoding)) return true;
+    // A name without quotes also names a called program with quotes.
+    std::string_view text;
+    return LiteralText(name, &text) && SameName(text, lower, file.encoding);
+  };
+  for (const Program& program : file.programs) {
+    for (std::size_t i = 0; i < lower_entry_.size(); ++i) {
+      const unsigned bit = 1u << lower_entry_[i];
+      if (lower_matched_ & bit) continue;
+      bool met = false;
+      if (i < names) {
+        const std::string& lower = options_.lower_ranks[i];
+        for (const Unit& u : program.units)
+          if (!met && SameName(u.name, lower, file.encoding)) met = true;
+        for (const Link& l : program.links)
+          if (!met && names_it(l.to, lower)) met = true;
+      } else {
+        const HiddenNames::Range& r = chart_options_.lower_ranges[i - names];
+        for (const Link& l : program.links)
+          if (!met && !l.thru.empty() &&
+              SameName(l.to, r.from, file.encoding) &&
+              SameName(l.thru, r.thru, file.encoding))
+            met = true;
+      }
+      if (met) lower_matched_ |= bit;
+    }
+  }
+}
+
+unsigned ModernReading::HideMatched() const {
+  unsigned matched = lower_matched_;
+  const std::uint64_t hidden = hidden_matched_.load(std::memory_order_relaxed);
+  for (std::size_t i = 0; i < hidden_entry_.size() && i < 64; ++i)
+    if (hidden & (std::uint64_t{1} << i)) matched |= 1u << hidden_entry_[i];
+  return matched;
 }
 
 bool ModernReading::Read(const SourceFile& source, AheadRead* ahead,
@@ -94,6 +153,7 @@ bool ModernReading::Read(const SourceFile& source, AheadRead* ahead,
     if (note.once.empty() || notes_shown_.insert(note.once).second)
       console_->Hint(note.text);
   if (!read_whole) console_->Line(" >>> Target File read error (30)-");
+  NoteLowerRanks(*file);
   return read_whole;
 }
 

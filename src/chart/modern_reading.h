@@ -4,6 +4,8 @@
 #ifndef TREVICA_CHART_MODERN_READING_H_
 #define TREVICA_CHART_MODERN_READING_H_
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,15 +26,16 @@ class ModernReading : public SourceReading {
   // |hide|, |free_format| (--free), |tag_jump| and the copybook search of
   // |copy| hold for every file of the run. A copy path that is no
   // directory is shown on the console as the reading is made.
-  ModernReading(const HideFilter& hide, bool free_format, bool tag_jump,
-                const CopySearchOptions& copy, FileSystem* fs,
-                Console* console);
+  ModernReading(const HideFilter& hide, const std::vector<HideRange>& ranges,
+                bool free_format, bool tag_jump, const CopySearchOptions& copy,
+                FileSystem* fs, Console* console);
 
   Charted Chart(const SourceFile& source, AheadRead* ahead,
                 ChartWriter* chart) override;
   bool Model(const SourceFile& source, AheadRead* ahead,
              FileModel* file) override;
   bool HidesLowerRanks(std::string_view name) const override;
+  unsigned HideMatched() const override;
   bool ReadsAhead() const override { return true; }
   bool StartReadingAhead(std::vector<SourceFile> files, bool charts) override;
   AheadRead TakeAhead(std::size_t i) override;
@@ -44,8 +47,18 @@ class ModernReading : public SourceReading {
   // at its turn; false on a read error, which is shown.
   bool Read(const SourceFile& source, AheadRead* ahead, FileModel* file);
 
+  // Notes the /H names with ".L" that name something of |file|.
+  void NoteLowerRanks(const FileModel& file);
+
   FileSystem* fs_;
   Console* console_;
+  // The filter's entry of each name of options_.hidden, then of each of
+  // its ranges; of each of options_.lower_ranks, then of each of
+  // chart_options_.lower_ranges.
+  std::vector<int> hidden_entry_, lower_entry_;
+  // Bit i: options_.hidden's name or range i left something out.
+  std::atomic<std::uint64_t> hidden_matched_{0};
+  unsigned lower_matched_ = 0;  // by entry
   // The run's one copybook search, which every file's reading asks.
   std::unique_ptr<CopybookSearch> copybooks_;
   ModernOptions options_;

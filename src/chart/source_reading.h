@@ -84,6 +84,12 @@ class SourceReading {
   // view asks it, names compared as the reading compares them.
   virtual bool HidesLowerRanks(std::string_view name) const = 0;
 
+  // The /H entries that named something in the run so far, bit i for the
+  // filter's entry i (a THRU range of --modern by its first entry); and
+  // those whose name stood as the text of a quoted callee.
+  virtual unsigned HideMatched() const = 0;
+  virtual unsigned HideQuotedSeen() const { return 0; }
+
   // Whether this reading reads files ahead of their turn at all.
   virtual bool ReadsAhead() const { return false; }
   // Starts reading |files| ahead, in their order; with |charts| a file
@@ -96,12 +102,13 @@ class SourceReading {
 };
 
 struct ReadingOptions {
-  bool modern = false;       // --modern
-  bool free_format = false;  // --free
-  bool tag_jump = false;     // /T
-  bool brief = false;        // --brief
-  HideFilter hide;           // /H
-  CopySearchOptions copy;    // where --modern looks for copybooks
+  bool modern = false;                 // --modern
+  bool free_format = false;            // --free
+  bool tag_jump = false;               // /T
+  bool brief = false;                  // --brief
+  HideFilter hide;                     // /H
+  std::vector<HideRange> hide_ranges;  // its "A THRU B" items, for --modern
+  CopySearchOptions copy;              // where --modern looks for copybooks
   // --root and --depth for the --modern charts; null for none. It
   // outlives the reading.
   SubtreeFilter* subtrees = nullptr;

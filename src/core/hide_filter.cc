@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/names.h"
+
 namespace trevica {
 
 HideFilter::HideFilter(std::initializer_list<Hidden> hidden) {
@@ -30,19 +32,41 @@ bool HideFilter::Equal(const Field<50>& hide_name, const Name& name) {
   return true;
 }
 
+int HideFilter::Find(HideMark mark, const Name& name) const {
+  for (int i = 0; i < kEntries; ++i)
+    if (entries_[i].mark == mark && Equal(entries_[i].name, name)) return i;
+  return -1;
+}
+
 bool HideFilter::IsHidden(const Name& name) const {
   // Without a named plain entry only a blank name can match.
   if (!any_plain_ && !name.IsBlank()) return false;
-  for (const Entry& e : entries_)
-    if (e.mark == HideMark::kOutright && Equal(e.name, name)) return true;
-  return false;
+  int i = Find(HideMark::kOutright, name);
+  std::string_view text;
+  if (i < 0 && literals_by_text_ && LiteralText(name.UpToSpace(), &text) &&
+      !text.empty())
+    i = Find(HideMark::kOutright, Name(text));
+  if (i < 0) return false;
+  matched_ |= 1u << i;
+  return true;
 }
 
 bool HideFilter::HidesLowerRanks(const Name& name) const {
   if (!any_low_rank_) return false;
-  for (const Entry& e : entries_)
-    if (e.mark == HideMark::kLowerRanks && Equal(e.name, name)) return true;
-  return false;
+  const int i = Find(HideMark::kLowerRanks, name);
+  if (i < 0) return false;
+  matched_ |= 1u << i;
+  return true;
+}
+
+void HideFilter::NoteQuotedCallee(const Name& callee) const {
+  std::string_view text;
+  if (!LiteralText(callee.UpToSpace(), &text) || text.empty()) return;
+  const Name name(text);
+  for (int i = 0; i < kEntries; ++i)
+    if (entries_[i].mark != HideMark::kNothing && !entries_[i].name.IsBlank() &&
+        Equal(entries_[i].name, name))
+      quoted_seen_ |= 1u << i;
 }
 
 }  // namespace trevica

@@ -403,6 +403,15 @@ bool ShowCallers(const RunModel& run, std::string_view name,
             callee = &link;
             break;
           }
+        // As a user types it where a shell takes quotes away: a name
+        // without quotes also names a called program written with them.
+        std::string_view text;
+        if (!callee && !LiteralText(name, &text))
+          for (const Link& link : program.links)
+            if (link.to_unit < 0 && LiteralText(link.to, &text) && same(text)) {
+              callee = &link;
+              break;
+            }
         if (!callee) continue;
       }
       found = true;

@@ -59,7 +59,9 @@ struct CallersOptions {
 
 // Shows the tree of |name| for every program of |run| that has a unit or a
 // callee of that name (compared exactly in legacy mode, as SameName in
-// modern mode), each after a line naming the file and program. When no
+// modern mode), each after a line naming the file and program; a |name|
+// without quotes that no unit of a program has also names a called
+// program written with either quote ('NAME' or "NAME"). When no
 // program has it, shows one line saying so on standard error and returns
 // false, for the driver to end with exit status 1.
 bool ShowCallers(const RunModel& run, std::string_view name,

@@ -14,12 +14,13 @@ namespace trevica {
 
 namespace {
 
-bool IsHidden(std::string_view name, const std::vector<std::string>& hidden,
-              TextEncoding encoding) {
-  if (name.empty()) return false;
-  for (const std::string& h : hidden)
-    if (SameName(name, h, encoding)) return true;
-  return false;
+// The index of the name of |hidden| that names |name|, or -1.
+int HiddenIndex(std::string_view name, const HiddenNames& hidden,
+                TextEncoding encoding) {
+  if (name.empty()) return -1;
+  for (std::size_t i = 0; i < hidden.names.size(); ++i)
+    if (SameName(name, hidden.names[i], encoding)) return static_cast<int>(i);
+  return -1;
 }
 
 // The node a unit's statements belong to for finding roots: a paragraph's
@@ -360,8 +361,8 @@ int ProgramBuilder::Resolve(int name, int of, int section) const {
   return first;
 }
 
-void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
-                            Program* out, const PartRunner& runner) {
+void ProgramBuilder::Finish(const HiddenNames& hidden, Program* out,
+                            const PartRunner& runner) {
   // Every link to one name spells it the same way: as at its header, or
   // else as first written, kept once for all the links to it.
   LetGo(&merged_);
@@ -431,19 +432,52 @@ void ProgramBuilder::Finish(const std::vector<std::string>& hidden,
   program_ = Program();
 }
 
-void ProgramBuilder::LeaveOutHidden(const std::vector<std::string>& hidden) {
+void ProgramBuilder::LeaveOutHidden(const HiddenNames& hidden) {
   // The hide list: a unit it names (a section with its paragraphs, never
   // the entry of the program), the links written in it and the links to
-  // it or to any name it holds are left out.
+  // it or to any name it holds are left out. A name without quotes that
+  // no unit has also names a called program written with either quote,
+  // as a user types it where a shell takes the quotes away; a range
+  // "A THRU B" names the links PERFORM A THRU B.
   std::vector<int> new_index(program_.units.size(), -1);
   std::vector<char> gone(program_.units.size(), 0);
+  std::vector<char> names_unit(hidden.names.size(), 0);
   for (int u = 0; u < unit_count(); ++u) {
     const Unit& x = unit(u);
+    const int h = HiddenIndex(x.name, hidden, encoding_);
+    if (h >= 0) names_unit[static_cast<std::size_t>(h)] = 1;
+    const bool named = x.kind != UnitKind::kEntry && h >= 0;
+    if (named) hidden.NoteMatched(static_cast<std::size_t>(h));
     gone[static_cast<std::size_t>(u)] =
-        (x.kind != UnitKind::kEntry && IsHidden(x.name, hidden, encoding_)) ||
-        (x.kind == UnitKind::kParagraph && x.section >= 0 &&
-         gone[static_cast<std::size_t>(x.section)]);
+        named || (x.kind == UnitKind::kParagraph && x.section >= 0 &&
+                  gone[static_cast<std::size_t>(x.section)]);
   }
+  // Whether |name| is hidden as a link's target, noted when it is.
+  auto target_hidden = [&](std::string_view name) {
+    int h = HiddenIndex(name, hidden, encoding_);
+    std::string_view text;
+    if (h < 0 && LiteralText(name, &text)) {
+      h = HiddenIndex(text, hidden, encoding_);
+      std::string_view quoted;
+      if (h >= 0 &&
+          (names_unit[static_cast<std::size_t>(h)] ||
+           LiteralText(hidden.names[static_cast<std::size_t>(h)], &quoted)))
+        h = -1;
+    }
+    if (h >= 0) hidden.NoteMatched(static_cast<std::size_t>(h));
+    return h >= 0;
+  };
+  auto range_hidden = [&](const Link& link) {
+    if (link.thru.empty()) return false;
+    for (std::size_t r = 0; r < hidden.ranges.size(); ++r) {
+      if (SameName(link.to, hidden.ranges[r].from, encoding_) &&
+          SameName(link.thru, hidden.ranges[r].thru, encoding_)) {
+        hidden.NoteMatched(hidden.names.size() + r);
+        return true;
+      }
+    }
+    return false;
+  };
   // Kept units and links move to the front of their lists.
   std::vector<Unit>& units = program_.units;
   std::size_t kept_units = 0;
@@ -465,8 +499,8 @@ void ProgramBuilder::LeaveOutHidden(const std::vector<std::string>& hidden) {
   for (std::size_t i = 0; i < links.size(); ++i) {
     Link& link = links[i];
     if (is_gone(link.from) || is_gone(link.to_unit) ||
-        is_gone(link.thru_unit) || IsHidden(link.to, hidden, encoding_) ||
-        IsHidden(link.thru, hidden, encoding_))
+        is_gone(link.thru_unit) || target_hidden(link.to) ||
+        target_hidden(link.thru) || range_hidden(link))
       continue;
     link.from = new_index[static_cast<std::size_t>(link.from)];
     if (link.to_unit >= 0)

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/hide_filter.h"
 #include "core/program_model.h"
 #include "util/worker_pool.h"
 
@@ -74,7 +75,7 @@ class ProgramBuilder {
   // Resolves and spells the targets, leaves out what |hidden| names and
   // finds the roots; moves the program to |out|. The links are made in
   // parts that |runner| may run at the same time.
-  void Finish(const std::vector<std::string>& hidden, Program* out,
+  void Finish(const HiddenNames& hidden, Program* out,
               const PartRunner& runner = {});
 
  private:
@@ -107,7 +108,7 @@ class ProgramBuilder {
   int Resolve(int name, int of, int section) const;
   // Leaves out the units |hidden| names, the links written in them and
   // the links to them or to any name it holds.
-  void LeaveOutHidden(const std::vector<std::string>& hidden);
+  void LeaveOutHidden(const HiddenNames& hidden);
   void FindRoots(Program* program) const;
   static std::size_t Hash(const StatementKey& key);
   // The spelling every link to the name |id| has.

@@ -446,7 +446,7 @@ bool ModernRules::FirstHeaderAt(const char* p, std::size_t size,
 
 void ModernPass::Reset(std::string_view base_name, bool free_format,
                        ColumnRule rule, TextEncoding encoding,
-                       const std::vector<std::string>& hidden) {
+                       const HiddenNames& hidden) {
   tokenizer_.Reset(free_format, rule);
   std::size_t dot = base_name.rfind('.');
   base_name_.assign(dot == std::string_view::npos || dot == 0

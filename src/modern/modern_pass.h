@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/hide_filter.h"
 #include "core/program_model.h"
 #include "modern/modern_model_builder.h"
 #include "modern/modern_pass_sink.h"
@@ -27,7 +28,7 @@ class ModernPass final : public TokenSink {
   // Ready for a new file whose bare name is |base_name|; |hidden| is the
   // hide list, which must outlive the reading.
   void Reset(std::string_view base_name, bool free_format, ColumnRule rule,
-             TextEncoding encoding, const std::vector<std::string>& hidden);
+             TextEncoding encoding, const HiddenNames& hidden);
   // From now on the bytes are read under |rule| and names compared in
   // |encoding|.
   void SetRule(ColumnRule rule, TextEncoding encoding);

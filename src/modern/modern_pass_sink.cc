@@ -94,8 +94,7 @@ void PieceEventRecorder::AddLink(int, int, const WrittenTarget& target) {
   out_->events.push_back(e);
 }
 
-void FilePrograms::Reset(TextEncoding encoding,
-                         const std::vector<std::string>& hidden) {
+void FilePrograms::Reset(TextEncoding encoding, const HiddenNames& hidden) {
   encoding_ = encoding;
   hidden_ = &hidden;
   programs_.clear();

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/hide_filter.h"
 #include "core/program_model.h"
 #include "modern/modern_model_builder.h"
 
@@ -133,7 +134,7 @@ class FilePrograms final : public PassSink {
  public:
   // Ready for a new file; |hidden| is the hide list, which must outlive
   // the reading.
-  void Reset(TextEncoding encoding, const std::vector<std::string>& hidden);
+  void Reset(TextEncoding encoding, const HiddenNames& hidden);
   // Names are compared in |encoding| from now on.
   void SetEncoding(TextEncoding encoding);
 
@@ -169,7 +170,7 @@ class FilePrograms final : public PassSink {
               std::uint64_t line, int name_id);
 
   TextEncoding encoding_ = TextEncoding::kCp932;
-  const std::vector<std::string>* hidden_ = nullptr;
+  const HiddenNames* hidden_ = nullptr;
   std::vector<ProgramBuilder> programs_;
   std::vector<std::optional<Program>> finished_;  // per program, once finished
   // While taking events: the program's id of each of their names, or -1

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/hide_filter.h"
 #include "core/program_model.h"
 #include "modern/copybook_finder.h"
 #include "source/piece_pipeline.h"
@@ -30,8 +31,7 @@ struct PieceTokens;
 
 struct ModernOptions {
   bool free_format = false;  // --free: every file is free format
-  std::vector<std::string>
-      hidden;  // /H names without .L: left out of the model
+  HiddenNames hidden;        // /H names without .L: left out of the model
   std::vector<std::string> lower_ranks;  // /H names with .L (kept in the model)
   CopybookFinder* copybooks =
       nullptr;  // where COPY statements' copybooks are; none followed when null

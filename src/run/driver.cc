@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +107,8 @@ class Run {
   void WriteDocument(std::string_view document);
   // The line that says a graph is too large to read whole.
   void SayWhenLarge(const CallGraph& graph);
+  // One line for each /H name that named nothing in the whole run.
+  void SayUnmatchedHides();
 
   // No chart file is written: the run feeds a document or a view.
   bool exporting() const {
@@ -128,6 +131,11 @@ class Run {
   // The charts written so far, by file identity, with the identity of the
   // source each holds.
   std::map<FileSystem::FileId, FileSystem::FileId> charts_;
+
+  // The /H option as the run reads it, when one was given.
+  bool hide_given_ = false;
+  HideFilter hide_;
+  std::vector<HideRange> hide_ranges_;
 
   bool some_target_unmatched_ = false;
   bool some_file_not_charted_ = false;
@@ -169,8 +177,17 @@ ExitStatus Run::Go(int argc, const char* const* argv, const char* const* envp) {
                           : options_.depth);
   if (subtrees_->active()) reading.subtrees = subtrees_.get();
   if (!options_.hide_option.empty() &&
-      options_.hide_option.find_first_not_of(' ') != std::string::npos)
+      options_.hide_option.find_first_not_of(' ') != std::string::npos) {
+    hide_given_ = true;
     reading.hide = ParseHideOption(options_.hide_option);
+    // The documents and views match names as a user types them; the
+    // charts of the default mode keep /H exact.
+    reading.hide.set_literals_by_text(exporting());
+    if (options_.modern)
+      reading.hide_ranges = ParseHideRanges(options_.hide_option);
+    hide_ = reading.hide;
+    hide_ranges_ = reading.hide_ranges;
+  }
   reading_ = MakeSourceReading(reading, fs_, console_);
   chart_.set_no_files(options_.no_chart);
   run_model_.mode =
@@ -187,6 +204,7 @@ ExitStatus Run::Go(int argc, const char* const* argv, const char* const* envp) {
   }
   if (exporting()) ShowRunViews();
   if (interrupted_) return kExitInterrupted;
+  SayUnmatchedHides();
   for (const std::string& root : subtrees_->Unmatched())
     console_->Hint("trevica: --root=" + root + " matched nothing");
 
@@ -383,6 +401,33 @@ bool Run::CloseChart(const SourceFile& source, bool ok) {
     it->second = source_id;
   }
   return true;
+}
+
+void Run::SayUnmatchedHides() {
+  if (!hide_given_) return;
+  const unsigned matched = reading_->HideMatched();
+  const unsigned quoted = reading_->HideQuotedSeen();
+  std::vector<std::string> typed(HideFilter::kEntries);
+  for (int i = 0; i < HideFilter::kEntries; ++i)
+    if (hide_.entry(i).mark != HideMark::kNothing)
+      typed[static_cast<std::size_t>(i)] = hide_.entry(i).name.UpToSpace();
+  for (const HideRange& r : hide_ranges_) {
+    typed[static_cast<std::size_t>(r.entry)] = r.typed;
+    for (int k = 1; k < HideRange::kEntries; ++k)
+      typed[static_cast<std::size_t>(r.entry + k)].clear();
+  }
+  std::set<std::string> said;
+  for (int i = 0; i < HideFilter::kEntries; ++i) {
+    const std::string& name = typed[static_cast<std::size_t>(i)];
+    if (name.empty() || (matched & (1u << i)) || !said.insert(name).second)
+      continue;
+    std::string line = "trevica: /H:" + name + " matched nothing";
+    // Only a called program written with quotes has the name: the charts
+    // of the default mode hide it when typed with them.
+    if (quoted & (1u << i))
+      line += " (the shell removed its quotes? type \"/H:'" + name + "'\")";
+    console_->Hint(line);
+  }
 }
 
 void Run::WriteDocument(std::string_view document) {

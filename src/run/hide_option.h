@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "core/hide_filter.h"
 
@@ -17,6 +18,10 @@ inline constexpr std::size_t kHideOptionSize = 128;
 // The filter of the hide option text (the whole "/H..." token, cut to 128
 // characters). The first three characters are skipped unseen.
 HideFilter ParseHideOption(std::string_view option_text);
+
+// The items of the hide option text that are THRU ranges, "A THRU B" or
+// "A THROUGH B" (any case), with ".L" or not; for --modern.
+std::vector<HideRange> ParseHideRanges(std::string_view option_text);
 
 }  // namespace trevica
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace trevica {
 namespace {
@@ -155,6 +156,46 @@ TEST(HideOptionTest, PlainHideAndLowRankTests) {
     EXPECT_EQ(hide.IsHidden(name), c.hidden);
     EXPECT_EQ(hide.HidesLowerRanks(name), c.lower_ranks);
   }
+}
+
+// --modern reads three items with nothing but spaces between, the middle
+// one THRU or THROUGH, as the node of a THRU range.
+TEST(HideRangesTest, ThreeItemsWithThruBetween) {
+  const struct {
+    const char* option;
+    std::vector<std::string> typed;  // of each range found
+    std::vector<int> entries;
+    std::vector<bool> lower;
+  } kCases[] = {
+      {"/H:A THRU B", {"A THRU B"}, {0}, {false}},
+      {"/H:X,a   through b.L", {"a through b"}, {1}, {true}},
+      {"/H:A THRU B.L,C", {"A THRU B"}, {0}, {true}},
+      // A second range would need six items.
+      {"/H:A THRU B.L,C Thru D", {"A THRU B"}, {0}, {true}},
+      {"/H:C,D A THRU B", {"A THRU B"}, {2}, {false}},
+      {"/H:A THRU B.X", {"A THRU B"}, {0}, {false}},
+      // Not a range: a comma between, a word missing, another word.
+      {"/H:A,THRU B", {}, {}, {}},
+      {"/H:A THRU", {}, {}, {}},
+      {"/H:A TO B", {}, {}, {}},
+      {"/H:A.L THRU B", {}, {}, {}},
+      // Past the five items: the filter's limit holds.
+      {"/H:P,Q,R,A THRU B", {}, {}, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.option);
+    const std::vector<HideRange> ranges = ParseHideRanges(c.option);
+    ASSERT_EQ(ranges.size(), c.typed.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      EXPECT_EQ(ranges[i].typed, c.typed[i]);
+      EXPECT_EQ(ranges[i].entry, c.entries[i]);
+      EXPECT_EQ(ranges[i].lower_ranks, c.lower[i]);
+    }
+  }
+  const std::vector<HideRange> one = ParseHideRanges("/H:s1 thru s9.L");
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].from, "s1");
+  EXPECT_EQ(one[0].thru, "s9");
 }
 
 }  // namespace
