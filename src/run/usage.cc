@@ -78,6 +78,8 @@ void ShowLinuxHelp(Console* console) {
       "  --root=NAME      keep what NAME reaches (PROG:NAME in program PROG; again",
       "                   for more roots), with --modern, --graph or --callers",
       "  --depth=N        keep N levels below the roots (above NAME with --callers)",
+      "  --output-dir=DIR write each chart under DIR at its source's path",
+      "  --no-chart       write no chart file; the console shows the charts",
       "  --               every later argument is a target",
       "  --version        the banner only",
       "See man trevica for the whole story.",
