@@ -614,6 +614,93 @@ TEST_F(DriverTest, DocumentRunsWriteNoChart) {
   EXPECT_NE(console_.document.find("\"chart\": \"A.HRC\""), std::string::npos);
 }
 
+// Where the charts go: under --output-dir at the target's path, its
+// directories made; nowhere with --no-chart, the console as without it.
+TEST_F(DriverTest, ChartsUnderAnOutputDirectoryOrNone) {
+  for (bool modern : {false, true}) {
+    SCOPED_TRACE(modern ? "modern" : "default");
+    WatchedFileSystem fs;
+    fs.AddDirectory("src");
+    fs.AddFile("src/A.CBL", TwoSections("A"));
+    fs.AddFile("src/B.CBL", TwoSections("B"));
+    Names mode;
+    if (modern) mode.push_back("--modern");
+    auto with = [&](Names args) {
+      args.insert(args.end(), mode.begin(), mode.end());
+      return args;
+    };
+    console_ = RecordingConsole();
+    ASSERT_EQ(RunOn(&fs, with({"src/*.CBL"})), kExitNormal);
+    const std::vector<std::string> beside = console_.lines;
+    const std::string chart_a = fs.Content("src/A.HRC");
+
+    WatchedFileSystem elsewhere;
+    elsewhere.AddDirectory("src");
+    elsewhere.AddFile("src/A.CBL", TwoSections("A"));
+    elsewhere.AddFile("src/B.CBL", TwoSections("B"));
+    console_ = RecordingConsole();
+    EXPECT_EQ(RunOn(&elsewhere, with({"--output-dir=out/x", "./src/*.CBL"})),
+              kExitNormal);
+    EXPECT_EQ(elsewhere.created(),
+              (Names{"out/x/src/A.HRC", "out/x/src/B.HRC"}));
+    EXPECT_EQ(elsewhere.Content("out/x/src/A.HRC"), chart_a);
+    EXPECT_EQ(console_.lines, beside);
+    EXPECT_TRUE(console_.hints.empty());
+
+    WatchedFileSystem none;
+    none.AddDirectory("src");
+    none.AddFile("src/A.CBL", TwoSections("A"));
+    none.AddFile("src/B.CBL", TwoSections("B"));
+    console_ = RecordingConsole();
+    EXPECT_EQ(RunOn(&none, with({"--no-chart", "src/*.CBL"})), kExitNormal);
+    EXPECT_TRUE(none.created().empty());
+    EXPECT_EQ(console_.lines, beside);
+    EXPECT_TRUE(console_.hints.empty());
+  }
+}
+
+// The names of /H that named nothing in the run, each once at its end,
+// as typed; the default mode's charts say when only a quoted callee has
+// the name, the documents hide it.
+TEST_F(DriverTest, HideNamesThatMatchedNothing) {
+  fs_.AddFile("A.CBL", Source({"PROCEDURE DIVISION.", "A-MAIN SECTION.",
+                               "    CALL 'SUB'.", "    PERFORM A-NEXT.",
+                               "A-NEXT SECTION.", "    EXIT."}));
+  const std::string kQuotes =
+      "trevica: /H:SUB matched nothing (the shell removed its quotes? type "
+      "\"/H:'SUB'\")";
+  // Whether 'SUB' is drawn: kept by the default chart; hidden by its text
+  // in --modern and in the documents.
+  enum Sub { kUnseen, kHidden, kKept };
+  const struct {
+    Names args;
+    Names hints;
+    Sub sub;
+  } kCases[] = {
+      {{"A.CBL", "A.CBL", "/H:SUB,nope.L,A-NEXT,nope"},
+       {kQuotes, "trevica: /H:nope matched nothing"},
+       kKept},
+      {{"A.CBL", "/H:'SUB',A-NEXT.L"}, {}, kHidden},
+      {{"--modern", "A.CBL", "/H:sub,a-main.L"}, {}, kHidden},
+      {{"--graph=json", "A.CBL", "/H:SUB"}, {}, kHidden},
+      {{"--callers=A-NEXT", "A.CBL", "/H:NONE"},
+       {"trevica: /H:NONE matched nothing"},
+       kUnseen},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.args.back());
+    console_ = RecordingConsole();
+    EXPECT_EQ(Run(c.args), kExitNormal);
+    EXPECT_EQ(console_.hints, c.hints);
+    const std::string shown =
+        c.args[0] == "--graph=json" ? console_.document : fs_.Content("A.HRC");
+    if (c.sub != kUnseen) {
+      EXPECT_EQ(shown.find("SUB") != std::string::npos, c.sub == kKept)
+          << shown;
+    }
+  }
+}
+
 TEST_F(DriverTest, ModernNamesTypedInUtf8NameShiftJisNames) {
   // 主処理 performs 初期処理 in a Shift-JIS source; the names are typed in
   // UTF-8 on the command line.
