@@ -463,7 +463,8 @@ TEST(NamesAsTyped, HideAndCallersMatchTheNameATypistMeans) {
 // A PERFORM chain 300,000 paragraphs deep: the chart of --modern and the
 // callers view of its last paragraph each take a few seconds at most, and
 // their lines stop growing at level 100, so the chart is linear in the
-// units (each level indented anew would make it some 225 GB).
+// units (each level indented anew, it would grow with the square of the
+// depth).
 TEST(DeepTrees, ChainOf300000ChartsInSeconds) {
   constexpr int kUnits = 300000;
   auto name = [](int i) {
