@@ -18,10 +18,10 @@ SourceReading::Charted LegacyReading::Chart(const SourceFile& source,
                                             AheadRead*, ChartWriter* chart) {
   table_.Clear();
   StatementScanner::Outcome scanned = scanner_.Scan(fs_, source.handle);
+  NoteNames();
   // The chart file, from its creation to its close: any failure on the way
   // is the fatal chart-file error. What was read before a read error is
   // charted.
-  NoteNames();
   Charted charted;
   charted.chart_file = true;
   const bool created = chart->Create(fs_, source.chart_path);

@@ -365,9 +365,11 @@ Run::FileResult Run::Analyse(const std::string& prefix,
                    source.path + ")-");
     result = FileResult::kCharted;
   } else {
+    // A directory that cannot be made is not said here: the chart's
+    // creation in it fails, and says why.
     int dir_err = 0;
     if (!options_.output_dir.empty())
-      MakeDirectoriesFor(fs_, source.chart_path, &dir_err);  // Create says
+      MakeDirectoriesFor(fs_, source.chart_path, &dir_err);
     const SourceReading::Charted charted =
         reading_->Chart(source, taken, &chart_);
     if (charted.invalid) SayWhyInvalid(source, charted);
