@@ -12,6 +12,7 @@
 #include "test_support/box_drawing.h"
 #include "test_support/cobol_source.h"
 #include "test_support/external_tool.h"
+#include "test_support/sanitizers.h"
 #include "test_support/temp_dir.h"
 
 namespace trevica {
@@ -484,7 +485,9 @@ TEST(DeepTrees, ChainOf300000ChartsInSeconds) {
   const std::string deepest = std::string(99 * 5, ' ') +
                               BoxesToSjis("\u2514\u2500") + name(kUnits - 1) +
                               " [level " + std::to_string(kUnits - 1) + "]";
-  constexpr double kSeconds = 60;  // generous for two slow cores
+  // Generous for two slow cores; the sanitizers slow the run down many
+  // times over.
+  constexpr double kSeconds = kAddressSanitizer || kThreadSanitizer ? 300 : 60;
   constexpr std::size_t kBytesPerUnit = 600;
 
   const struct {
