@@ -316,11 +316,13 @@ TEST(ChartsElsewhere, OutputDirThatIsAFile) {
   EXPECT_EQ(dir.Read("FILE"), "");
 }
 
-// A section program of the default mode that calls a program written with
-// quotes, and a paragraph program of --modern with a THRU range as well.
+// A section program of the default mode that calls programs written with
+// quotes, one of them named as its section SUB, and a paragraph program of
+// --modern with a THRU range as well.
 std::string CallingSections() {
   return Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.", "    PERFORM SUB.",
-                "    CALL 'INQCUST'.", "SUB SECTION.", "    CALL \"LOGIT\"."});
+                "    CALL 'INQCUST'.", "    CALL 'SUB'.", "SUB SECTION.",
+                "    CALL \"LOGIT\"."});
 }
 std::string CallingParagraphs(const std::string& paragraph = "DEEP-PARA") {
   return Cobol({"IDENTIFICATION DIVISION.", "PROGRAM-ID. TYPED.",
@@ -363,6 +365,13 @@ TEST(NamesAsTyped, HideAndCallersMatchTheNameATypistMeans) {
        {},
        "trevica: /H:LOGIT matched nothing (the shell removed its quotes? type "
        "\"/H:'LOGIT'\")\n"},
+      // A section of the name is what the name names.
+      {"default document, a section of that name",
+       {"--graph=json", "/H:SUB", "SEC.cbl"},
+       "",
+       {"\"to\": \"'SUB'\""},
+       {"\"SUB\"", "LOGIT"},
+       ""},
       {"default document",
        {"--graph=dot", "/H:INQCUST", "SEC.cbl"},
        "",

@@ -1,5 +1,10 @@
 #include "chart/legacy_reading.h"
 
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/names.h"
 #include "legacy/legacy_model.h"
 #include "textio/field.h"
 
@@ -37,6 +42,32 @@ SourceReading::Charted LegacyReading::Chart(const SourceFile& source,
   return charted;
 }
 
+void LegacyReading::LeaveOutQuotedCallees(Program* program) const {
+  // A name that hid a section or a PERFORM target of this file names
+  // that: the hidden section is no unit of the program any more.
+  const unsigned unquoted = hide_.file_matched();
+  std::vector<Link>& links = program->links;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    std::string_view text;
+    int entry = -1;
+    if (links[i].to_unit < 0 && LiteralText(links[i].to, &text) &&
+        !text.empty())
+      entry = hide_.OutrightEntryOf(Name(text));
+    // A unit of that name is what the name names.
+    if (entry >= 0 && (unquoted & (1u << entry))) entry = -1;
+    for (const Unit& u : program->units)
+      if (entry >= 0 && u.name == text) entry = -1;
+    if (entry >= 0) {
+      hide_.NoteMatch(entry);
+      continue;
+    }
+    if (kept != i) links[kept] = std::move(links[i]);
+    ++kept;
+  }
+  links.resize(kept);
+}
+
 void LegacyReading::NoteNames() {
   for (int i = 1; i <= table_.link_count(); ++i) {
     const LinkEntry& e = table_.entry(i);
@@ -66,6 +97,7 @@ bool LegacyReading::ModernSeesProcedureDivision(const SourceFile& source) {
 bool LegacyReading::Model(const SourceFile& source, AheadRead*,
                           FileModel* file) {
   table_.Clear();
+  hide_.StartFile();
   StatementScanner::Outcome scanned = scanner_.Scan(fs_, source.handle);
   NoteNames();
   // The chart pass finds out whether a tree is deeper than the chart
@@ -94,6 +126,7 @@ bool LegacyReading::Model(const SourceFile& source, AheadRead*,
   if (table_.link_count() > 0) {
     file->programs.emplace_back();
     LegacyProgramFromTable(table_, &file->programs.back());
+    if (typed_names_) LeaveOutQuotedCallees(&file->programs.back());
   }
   return scanned != StatementScanner::Outcome::kReadError;
 }

@@ -30,6 +30,10 @@ class LegacyReading : public SourceReading {
              FileModel* file) override;
   bool HidesLowerRanks(std::string_view name) const override;
   unsigned HideMatched() const override { return hide_.matched(); }
+  // For the documents and views (Model): a name of /H without quotes also
+  // hides a called program written with either quote, when no section of
+  // the program has that name.
+  void set_typed_names(bool typed) { typed_names_ = typed; }
   unsigned HideQuotedSeen() const override { return hide_.quoted_seen(); }
 
  private:
@@ -48,11 +52,16 @@ class LegacyReading : public SourceReading {
   // link table: a root with ".L", the text of a quoted callee.
   void NoteNames();
 
+  // With typed names, leaves out of |program| the links to a called
+  // program that /H names without its quotes.
+  void LeaveOutQuotedCallees(Program* program) const;
+
   // Whether the --modern reading finds a PROCEDURE DIVISION header in
   // |source|, which this reading found nothing to chart in.
   bool ModernSeesProcedureDivision(const SourceFile& source);
 
   HideFilter hide_;
+  bool typed_names_ = false;
   FileSystem* fs_;
   // The modern reading of a file found invalid, made when first needed.
   std::unique_ptr<ModernScanner> modern_;

@@ -21,8 +21,10 @@ std::unique_ptr<SourceReading> MakeSourceReading(const ReadingOptions& options,
     reading->set_subtrees(options.subtrees);
     return reading;
   }
-  return std::make_unique<LegacyReading>(options.hide, options.tag_jump,
-                                         options.brief, fs, console);
+  auto legacy = std::make_unique<LegacyReading>(options.hide, options.tag_jump,
+                                                options.brief, fs, console);
+  legacy->set_typed_names(options.typed_names);
+  return legacy;
 }
 
 }  // namespace trevica

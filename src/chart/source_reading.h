@@ -108,7 +108,10 @@ struct ReadingOptions {
   bool brief = false;                  // --brief
   HideFilter hide;                     // /H
   std::vector<HideRange> hide_ranges;  // its "A THRU B" items, for --modern
-  CopySearchOptions copy;              // where --modern looks for copybooks
+  // The documents and views: /H names are matched as a user types them (a
+  // name without quotes also names a called program written with them).
+  bool typed_names = false;
+  CopySearchOptions copy;  // where --modern looks for copybooks
   // --root and --depth for the --modern charts; null for none. It
   // outlives the reading.
   SubtreeFilter* subtrees = nullptr;

@@ -41,13 +41,9 @@ int HideFilter::Find(HideMark mark, const Name& name) const {
 bool HideFilter::IsHidden(const Name& name) const {
   // Without a named plain entry only a blank name can match.
   if (!any_plain_ && !name.IsBlank()) return false;
-  int i = Find(HideMark::kOutright, name);
-  std::string_view text;
-  if (i < 0 && literals_by_text_ && LiteralText(name.UpToSpace(), &text) &&
-      !text.empty())
-    i = Find(HideMark::kOutright, Name(text));
+  const int i = Find(HideMark::kOutright, name);
   if (i < 0) return false;
-  matched_ |= 1u << i;
+  NoteMatch(i);
   return true;
 }
 
@@ -55,7 +51,7 @@ bool HideFilter::HidesLowerRanks(const Name& name) const {
   if (!any_low_rank_) return false;
   const int i = Find(HideMark::kLowerRanks, name);
   if (i < 0) return false;
-  matched_ |= 1u << i;
+  NoteMatch(i);
   return true;
 }
 

@@ -53,10 +53,18 @@ class HideFilter {
   // Yes when an entry that hides lower ranks has this name.
   bool HidesLowerRanks(const Name& name) const;
 
-  // For the documents and views: a called program written as a literal,
-  // 'NAME' or "NAME", is hidden by the entry NAME too, as a user types it
-  // in a shell that takes the quotes away.
-  void set_literals_by_text(bool by_text) { literals_by_text_ = by_text; }
+  // The entry that hides |name| outright, or -1; nothing is noted.
+  int OutrightEntryOf(const Name& name) const {
+    return Find(HideMark::kOutright, name);
+  }
+  // Notes that entry |i| hid something.
+  void NoteMatch(int i) const {
+    matched_ |= 1u << i;
+    file_matched_ |= 1u << i;
+  }
+  // The entries met since StartFile: what they named stands in the file.
+  void StartFile() const { file_matched_ = 0; }
+  unsigned file_matched() const { return file_matched_; }
 
   // The entries whose name IsHidden or HidesLowerRanks has met so far,
   // bit i for entry i; and those whose name stood as the text of a quoted
@@ -77,10 +85,10 @@ class HideFilter {
   Entry entries_[kEntries];
   bool any_low_rank_ = false;  // some entry hides lower ranks
   bool any_plain_ = false;     // some entry with a name hides it outright
-  bool literals_by_text_ = false;
   // What the readings met, for the run's closing lines; the filter is
   // asked on one thread only.
   mutable unsigned matched_ = 0;
+  mutable unsigned file_matched_ = 0;
   mutable unsigned quoted_seen_ = 0;
 };
 

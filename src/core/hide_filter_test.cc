@@ -41,29 +41,29 @@ TEST(HideFilterTest, EntriesByTheirMark) {
 }
 
 // What the run's closing lines are made from: the entries met, and the
-// quoted callees whose text an entry names; with literals by their text
-// (the documents and views) such a callee is hidden, and so met.
+// quoted callees whose text an entry names.
 TEST(HideFilterTest, NotesWhatItMatched) {
-  for (bool by_text : {false, true}) {
-    SCOPED_TRACE(by_text ? "literals by their text" : "exact");
-    HideFilter hide = {{"INQCUST"},
-                       {"LOW", HideMark::kLowerRanks},
-                       {"LOGIT"},
-                       {"ODD", HideMark::kNothing},
-                       {"NONE"}};
-    hide.set_literals_by_text(by_text);
-    EXPECT_EQ(hide.matched(), 0u);
-    EXPECT_EQ(hide.IsHidden(Name("'INQCUST'")), by_text);
-    EXPECT_EQ(hide.IsHidden(Name("\"LOGIT\"")), by_text);
-    EXPECT_FALSE(hide.IsHidden(Name("'LOGIT")));  // no literal
-    EXPECT_TRUE(hide.HidesLowerRanks(Name("LOW")));
-    EXPECT_FALSE(hide.IsHidden(Name("ODD")));
-    EXPECT_EQ(hide.matched(), by_text ? 0b00111u : 0b00010u);
-    hide.NoteQuotedCallee(Name("'INQCUST'"));
-    hide.NoteQuotedCallee(Name("'ODD'"));  // an entry that hides nothing
-    hide.NoteQuotedCallee(Name("NONE"));   // not quoted
-    EXPECT_EQ(hide.quoted_seen(), 0b00001u);
-  }
+  HideFilter hide = {{"INQCUST"},
+                     {"LOW", HideMark::kLowerRanks},
+                     {"LOGIT"},
+                     {"ODD", HideMark::kNothing},
+                     {"NONE"}};
+  EXPECT_EQ(hide.matched(), 0u);
+  EXPECT_FALSE(hide.IsHidden(Name("'INQCUST'")));  // exact
+  EXPECT_TRUE(hide.IsHidden(Name("LOGIT")));
+  EXPECT_TRUE(hide.HidesLowerRanks(Name("LOW")));
+  EXPECT_FALSE(hide.IsHidden(Name("ODD")));
+  EXPECT_EQ(hide.matched(), 0b00110u);
+  EXPECT_EQ(hide.OutrightEntryOf(Name("NONE")), 4);
+  EXPECT_EQ(hide.OutrightEntryOf(Name("LOW")), -1);
+  EXPECT_EQ(hide.matched(), 0b00110u);  // asking notes nothing
+  hide.NoteMatch(4);
+  EXPECT_EQ(hide.matched(), 0b10110u);
+  hide.NoteQuotedCallee(Name("'INQCUST'"));
+  hide.NoteQuotedCallee(Name("'ODD'"));   // an entry that hides nothing
+  hide.NoteQuotedCallee(Name("NONE"));    // not quoted
+  hide.NoteQuotedCallee(Name("'LOGIT"));  // no literal
+  EXPECT_EQ(hide.quoted_seen(), 0b00001u);
 }
 
 TEST(HideFilterTest, SettingAnEntryAgainReplacesIt) {

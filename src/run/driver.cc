@@ -176,13 +176,13 @@ ExitStatus Run::Go(int argc, const char* const* argv, const char* const* envp) {
                           ? -1
                           : options_.depth);
   if (subtrees_->active()) reading.subtrees = subtrees_.get();
+  // The documents and views match names as a user types them; the charts
+  // of the default mode keep /H exact.
+  reading.typed_names = exporting();
   if (!options_.hide_option.empty() &&
       options_.hide_option.find_first_not_of(' ') != std::string::npos) {
     hide_given_ = true;
     reading.hide = ParseHideOption(options_.hide_option);
-    // The documents and views match names as a user types them; the
-    // charts of the default mode keep /H exact.
-    reading.hide.set_literals_by_text(exporting());
     if (options_.modern)
       reading.hide_ranges = ParseHideRanges(options_.hide_option);
     hide_ = reading.hide;
