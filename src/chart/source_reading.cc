@@ -15,9 +15,10 @@ std::unique_ptr<SourceReading> MakeSourceReading(const ReadingOptions& options,
                                                  FileSystem* fs,
                                                  Console* console) {
   if (options.modern) {
-    auto reading = std::make_unique<ModernReading>(
-        options.hide, options.hide_ranges, options.free_format,
-        options.tag_jump, options.copy, fs, console);
+    auto reading =
+        std::make_unique<ModernReading>(options.hide, options.hide_ranges,
+                                        options.free_format, options.tag_jump,
+                                        options.copy, fs, console);
     reading->set_subtrees(options.subtrees);
     return reading;
   }
