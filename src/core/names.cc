@@ -32,4 +32,9 @@ bool LiteralText(std::string_view token, std::string_view* text) {
   return true;
 }
 
+bool ProgramNameLiteral(std::string_view token, std::string_view* text) {
+  return LiteralText(token, text) &&
+         text->find_first_not_of(' ') != std::string_view::npos;
+}
+
 }  // namespace trevica

@@ -62,6 +62,12 @@ bool SameName(std::string_view a, std::string_view b, TextEncoding encoding);
 // empty, and returns true; otherwise returns false.
 bool LiteralText(std::string_view token, std::string_view* text);
 
+// When |token| is an alphanumeric literal that may name a program: quoted
+// as LiteralText reads it, its text neither empty nor all spaces, sets
+// |*text| as LiteralText does and returns true. X'..', N'..' and the other
+// prefixed literals do not start with a quote, and are none.
+bool ProgramNameLiteral(std::string_view token, std::string_view* text);
+
 }  // namespace trevica
 
 #endif  // TREVICA_CORE_NAMES_H_

@@ -83,6 +83,50 @@ struct Link {
   std::uint32_t file = 0;  // of |line|, as Unit::file
 };
 
+// Where a program gives a data name the literal that a CALL or CICS link
+// through the name may reach (--modern).
+enum class ValueVia : std::uint8_t { kValue, kMove };
+constexpr std::string_view ValueViaName(ValueVia via) {
+  return via == ValueVia::kValue ? "value" : "move";
+}
+
+// One statement of a link that calls a program: the line that holds its
+// target name.
+struct CallSite {
+  std::uint64_t line = 0;
+  std::uint32_t file = 0;  // of |line|, as Unit::file
+};
+
+// A literal the program gives the data name a call goes through.
+struct NameValue {
+  // As first written, quotes and all; kept in the program's |names|. Only
+  // alphanumeric literals that may name a program (core/names.h,
+  // ProgramNameLiteral), one per text compared as SameName compares names.
+  NameView literal;
+  // kValue when the VALUE clause of the name's own data description entry
+  // gives it, else kMove (a MOVE of it to the name).
+  ValueVia via = ValueVia::kValue;
+  // Set across the programs of a run, as Program::link_programs: the
+  // program of the run the literal names; empty when none.
+  NameView program;
+};
+
+// A CALL, CICS LINK or CICS XCTL link of a program (--modern).
+struct ProgramCall {
+  int link = -1;  // its index in Program::links
+  // Its target is a data name, not a literal: the call reaches what the
+  // program gives the name (its first word alone; nothing through groups,
+  // REDEFINES, other names, nor from another program).
+  bool through_name = false;
+  // When |through_name|: the literals the name is given, in the order they
+  // are first given; empty when none, the call then being unresolved.
+  std::vector<NameValue> values;
+  // Every statement merged into the link (Link::count of them), in source
+  // order.
+  std::vector<CallSite> sites;
+  bool unresolved() const { return through_name && values.empty(); }
+};
+
 struct Program {
   std::string name;         // its PROGRAM-ID; empty in legacy mode
   bool has_name = false;    // false in legacy mode (JSON null)
@@ -97,6 +141,11 @@ struct Program {
   NameView link_program(std::size_t i) const {
     return i < link_programs.size() ? link_programs[i] : NameView();
   }
+  // --modern: one per link that calls a program (CallsProgram), in link
+  // order; empty in legacy mode.
+  std::vector<ProgramCall> calls;
+  // The entry of |calls| for link |i|; null when it has none.
+  const ProgramCall* call_of(std::size_t i) const;
   // The bytes of the links' names; shared by the copies of the program.
   std::shared_ptr<NameStore> names = std::make_shared<NameStore>();
   // Every name the links spell is kept once: links whose |to| (or |thru|)
@@ -176,6 +225,20 @@ struct RunModel {
   ReadingMode mode = ReadingMode::kLegacy;
   std::vector<FileModel> files;
 };
+
+inline const ProgramCall* Program::call_of(std::size_t i) const {
+  std::size_t lo = 0, hi = calls.size();
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (static_cast<std::size_t>(calls[mid].link) < i)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo < calls.size() && static_cast<std::size_t>(calls[lo].link) == i
+             ? &calls[lo]
+             : nullptr;
+}
 
 }  // namespace trevica
 

@@ -106,6 +106,8 @@ void ProgramBuilder::Reset(std::string_view name, TextEncoding encoding) {
   names_.clear();
   texts_ = std::make_shared<NameStore>();
   next_unit_.clear();
+  values_.Clear();
+  sites_.clear();
 }
 
 // An ASCII name has the same key in either encoding.
@@ -268,6 +270,8 @@ void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
                            target.thru)
         continue;
       ++st.count;
+      if (CallsProgram(target.verb))
+        sites_.push_back({static_cast<std::size_t>(i), target.line});
       return;
     }
   }
@@ -300,11 +304,14 @@ void ProgramBuilder::AddStatement(const StatementKey& key, std::string_view to,
     HashLinks();
     found = FindMerged(key);
   }
+  const bool calls = CallsProgram(static_cast<LinkVerb>(key.verb));
   if (found >= 0) {
     At(static_cast<std::size_t>(found)).count += count;
+    if (calls) sites_.push_back({static_cast<std::size_t>(found), line});
     return;
   }
   const int index = static_cast<int>(statement_count_);
+  if (calls) sites_.push_back({static_cast<std::size_t>(index), line});
   if (recent_all_) recent_.push_back(index);
   Statement st;
   st.key = key;
@@ -331,6 +338,48 @@ void ProgramBuilder::AddStatement(const StatementKey& key, std::string_view to,
   };
   written(key.to, to);
   written(key.thru, thru);
+}
+
+void ProgramBuilder::AddNameValue(std::string_view name,
+                                  std::string_view literal, ValueVia via,
+                                  int name_id) {
+  const int id = name_id >= 0 ? name_id : NameId(name);
+  std::string_view text;
+  if (id < 0 || !ProgramNameLiteral(literal, &text)) return;
+  // Literals of the same text compared as names ('X' and "x") are one.
+  values_.Give(id, NameId(text), literal, via, texts_.get());
+}
+
+void ProgramBuilder::MakeCalls(const std::vector<int>& call_statements,
+                               const std::vector<int>& call_names) {
+  std::vector<ProgramCall>& calls = program_.calls;
+  calls.clear();
+  calls.resize(call_statements.size());
+  std::unordered_map<std::size_t, int> call_of_statement;
+  // The data name each call goes through, or -1.
+  std::vector<int> through(call_statements.size(), -1);
+  for (std::size_t c = 0; c < call_statements.size(); ++c) {
+    ProgramCall& call = calls[c];
+    call.link = call_statements[c];
+    call_of_statement.emplace(static_cast<std::size_t>(call.link),
+                              static_cast<int>(c));
+    const Link& link = program_.links[static_cast<std::size_t>(call.link)];
+    call.through_name =
+        !link.to.empty() && link.to.find_first_of("'\"") == NameView::npos;
+    if (call.through_name) through[c] = call_names[c];
+  }
+  std::vector<std::vector<NameValue>> values =
+      values_.ValuesOf(through, program_.names.get());
+  for (std::size_t c = 0; c < calls.size(); ++c)
+    calls[c].values = std::move(values[c]);
+  for (const SiteRecord& site : sites_) {
+    auto it = call_of_statement.find(site.statement);
+    if (it != call_of_statement.end())
+      calls[static_cast<std::size_t>(it->second)].sites.push_back(
+          {site.line, 0});
+  }
+  values_.Clear();
+  LetGo(&sites_);
 }
 
 std::string_view ProgramBuilder::Spelling(int id) const {
@@ -395,6 +444,14 @@ void ProgramBuilder::Finish(const HiddenNames& hidden, Program* out,
              });
   }
   made.resize(count);
+  // The statements that call a program, and the ids of their targets.
+  std::vector<int> call_statements, call_names;
+  for (std::size_t i = 0; i < count; ++i) {
+    const StatementKey& key = At(i).key;
+    if (!CallsProgram(static_cast<LinkVerb>(key.verb))) continue;
+    call_statements.push_back(static_cast<int>(i));
+    call_names.push_back(key.to);
+  }
   RunParts(runner, blocks_.size(), [&](std::size_t block) {
     const std::size_t end = std::min(count, (block + 1) << kBlockShift);
     for (std::size_t i = block << kBlockShift; i < end; ++i) {
@@ -419,6 +476,7 @@ void ProgramBuilder::Finish(const HiddenNames& hidden, Program* out,
   });
   LetGo(&blocks_);
   statement_count_ = 0;
+  MakeCalls(call_statements, call_names);
 
   if (!hidden.empty()) LeaveOutHidden(hidden);
   // The names were needed to the last link; the merging tables were let
@@ -495,13 +553,24 @@ void ProgramBuilder::LeaveOutHidden(const HiddenNames& hidden) {
     return u >= 0 && gone[static_cast<std::size_t>(u)];
   };
   std::vector<Link>& links = program_.links;
-  std::size_t kept_links = 0;
+  std::vector<ProgramCall>& calls = program_.calls;
+  std::size_t kept_links = 0, kept_calls = 0, next_call = 0;
   for (std::size_t i = 0; i < links.size(); ++i) {
     Link& link = links[i];
+    const bool has_call = next_call < calls.size() &&
+                          calls[next_call].link == static_cast<int>(i);
     if (is_gone(link.from) || is_gone(link.to_unit) ||
         is_gone(link.thru_unit) || target_hidden(link.to) ||
-        target_hidden(link.thru) || range_hidden(link))
+        target_hidden(link.thru) || range_hidden(link)) {
+      if (has_call) ++next_call;
       continue;
+    }
+    if (has_call) {
+      ProgramCall& call = calls[next_call++];
+      call.link = static_cast<int>(kept_links);
+      if (kept_calls + 1 != next_call) calls[kept_calls] = std::move(call);
+      ++kept_calls;
+    }
     link.from = new_index[static_cast<std::size_t>(link.from)];
     if (link.to_unit >= 0)
       link.to_unit = new_index[static_cast<std::size_t>(link.to_unit)];
@@ -512,6 +581,7 @@ void ProgramBuilder::LeaveOutHidden(const HiddenNames& hidden) {
   }
   links.resize(kept_links);
   if (links.capacity() > links.size()) links.shrink_to_fit();
+  calls.resize(kept_calls);
 }
 
 void ProgramBuilder::FindRoots(Program* program) const {

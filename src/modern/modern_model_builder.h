@@ -13,6 +13,7 @@
 
 #include "core/hide_filter.h"
 #include "core/program_model.h"
+#include "modern/data_name_values.h"
 #include "util/worker_pool.h"
 
 namespace trevica {
@@ -68,6 +69,13 @@ class ProgramBuilder {
     if (unit >= 0 && unit < unit_count())
       program_.units[static_cast<std::size_t>(unit)].exit_only = true;
   }
+  // The program gives the data name |name| the literal |literal| (as
+  // written, quotes and all; one that ProgramNameLiteral accepts) by
+  // |via|: what a CALL or CICS link through the name reaches
+  // (modern/data_name_values.h). |name_id|, when not negative, is the id
+  // of |name|.
+  void AddNameValue(std::string_view name, std::string_view literal,
+                    ValueVia via, int name_id = -1);
 
   // More statements than are worth finishing on one thread.
   bool IsLarge() const { return statement_count_ > kBlock; }
@@ -120,6 +128,10 @@ class ProgramBuilder {
   void AddStatement(const StatementKey& key, std::string_view to,
                     std::string_view thru, std::uint64_t line,
                     std::uint32_t count);
+  // Makes Program::calls: one per statement that calls a program, with
+  // its sites and, through a data name, the literals given to the name.
+  void MakeCalls(const std::vector<int>& call_statements,
+                 const std::vector<int>& call_names);
   // Puts every link not yet in merged_ there.
   void HashLinks();
   // The link of |key| in merged_, or -1.
@@ -161,6 +173,15 @@ class ProgramBuilder {
   std::shared_ptr<NameStore> texts_ = std::make_shared<NameStore>();
   std::vector<int> next_unit_;  // per unit: the next of its name
   std::string key_;
+  // The literals given to data names; their bytes are kept in texts_.
+  DataNameValues values_;
+  // Every statement that calls a program, by its merged statement's index,
+  // in source order.
+  struct SiteRecord {
+    std::size_t statement = 0;
+    std::uint64_t line = 0;
+  };
+  std::vector<SiteRecord> sites_;
 };
 
 }  // namespace trevica

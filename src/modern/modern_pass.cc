@@ -41,6 +41,7 @@
 #include <iterator>
 
 #include "core/names.h"
+#include "modern/data_name_values.h"
 #include "modern/modern_reserved_words.h"
 #include "textio/cp932_table.h"
 
@@ -88,6 +89,9 @@ enum class ModernRules::Kw : std::uint8_t {
   kMethod,
   kFactory,
   kObject,
+  kMove,
+  kTo,
+  kValue,
   kCount
 };
 
@@ -112,6 +116,16 @@ enum class ModernPass::State : std::uint8_t {
   kSubscript,
   kAfterSubscript,
   kClassHeader,
+  // What gives data names the literals that calls through them reach
+  // (modern/data_name_values.h), in DataNameStep.
+  kDataName,
+  kDataEntry,
+  kDataValue,
+  kMoveFirst,
+  kMoveTo,
+  kMoveReceivers,
+  kMoveSubscript,
+  kMoveQualifier,
   kCount
 };
 
@@ -119,6 +133,18 @@ namespace {
 
 using Kw = ModernRules::Kw;
 using State = ModernPass::State;
+
+// Where the steps look at a keyword that is not inert, for the fast paths
+// that pass over the plain tokens of a settled run (ModernRules).
+enum class Looked : std::uint8_t {
+  kAlways,
+  // Only when a literal follows it (MOVE): a worker keeps it with that
+  // literal, and leaves out a line on which a word follows it.
+  kBeforeLiteral,
+  // Only within the reach of a keyword before it (TO, after MOVE and its
+  // literal): never in a settled run, which the fast paths pass over.
+  kInReach,
+};
 
 struct KeywordRule {
   std::string_view word;
@@ -128,6 +154,7 @@ struct KeywordRule {
   // The state of the most reach (see StateRule) that a step may enter at
   // it; kNone for a keyword that enters none.
   State starts = State::kNone;
+  Looked looked = Looked::kAlways;
 };
 
 constexpr KeywordRule kKeywords[] = {
@@ -175,6 +202,9 @@ constexpr KeywordRule kKeywords[] = {
     {"METHOD", Kw::kMethod, false, State::kSkipName},
     {"FACTORY", Kw::kFactory, false, State::kClassHeader},
     {"OBJECT", Kw::kObject, false, State::kClassHeader},
+    {"MOVE", Kw::kMove, false, State::kMoveFirst, Looked::kBeforeLiteral},
+    {"TO", Kw::kTo, false, State::kMoveReceivers, Looked::kInReach},
+    {"VALUE", Kw::kValue, false, State::kDataValue},
 };
 
 // What to do with the statement being read when the data ends in a state.
@@ -192,8 +222,15 @@ struct StateRule {
 };
 
 // At a sentence's start (kNone after a period): a word that may be a
-// paragraph header, and the token that shows whether it is one.
+// paragraph header, and the token that shows whether it is one (in the
+// DATA DIVISION: a level number and the entry's name).
 constexpr int kSentenceReach = 2;
+// The reach of a state whose step looks at every word up to the next
+// reserved word other than OF and IN outside parentheses, or the period:
+// the receivers of a MOVE. A worker keeps such a run whole from the
+// keyword that starts the state (ModernRules::UpToReservedWord), and at a
+// piece's start.
+constexpr int kUpToReservedWord = -1;
 
 constexpr StateRule kStateRules[] = {
     {State::kNone, kSentenceReach},
@@ -211,10 +248,18 @@ constexpr StateRule kStateRules[] = {
     {State::kSortProcedure, 1},              // PROCEDURE, or not
     {State::kSortName, 2},                   // the target, then as kAfterTarget
     {State::kHeader, 1, AtEnd::kStatement},  // a period or SECTION, or not
-    {State::kSectionTail, 1 + kSentenceReach},  // a number, then a sentence
-    {State::kSubscript, 0, AtEnd::kLink},       // up to its ')'
-    {State::kAfterSubscript, 1, AtEnd::kLink},  // TIMES, or not
-    {State::kClassHeader, 1},                   // a period, or not
+    {State::kSectionTail, 1 + kSentenceReach},   // a number, then a sentence
+    {State::kSubscript, 0, AtEnd::kLink},        // up to its ')'
+    {State::kAfterSubscript, 1, AtEnd::kLink},   // TIMES, or not
+    {State::kClassHeader, 1},                    // a period, or not
+    {State::kDataName, 1},                       // the entry's name, or not
+    {State::kDataEntry, 0},                      // VALUE, up to the period
+    {State::kDataValue, 1},                      // IS, or the literal
+    {State::kMoveFirst, 2},                      // the literal, then TO
+    {State::kMoveTo, 1},                         // TO, or not
+    {State::kMoveReceivers, kUpToReservedWord},  // the receivers
+    {State::kMoveSubscript, kUpToReservedWord},  // up to its ')', receivers
+    {State::kMoveQualifier, kUpToReservedWord},  // OF's name, receivers
 };
 
 // The headers that start a program. The first of them before column 8
@@ -262,7 +307,8 @@ constexpr bool EveryKeywordIsWritten() {
       if (Index(r.kw) != k) continue;
       // Words for the same keyword (THRU and THROUGH) are read alike.
       if (written != nullptr &&
-          (r.inert != written->inert || r.starts != written->starts))
+          (r.inert != written->inert || r.starts != written->starts ||
+           r.looked != written->looked))
         return false;
       written = &r;
     }
@@ -275,6 +321,7 @@ constexpr bool EveryKeywordIsWritten() {
       if (!((c >= 'A' && c <= 'Z') || c == '-')) return false;
     // A keyword no step looks at starts no step.
     if (r.inert && r.starts != State::kNone) return false;
+    if (r.inert && r.looked != Looked::kAlways) return false;
   }
   return true;
 }
@@ -302,15 +349,24 @@ constexpr ModernRules::Table MakeTable() {
   // start (after a period, or where a step hands a token back), and after
   // a keyword in the state it starts.
   int most = kSentenceReach;
-  for (const StateRule& s : kStateRules) most = std::max(most, s.reach);
+  for (const StateRule& s : kStateRules) {
+    most = std::max(most, s.reach);
+    if (s.reach == kUpToReservedWord) t.up_to_reserved_at_start = true;
+  }
   t.look_ahead_at_start = static_cast<std::uint8_t>(most);
   t.inert[Index(Kw::kNone)] = true;
   t.look_ahead[Index(Kw::kNone)] = kSentenceReach;
   for (const KeywordRule& r : kKeywords) {
     t.inert[Index(r.kw)] = r.inert;
-    t.look_ahead[Index(r.kw)] = static_cast<std::uint8_t>(
-        std::max(kSentenceReach, kStateRules[Index(r.starts)].reach));
-    if (r.inert) continue;
+    const int reach = kStateRules[Index(r.starts)].reach;
+    t.up_to_reserved[Index(r.kw)] = reach == kUpToReservedWord;
+    t.look_ahead[Index(r.kw)] =
+        static_cast<std::uint8_t>(std::max(kSentenceReach, reach));
+    // A run of receivers ends at a reserved word; OF and IN go on with it.
+    t.goes_on_receivers[Index(r.kw)] = r.kw == Kw::kOf;
+    t.before_literal[Index(r.kw)] = r.looked == Looked::kBeforeLiteral;
+    t.in_reach[Index(r.kw)] = r.looked == Looked::kInReach;
+    if (r.inert || r.looked == Looked::kInReach) continue;
     t.second[r.word.size()][r.word[0] - 'A'] |= std::uint32_t{1}
                                                 << (r.word[1] - 'A');
   }
@@ -730,6 +786,16 @@ void ModernPass::Recognise(const Token& token, Kw kw) {
     case State::kHeader:
       taken = HeaderStep(token, kw);
       break;
+    case State::kDataName:
+    case State::kDataEntry:
+    case State::kDataValue:
+    case State::kMoveFirst:
+    case State::kMoveTo:
+    case State::kMoveReceivers:
+    case State::kMoveSubscript:
+    case State::kMoveQualifier:
+      taken = DataNameStep(token, kw);
+      break;
     case State::kClassHeader:
       // FACTORY. or OBJECT.: what follows is a class's, up to its methods.
       state_ = State::kNone;
@@ -799,7 +865,10 @@ void ModernPass::Normal(const Token& token, Kw kw) {
         // next program begins, its own PROGRAM-ID following.
         sink_->Boundary();
         if (EndsFirstHeader(prev_, kw)) tokenizer_.HeaderSeen();
-        if (!frames_.empty()) frames_.back().in_procedure = false;
+        if (!frames_.empty()) {
+          frames_.back().in_procedure = false;
+          frames_.back().in_data = prev_ == Kw::kData;
+        }
       }
       return;
     case Kw::kProgram:
@@ -822,6 +891,11 @@ void ModernPass::Normal(const Token& token, Kw kw) {
       break;
   }
   if (!InProcedure()) {
+    if (at_start && token.kind == TokenKind::kWord && InData() &&
+        IsValueLevel(token.text)) {
+      state_ = State::kDataName;
+      return;
+    }
     if (kw == Kw::kExec) {
       state_ = State::kExec;
       exec_words_ = 0;
@@ -858,6 +932,9 @@ void ModernPass::Normal(const Token& token, Kw kw) {
     case Kw::kInput:
     case Kw::kOutput:
       state_ = State::kSortProcedure;
+      break;
+    case Kw::kMove:
+      state_ = State::kMoveFirst;
       break;
     default:
       break;
@@ -1042,6 +1119,97 @@ bool ModernPass::ExecStep(const Token& token, Kw kw) {
       break;
   }
   return true;
+}
+
+// The words that end a data description entry left without its period:
+// those Normal reads outside the procedure division.
+constexpr bool EndsDataEntry(Kw kw) {
+  switch (kw) {
+    case Kw::kProgramId:
+    case Kw::kFunctionId:
+    case Kw::kDivision:
+    case Kw::kEnd:
+    case Kw::kExec:
+    case Kw::kIdentification:
+    case Kw::kId:
+    case Kw::kProcedure:
+    case Kw::kData:
+    case Kw::kEnvironment:
+    case Kw::kClassId:
+    case Kw::kMethodId:
+    case Kw::kMethod:
+    case Kw::kFactory:
+    case Kw::kObject:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ModernPass::DataNameStep(const Token& token, Kw kw) {
+  const bool word = token.kind == TokenKind::kWord;
+  switch (state_) {
+    case State::kDataName:
+      // A level number read: the entry's name, or FILLER or a clause.
+      state_ = State::kDataEntry;
+      data_name_.text.clear();
+      if (word && !IsModernReservedWord(token.text)) {
+        data_name_.text.assign(token.text);
+        return true;
+      }
+      [[fallthrough]];
+    case State::kDataEntry:
+      if (token.kind == TokenKind::kPeriod || EndsDataEntry(kw)) break;
+      if (kw == Kw::kValue && !data_name_.text.empty())
+        state_ = State::kDataValue;
+      return true;
+    case State::kDataValue:
+      if (kw == Kw::kIs) return true;
+      state_ = State::kNone;
+      if (token.kind != TokenKind::kLiteral) return false;
+      if (!frames_.empty())
+        sink_->AddNameValue(frames_.back().program, data_name_.text, token.text,
+                            ValueVia::kValue);
+      return true;
+    case State::kMoveFirst:
+      if (token.kind != TokenKind::kLiteral) break;
+      move_literal_.text.assign(token.text);
+      state_ = State::kMoveTo;
+      return true;
+    case State::kMoveTo:
+      if (kw != Kw::kTo) break;
+      state_ = State::kMoveReceivers;
+      return true;
+    case State::kMoveReceivers:
+      if (token.kind == TokenKind::kOpenParen) {
+        state_ = State::kMoveSubscript;
+        subscript_depth_ = 1;
+        return true;
+      }
+      if (kw == Kw::kOf) {
+        state_ = State::kMoveQualifier;
+        return true;
+      }
+      if (!word || IsModernReservedWord(token.text)) break;
+      if (InProcedure())
+        sink_->AddNameValue(frames_.back().program, token.text,
+                            move_literal_.text, ValueVia::kMove);
+      return true;
+    case State::kMoveSubscript:
+      if (token.kind == TokenKind::kPeriod) break;
+      if (token.kind == TokenKind::kOpenParen) ++subscript_depth_;
+      if (token.kind == TokenKind::kCloseParen && --subscript_depth_ == 0)
+        state_ = State::kMoveReceivers;
+      return true;
+    case State::kMoveQualifier:
+      if (!word) break;
+      state_ = State::kMoveReceivers;
+      return true;
+    default:
+      break;
+  }
+  state_ = State::kNone;
+  return false;
 }
 
 bool ModernPass::HeaderStep(const Token& token, Kw kw) {

@@ -92,6 +92,7 @@ class ModernPass final : public TokenSink {
     std::uint64_t procedure_line = 0;
     int unit = -1;
     int section = -1;
+    bool in_data = false;  // in its DATA DIVISION
   };
   struct Saved {
     std::string text;
@@ -108,6 +109,9 @@ class ModernPass final : public TokenSink {
   bool TargetStep(const Token& token, Kw kw);
   bool ExecStep(const Token& token, Kw kw);
   bool HeaderStep(const Token& token, Kw kw);
+  // Data description entries and MOVE statements: the literals given to
+  // data names (modern/data_name_values.h).
+  bool DataNameStep(const Token& token, Kw kw);
   // The headers of object-oriented COBOL, in Normal: CLASS-ID, METHOD-ID,
   // END METHOD, FACTORY and OBJECT; false when |kw| is none of them here.
   // Apart, as they are rare. (END CLASS stands where no procedure
@@ -122,6 +126,10 @@ class ModernPass final : public TokenSink {
   void Statement();
   bool InProcedure() const {
     return !frames_.empty() && frames_.back().in_procedure;
+  }
+  bool InData() const {
+    return !frames_.empty() && frames_.back().in_data &&
+           !frames_.back().in_procedure;
   }
   void AddUnit(UnitKind kind, std::string_view name, std::uint64_t line);
   void AddLink(const WrittenTarget& target);
@@ -185,6 +193,8 @@ class ModernPass final : public TokenSink {
   LinkVerb verb_ = LinkVerb::kPerform;
   Saved to_, to_of_, thru_, thru_of_;
   Saved header_;
+  Saved data_name_;     // the entry being read, when named
+  Saved move_literal_;  // the literal a MOVE sends
   bool header_area_a_ = false;
   // EXEC ... END-EXEC.
   int exec_words_ = 0;  // words read since EXEC

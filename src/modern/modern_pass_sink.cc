@@ -39,6 +39,10 @@ void PieceEvents::MergeStatements() {
   std::size_t kept = 0;
   std::size_t unit_start = 0;  // the first kept link of the current unit
   for (const Event& e : events) {
+    if (e.kind == Kind::kNameValue || CallsProgram(e.verb)) {
+      events[kept++] = e;
+      continue;
+    }
     if (e.kind != Kind::kLink) {
       events[kept++] = e;
       unit_start = kept;
@@ -48,7 +52,7 @@ void PieceEvents::MergeStatements() {
     for (std::size_t i = kept, looked = 0; i > unit_start && looked < kLooks;
          ++looked) {
       Event& before = events[--i];
-      if (before.verb == e.verb &&
+      if (before.kind == Kind::kLink && before.verb == e.verb &&
           std::equal(before.name, before.name + kNames, e.name)) {
         before.count += e.count;
         merged = true;
@@ -91,6 +95,16 @@ void PieceEventRecorder::AddLink(int, int, const WrittenTarget& target) {
   e.name[PieceEvents::kToOf] = out_->Keep(target.to_of);
   e.name[PieceEvents::kThru] = out_->Keep(target.thru);
   e.name[PieceEvents::kThruOf] = out_->Keep(target.thru_of);
+  out_->events.push_back(e);
+}
+
+void PieceEventRecorder::AddNameValue(int, std::string_view name,
+                                      std::string_view literal, ValueVia via) {
+  PieceEvents::Event e;
+  e.kind = PieceEvents::Kind::kNameValue;
+  e.via = via;
+  e.name[PieceEvents::kTo] = out_->Keep(name);
+  e.name[PieceEvents::kToOf] = out_->Keep(literal);
   out_->events.push_back(e);
 }
 
@@ -180,6 +194,11 @@ void FilePrograms::TakeEvents(const PieceEvents& events, std::uint64_t base,
                         text(name[PieceEvents::kThru]), line, e.count);
         break;
       }
+      case PieceEvents::Kind::kNameValue:
+        builder.AddNameValue(text(name[PieceEvents::kTo]),
+                             text(name[PieceEvents::kToOf]), e.via,
+                             id(name[PieceEvents::kTo]));
+        break;
     }
   }
 }

@@ -33,6 +33,10 @@ class PassSink {
   virtual void AddLink(int program, int unit, const WrittenTarget& target) = 0;
   // The body of |unit| is the single statement EXIT.
   virtual void MarkExitOnly(int program, int unit) = 0;
+  // |program| gives the data name |name| the literal |literal| (as
+  // written) by |via| (modern/data_name_values.h).
+  virtual void AddNameValue(int program, std::string_view name,
+                            std::string_view literal, ValueVia via) = 0;
   // Nothing more is written in |program|.
   virtual void EndProgram(int program) = 0;
   // The structure around the statements changes here: a program,
@@ -50,13 +54,21 @@ class PassSink {
 // when it finds itself in that state at the first sentence's end.
 struct PieceEvents {
   // kExitOnly: the body of the unit before is the single statement EXIT.
-  enum class Kind : std::uint8_t { kSection, kParagraph, kLink, kExitOnly };
+  // kNameValue: a data name (at kTo) given a literal (at kToOf).
+  enum class Kind : std::uint8_t {
+    kSection,
+    kParagraph,
+    kLink,
+    kExitOnly,
+    kNameValue
+  };
   // The names of a statement's target, or of a unit at [0].
   enum Name { kTo, kToOf, kThru, kThruOf, kNames };
   struct Event {
     Kind kind = Kind::kLink;
     LinkVerb verb = LinkVerb::kPerform;
-    std::uint32_t line = 0;  // from 1 at the piece's first line
+    ValueVia via = ValueVia::kMove;  // of a kNameValue
+    std::uint32_t line = 0;          // from 1 at the piece's first line
     std::int32_t name[kNames] = {-1, -1, -1, -1};  // in |names|; -1 for none
     std::uint32_t count = 1;                       // statements, for a link
   };
@@ -91,7 +103,8 @@ struct PieceEvents {
   // empty name. The names of a piece recognised on a worker are ASCII.
   int Keep(std::string_view name);
   // Counts each statement into an equal one before it in the same unit
-  // (the same verb and names), as the program's links will merge them.
+  // (the same verb and names), as the program's links will merge them;
+  // but for calls of programs, whose every statement's line is kept.
   void MergeStatements();
   void Clear();
 
@@ -118,6 +131,8 @@ class PieceEventRecorder final : public PassSink {
     e.kind = PieceEvents::Kind::kExitOnly;
     out_->events.push_back(e);
   }
+  void AddNameValue(int program, std::string_view name,
+                    std::string_view literal, ValueVia via) override;
   void EndProgram(int) override {}
   void Boundary() override { bounded_ = true; }
 
@@ -149,6 +164,11 @@ class FilePrograms final : public PassSink {
   }
   void MarkExitOnly(int program, int unit) override {
     programs_[static_cast<std::size_t>(program)].MarkExitOnly(unit);
+  }
+  void AddNameValue(int program, std::string_view name,
+                    std::string_view literal, ValueVia via) override {
+    programs_[static_cast<std::size_t>(program)].AddNameValue(name, literal,
+                                                              via);
   }
   void EndProgram(int program) override;
   void Boundary() override {}

@@ -26,7 +26,8 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
       "END-EXEC",   "FUNCTION",    "DIVISION",     "PROCEDURE",
       "PROGRAM-ID", "FUNCTION-ID", "DECLARATIVES", "IDENTIFICATION",
       "DATA",       "ENVIRONMENT", "CLASS-ID",     "METHOD-ID",
-      "METHOD",     "FACTORY",     "OBJECT"};
+      "METHOD",     "FACTORY",     "OBJECT",       "MOVE",
+      "VALUE"};
   // Every keyword in three cases, and words that share a keyword's length
   // and first letters, or differ from one in a letter or its length.
   std::vector<std::string> words;
@@ -53,16 +54,17 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
   int looked_at = 0;
   for (const std::string& w : words) {
     SCOPED_TRACE(w);
-    const bool matters = !ModernRules::Inert(KeywordOf(w));
+    const bool matters = ModernRules::MattersWhenSettled(KeywordOf(w));
     if (matters) {
       EXPECT_TRUE(ModernRules::MayLookAt(w));
     }
     looked_at += matters;
   }
   EXPECT_GT(looked_at, 60);
-  // The words of most statements are told apart by their first letters.
+  // The words of most statements are told apart by their first letters,
+  // and so is TO, looked at only after MOVE and its literal.
   for (const char* w :
-       {"MOVE", "TO", "IF", "ADD", "WS-AMT-099", "COMPUTE", "END-IF", "DISPLAY",
+       {"TO", "IF", "ADD", "WS-AMT-099", "COMPUTE", "END-IF", "DISPLAY",
         "UNTIL", "VARYING", "WITH", "TEST", "FOREVER", "'IS'"}) {
     EXPECT_FALSE(ModernRules::MayLookAt(w)) << w;
   }

@@ -8,6 +8,7 @@
 #endif
 
 #include "modern/modern_plain_line.h"
+#include "modern/modern_reserved_words.h"
 #include "modern/modern_rules.h"
 
 namespace trevica {
@@ -20,7 +21,7 @@ class PieceSink final : public TokenSink {
   explicit PieceSink(PieceTokens* out) : out_(out) {}
 
   // The next plain word or literal is dropped.
-  bool settled() const { return plain_left_ == 0; }
+  bool settled() const { return plain_left_ == 0 && !in_run_ && !pending_; }
 
   void OnToken(const Token& token) override {
     Take(token.kind, token.text, token.line, token.area_a);
@@ -30,27 +31,61 @@ class PieceSink final : public TokenSink {
             bool area_a) {
     const bool word = kind == TokenKind::kWord;
     const bool word_or_literal = word || kind == TokenKind::kLiteral;
+    if (pending_) {
+      // A keyword looked at only before a literal, left out while settled:
+      // kept now that a literal follows it.
+      pending_ = false;
+      if (kind == TokenKind::kLiteral) {
+        Keep(pending_token_, pending_text_);
+        plain_left_ = ModernRules::LookAhead(
+            static_cast<ModernRules::Kw>(pending_token_.keyword));
+      }
+    }
     // Once settled, most plain tokens are told from the keywords that
     // matter without looking them up.
-    if (plain_left_ == 0 && word_or_literal &&
+    if (plain_left_ == 0 && !in_run_ && word_or_literal &&
         !(word && ModernRules::MayLookAt(text)))
       return;
     const ModernRules::Kw kw =
         word ? ModernRules::Classify(text) : ModernRules::kNoKeyword;
+    if (plain_left_ == 0 && !in_run_ && ModernRules::BeforeLiteral(kw)) {
+      pending_ = true;
+      pending_token_ = {0,    0,      static_cast<std::uint32_t>(line),
+                        kind, area_a, static_cast<std::uint8_t>(kw)};
+      pending_text_.assign(text);
+      return;
+    }
     bool plain = word_or_literal && ModernRules::Inert(kw);
+    const bool kept_in_run = in_run_;
+    if (in_run_) EndOfRun(kind, text, kw);
     if (!plain) {
       plain_left_ = ModernRules::LookAhead(kw);
+      if (ModernRules::UpToReservedWord(kw)) {
+        in_run_ = true;
+        to_period_ = false;
+        depth_ = 0;
+      }
     } else if (plain_left_ == 0) {
-      return;
+      if (!kept_in_run) return;
     } else {
       --plain_left_;
     }
-    PieceToken t;
-    t.kind = kind;
-    t.area_a = area_a;
-    t.keyword = static_cast<std::uint8_t>(kw);
-    t.line = static_cast<std::uint32_t>(line);
-    if (word_or_literal) {
+    Keep({0, 0, static_cast<std::uint32_t>(line), kind, area_a,
+          static_cast<std::uint8_t>(kw)},
+         text);
+  }
+
+  // The end of the piece: a keyword left out while settled is kept, as
+  // the next piece may start with its literal.
+  void Finish() {
+    if (pending_) Keep(pending_token_, pending_text_);
+    pending_ = false;
+  }
+
+ private:
+  // Appends |t|, a word's or literal's with the text |text|.
+  void Keep(PieceToken t, std::string_view text) {
+    if (t.kind == TokenKind::kWord || t.kind == TokenKind::kLiteral) {
       t.text = static_cast<std::uint32_t>(out_->text.size());
       t.size = static_cast<std::uint32_t>(text.size());
       out_->text.append(text);
@@ -58,11 +93,46 @@ class PieceSink final : public TokenSink {
     out_->tokens.push_back(t);
   }
 
- private:
+  // Whether the token |kind| |text| (keyword |kw|) ends the run being
+  // kept: the period, or a reserved word outside parentheses other than
+  // OF and IN (ModernRules::UpToReservedWord). It is the run's last token.
+  void EndOfRun(TokenKind kind, std::string_view text, ModernRules::Kw kw) {
+    switch (kind) {
+      case TokenKind::kPeriod:
+        in_run_ = false;
+        return;
+      case TokenKind::kOpenParen:
+        ++depth_;
+        return;
+      case TokenKind::kCloseParen:
+        if (depth_ > 0) --depth_;
+        return;
+      case TokenKind::kWord:
+        if (!to_period_ && depth_ == 0 && !ModernRules::GoesOnReceivers(kw) &&
+            IsModernReservedWord(text))
+          in_run_ = false;
+        return;
+      default:
+        return;
+    }
+  }
+
   PieceTokens* out_;
   // The plain tokens still to keep: as many as the recognition may look
   // at after the last token that was not plain (ModernRules::LookAhead).
   int plain_left_ = ModernRules::LookAheadAtStart();
+  // A run of tokens is kept whole (ModernRules::UpToReservedWord), to its
+  // end, with |depth_| parentheses open in it. At the piece's start, where
+  // the reading may be amid such a run inside parentheses, the run goes
+  // on to the first period.
+  bool in_run_ = ModernRules::UpToReservedWordAtStart();
+  bool to_period_ = true;
+  int depth_ = 0;
+  // A keyword looked at only before a literal (ModernRules::BeforeLiteral)
+  // met while settled, kept only if the next token is a literal.
+  bool pending_ = false;
+  PieceToken pending_token_;
+  std::string pending_text_;
 };
 
 // The first line feed in [p, end); there is one.
@@ -173,6 +243,7 @@ void TokenizePiece(const char* data, std::size_t size, bool free_format,
     }
     p = lf + 1;
   }
+  sink.Finish();
   if (!tokenizer->EndsPlainPiece()) return;
   out->end = *tokenizer;
   out->in_order = false;

@@ -151,7 +151,7 @@ std::string CodeText(Rng& rng, const Flavour& fl, std::size_t words) {
   for (std::size_t i = 0; i < words; ++i) {
     if (!out.empty())
       out += rng.Percent(10) ? "\t" : rng.Percent(10) ? "  " : " ";
-    switch (rng.Below(22)) {
+    switch (rng.Below(24)) {
       case 0:
         out += "'LIT " + rng.Pick(kWords) + "'";
         break;
@@ -194,6 +194,24 @@ std::string CodeText(Rng& rng, const Flavour& fl, std::size_t words) {
                 ? "PERFORM PARA-1 PERFORM PARA-1 perform para-1"
                 : "CALL 'SUB' CALL 'SUB'. CALL 'SUB' PERFORM PARA-1 THRU PARA-2";
         break;
+      case 11: {
+        // Literals moved to data names that calls go through, the
+        // receivers subscripted, qualified, and at times on the next
+        // line or past the next period.
+        static const std::vector<std::string> kMoves = {
+            "MOVE 'PGM-A' TO WS-X",
+            "MOVE 'PGM-B' TO WS-Y(1) OF Z WS-X",
+            "MOVE \"PGM-C\" TO WS-Y (I J) WS-X DISPLAY WS-Z",
+            "MOVE WS-Z TO WS-X",
+            "CALL WS-X",
+            "CALL WS-Y CALL WS-Z",
+            "EXEC CICS LINK PROGRAM(WS-Y) END-EXEC",
+            "MOVE 'PGM-D' TO",
+            "MOVE",
+            "'PGM-E' TO WS-Z"};
+        out += rng.Pick(kMoves);
+        break;
+      }
       default:
         out += rng.Pick(kWords);
         break;
@@ -259,8 +277,25 @@ std::string Directive(Rng& rng, bool* free) {
 
 std::string Source(Rng& rng, const Flavour& fl, std::size_t lines) {
   std::vector<std::string> out = {"       IDENTIFICATION DIVISION.",
-                                  "       PROGRAM-ID. GEN.",
-                                  "       PROCEDURE DIVISION USING A."};
+                                  "       PROGRAM-ID. GEN."};
+  if (rng.Percent(50)) {
+    // Data description entries whose VALUE gives the names a literal, at
+    // times split over lines.
+    static const std::vector<std::string> kEntries = {
+        "       01  WS-X PIC X(8) VALUE 'PGM-V'.",
+        "       01  WS-Y PIC X(8)\n               VALUE IS 'PGM-W'.",
+        "       05  WS-Z\n           VALUE\n           'PGM-Z'.",
+        "           88  WS-88 VALUE 'PGM-88'.",
+        "       01  WS-Q PIC X(8) VALUE SPACES.",
+        "       01  FILLER PIC X VALUE 'F'."};
+    out.push_back("       DATA DIVISION.");
+    out.push_back("       WORKING-STORAGE SECTION.");
+    for (std::size_t i = rng.Below(8); i > 0; --i) {
+      if (fl.plain > 0 && rng.Percent(30)) out.push_back(PlainLine(rng));
+      out.push_back(rng.Pick(kEntries));
+    }
+  }
+  out.push_back("       PROCEDURE DIVISION USING A.");
   bool free = false;
   for (std::size_t i = 0; i < lines; ++i) {
     if (fl.switches && rng.Percent(1)) {
@@ -399,6 +434,9 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
   Rng rng(20261223);
   std::uint64_t replayed = 0, reread = 0, recognised = 0, read_on = 0,
                 whole = 0, exit_only = 0;
+  // Sources whose calls through data names reach literals given by VALUE
+  // and by MOVE.
+  int by_value = 0, by_move = 0;
   for (int round = 0; round < 160; ++round) {
     Flavour fl;
     fl.high_bytes = rng.Percent(25);
@@ -417,11 +455,13 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
     // Now and then the file cannot be read past some byte.
     const std::size_t fail_at =
         rng.Percent(8) ? rng.Below(source.size() + 1) : std::string::npos;
-    const std::string want = DescribeFile(
+    const std::string want = DescribeFileAndCalls(
         ScanWith(&in_order, source, chunks[0], options, false, fail_at));
     for (std::size_t at = want.find(" exit-only\n"); at != std::string::npos;
          at = want.find(" exit-only\n", at + 1))
       ++exit_only;
+    by_value += want.find("' value") != std::string::npos;
+    by_move += want.find("' move") != std::string::npos;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       for (std::size_t chunk : chunks) {
         // Now and then the file comes from a pipe, which cannot be read at
@@ -433,7 +473,7 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
                      << chunk << (pipe ? ", a pipe" : ""));
         const FileModel read =
             ScanWith(pieces[i].get(), source, chunk, options, pipe, fail_at);
-        ASSERT_EQ(DescribeFile(read), want) << source;
+        ASSERT_EQ(DescribeFileAndCalls(read), want) << source;
         for (const Program& p : read.programs) {
           ASSERT_TRUE(p.names_kept_once);
           ASSERT_TRUE(NamesKeptOnce(p));
@@ -460,16 +500,24 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
   // Paragraphs whose body is EXIT alone, which the pieces tell as the
   // reading in order does.
   EXPECT_GT(exit_only, 30u);
+  EXPECT_GT(by_value, 10);
+  EXPECT_GT(by_move, 30);
 }
 
 TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
   // A piece tokenised on its own keeps keywords the recognition looks at,
   // periods and parentheses, and the first two plain tokens after them
-  // (three after SECTION and at the piece's start), and no more.
+  // (three after SECTION), and no more; at the piece's start, where the
+  // reading may be amid the receivers of a MOVE, every token up to the
+  // first period. Once settled, a MOVE is kept only with the literal
+  // after it, and from the TO after that every token up to a reserved
+  // word other than OF or IN outside parentheses.
   const std::string piece =
       "           MOVE A B C D E F PERFORM X Y Z W V. Q R S T U\n"
       "       SEC-X SECTION 12 P-1 W-1 W-2 PERFORM X UNTIL Y VARYING Z\n"
-      "           EXEC CICS LINK PROGRAM ( 'P' W ) END-EXEC\n";
+      "           EXEC CICS LINK PROGRAM ( 'P' W ) END-EXEC\n"
+      "           CONTINUE CONTINUE CONTINUE MOVE X TO Y MOVE 'A' TO R(I J)\n"
+      "             S OF T U DISPLAY V W\n";
   ModernTokenizer tokenizer;
   PieceTokens out;
   TokenizePiece(piece.data(), piece.size(), false, &tokenizer, &out);
@@ -492,11 +540,26 @@ TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
     }
   }
   EXPECT_EQ(kept,
-            "MOVE@1 A@1 B@1 PERFORM@1 X@1 Y@1 . Q@1 R@1 "
+            "MOVE@1 A@1 B@1 C@1 D@1 E@1 F@1 PERFORM@1 X@1 Y@1 Z@1 W@1 V@1 . "
+            "Q@1 R@1 "
             "SECTION@2 12@2 P-1@2 W-1@2 PERFORM@2 X@2 UNTIL@2 "
-            "EXEC@3 CICS@3 LINK@3 PROGRAM@3 ( 'P'@3 W@3 ) ");
+            "EXEC@3 CICS@3 LINK@3 PROGRAM@3 ( 'P'@3 W@3 ) END-EXEC@3 "
+            "CONTINUE@4 CONTINUE@4 MOVE@4 'A'@4 TO@4 R@4 ( I@4 J@4 ) "
+            "S@5 OF@5 T@5 U@5 DISPLAY@5 ");
   // The last word waits for the next piece, which may continue it.
   EXPECT_TRUE(out.end.HoldsWord());
+  // A MOVE the piece ends with is kept: the next piece may start with its
+  // literal.
+  const std::string move_last =
+      "           DISPLAY V. W X Y Z MOVE *> ITS LITERAL FOLLOWS\n";
+  TokenizePiece(move_last.data(), move_last.size(), false, &tokenizer, &out);
+  ASSERT_FALSE(out.in_order);
+  kept.clear();
+  for (const PieceToken& t : out.tokens)
+    kept += t.kind == TokenKind::kPeriod
+                ? std::string(". ")
+                : out.text.substr(t.text, t.size) + " ";
+  EXPECT_EQ(kept, "DISPLAY V . W X MOVE ");
   // Pieces the workers cannot read alone are left to the reading in order.
   for (const std::string& other :
        {std::string(
@@ -583,15 +646,23 @@ std::string RiskyLine(Rng& rng) {
 // The tokens a sink is handed, one line of text each.
 struct TokenLog : TokenSink {
   std::string seen;
-  bool only_plain = true;  // words and literals the recognition passes over
+  // Words and literals the recognition passes over where a worker has
+  // settled; a keyword looked at only before a literal is one of them but
+  // as the last token, when the literal may follow on the next line.
+  bool OnlyPlain() const { return only_plain && !last_before_literal; }
+  bool only_plain = true;
+  bool last_before_literal = false;
   void OnToken(const Token& t) override {
     seen += std::to_string(static_cast<int>(t.kind)) + " " +
             std::string(t.text) + " @" + std::to_string(t.line) +
             (t.area_a ? " A" : "") + "\n";
     if (t.kind != TokenKind::kWord && t.kind != TokenKind::kLiteral)
       only_plain = false;
-    if (t.kind == TokenKind::kWord &&
-        !ModernRules::Inert(ModernRules::Classify(t.text)))
+    const ModernRules::Kw kw = t.kind == TokenKind::kWord
+                                   ? ModernRules::Classify(t.text)
+                                   : ModernRules::kNoKeyword;
+    last_before_literal = ModernRules::BeforeLiteral(kw);
+    if (ModernRules::MattersWhenSettled(kw) && !last_before_literal)
       only_plain = false;
   }
 };
@@ -699,7 +770,7 @@ TEST(ModernPieceTest, DroppedLinesAreThoseTheTokenizerReadsAsNothing) {
     read.Reset(false, ColumnRule::kCp932);
     read.Feed(fed.data(), fed.size(), &on_line);
     if (read.HoldsWord()) read.EmitHeldWord(&on_line);
-    EXPECT_TRUE(on_line.only_plain) << on_line.seen;
+    EXPECT_TRUE(on_line.OnlyPlain()) << on_line.seen;
     EXPECT_EQ(AfterLine(line, false), AfterLine(line, true));
   }
   EXPECT_GT(dropped, 2000);
@@ -851,7 +922,7 @@ TEST(ModernPieceTest, TabbedLinesReadAsTheTokenizerReadsThem) {
     ASSERT_EQ(AfterLine(line, false), AfterLine(line, true));
     if (taken == LineTaken::kDropped) {
       ++dropped;
-      EXPECT_TRUE(tokenizer_log.only_plain) << tokenizer_log.seen;
+      EXPECT_TRUE(tokenizer_log.OnlyPlain()) << tokenizer_log.seen;
       continue;
     }
     ++read;

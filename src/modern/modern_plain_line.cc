@@ -184,8 +184,12 @@ inline int RunAt(std::uint64_t bits, int at) {
     starts &= starts - 1;
     const int size = RunAt(word, at);
     token.text = std::string_view(p + 7 + at, static_cast<std::size_t>(size));
-    if (ModernRules::MayLookAt(token.text) &&
-        !ModernRules::Inert(ModernRules::Classify(token.text)))
+    if (!ModernRules::MayLookAt(token.text)) continue;
+    const ModernRules::Kw kw = ModernRules::Classify(token.text);
+    // A keyword looked at only before a literal matters when the line's
+    // last word, the literal perhaps on the next line.
+    if (ModernRules::MattersWhenSettled(kw) &&
+        (!ModernRules::BeforeLiteral(kw) || starts == 0))
       return false;
   }
   return true;
@@ -342,7 +346,16 @@ bool DropsWholeLineBytewise(const char* p, std::size_t n) {
       }
     }
     token.text = std::string_view(p + start, i - start);
-    if (!ModernRules::Inert(ModernRules::Classify(token.text))) return false;
+    const ModernRules::Kw kw = ModernRules::Classify(token.text);
+    if (!ModernRules::MattersWhenSettled(kw)) continue;
+    if (!ModernRules::BeforeLiteral(kw)) return false;
+    // Looked at only before a literal: it matters as the line's last word.
+    std::size_t rest = i;
+    while (rest < code_end &&
+           kLineBytes.of[static_cast<unsigned char>(p[rest])] ==
+               LineByte::kSeparator)
+      ++rest;
+    if (rest == code_end) return false;
   }
   return true;
 }

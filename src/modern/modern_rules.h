@@ -44,10 +44,40 @@ struct ModernRules {
   // The same at a piece's start, where the tokens before are not known:
   // the most after any token.
   static int LookAheadAtStart() { return kTable.look_ahead_at_start; }
+  // True when after |kw| a step may look at every word up to the next
+  // reserved word outside parentheses, or the period (the receivers of a
+  // MOVE): a worker keeps that run whole, and every token of it, however
+  // long. A keyword for which GoesOnReceivers holds (OF, IN) does not end
+  // the run. At a piece's start, UpToReservedWordAtStart.
+  static bool UpToReservedWord(Kw kw) {
+    return kTable.up_to_reserved[static_cast<std::uint8_t>(kw)];
+  }
+  static bool GoesOnReceivers(Kw kw) {
+    return kTable.goes_on_receivers[static_cast<std::uint8_t>(kw)];
+  }
+  static bool UpToReservedWordAtStart() {
+    return kTable.up_to_reserved_at_start;
+  }
 
-  // False for a word that Classify certainly finds Inert, told by its
-  // length and first two letters alone; true for every keyword that is
-  // not, and for a few other words (such as CALC or LINE).
+  // True for a keyword that a step looks at only when a literal follows
+  // it (MOVE): a worker that has settled keeps it only with that literal,
+  // and leaves out a line of plain words on which a word follows it.
+  static bool BeforeLiteral(Kw kw) {
+    return kTable.before_literal[static_cast<std::uint8_t>(kw)];
+  }
+  // True for a keyword that is not Inert but that a step looks at only
+  // within the LookAhead of a keyword before it (TO, after MOVE and its
+  // literal): never where a worker has settled, so the fast paths that
+  // pass over a settled run pass over it too (MayLookAt is false for it).
+  static bool InReach(Kw kw) {
+    return kTable.in_reach[static_cast<std::uint8_t>(kw)];
+  }
+  // What the fast paths over a settled run must look at.
+  static bool MattersWhenSettled(Kw kw) { return !Inert(kw) && !InReach(kw); }
+
+  // False for a word that Classify certainly finds not MattersWhenSettled,
+  // told by its length and first two letters alone; true for every keyword
+  // that is, and for a few other words (such as CALC or LINE).
   static bool MayLookAt(std::string_view word) {
     if (word.size() < 2 || word.size() > kLongestKeyword) return false;
     const unsigned first = static_cast<unsigned char>(word[0] | 0x20) - 'a';
@@ -70,8 +100,13 @@ struct ModernRules {
     bool inert[kMaxKeywords];
     std::uint8_t look_ahead[kMaxKeywords];
     std::uint8_t look_ahead_at_start;
-    // For each length and first letter of the keywords that are not
-    // Inert, a bit for each second letter they have.
+    bool up_to_reserved[kMaxKeywords];
+    bool goes_on_receivers[kMaxKeywords];
+    bool up_to_reserved_at_start;
+    bool before_literal[kMaxKeywords];
+    bool in_reach[kMaxKeywords];
+    // For each length and first letter of the keywords that matter when
+    // settled, a bit for each second letter they have.
     std::uint32_t second[kLongestKeyword + 1][26];
     // A bit for each letter a first header starts with.
     std::uint32_t first_header_letters;

@@ -46,11 +46,45 @@ inline std::string DescribeProgram(const Program& p) {
   return out;
 }
 
+// One line per call of a program ("call TO @SITE... = LITERAL via, ..." or
+// "= unresolved" through a data name; SITE a line, or file:line), of every
+// call or only of those through a data name.
+inline std::string DescribeCalls(const Program& p, bool every = true) {
+  std::string out;
+  for (const ProgramCall& c : p.calls) {
+    if (!every && !c.through_name) continue;
+    out +=
+        "  call " + std::string(p.links[static_cast<std::size_t>(c.link)].to);
+    for (const CallSite& site : c.sites)
+      out += " @" + (site.file != 0 ? std::to_string(site.file) + ":" : "") +
+             std::to_string(site.line);
+    if (c.through_name) {
+      out += " =";
+      if (c.values.empty()) out += " unresolved";
+      for (std::size_t i = 0; i < c.values.size(); ++i)
+        out += (i == 0 ? " " : ", ") + std::string(c.values[i].literal) + " " +
+               std::string(ValueViaName(c.values[i].via));
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+// The status and encoding, then each program with its calls through data
+// names.
 inline std::string DescribeFile(const FileModel& f) {
   std::string out =
       std::string(FileStatusName(f.status)) +
       (f.encoding == TextEncoding::kUtf8 ? " utf-8\n" : " cp932\n");
-  for (const Program& p : f.programs) out += DescribeProgram(p);
+  for (const Program& p : f.programs)
+    out += DescribeProgram(p) + DescribeCalls(p, false);
+  return out;
+}
+
+// DescribeFile with every call of a program and its sites.
+inline std::string DescribeFileAndCalls(const FileModel& f) {
+  std::string out = DescribeFile(f);
+  for (const Program& p : f.programs) out += DescribeCalls(p);
   return out;
 }
 

@@ -1,0 +1,75 @@
+// Calls through data names: which literals a CALL, CICS LINK or CICS XCTL
+// whose target is a data name reaches. A program gives a data name a
+// literal in two ways, and the call reaches every alphanumeric literal
+// (ProgramNameLiteral: no X'..', N'..', empty or blank literal) given so:
+// - the VALUE clause of the name's own data description entry, of level
+//   01 to 49 or 77, in any section of the DATA DIVISION (copybook text
+//   included, as COPY is read): `05 WS-PGM PIC X(8) VALUE 'COACTUPC'.`
+//   A figurative constant gives nothing, nor does an 88-level's VALUE,
+//   which is a condition;
+// - `MOVE literal TO receivers` in the PROCEDURE DIVISION: each receiver
+//   up to the period or the next reserved word other than OF and IN; the
+//   qualifiers after OF or IN and the subscripts and reference
+//   modifications in parentheses are no receivers. MOVE CORRESPONDING,
+//   the move of a data name or of a figurative constant, INITIALIZE,
+//   STRING and SET give nothing.
+// A name is its first word alone (WS-PGM OF WS-AREA is WS-PGM), and the
+// literals are a program's own: nothing flows through groups, REDEFINES or
+// other data names, from an enclosing program's GLOBAL items, or from a
+// nested program to its parent. The literals are one per text compared as
+// names, in the order first given, "value" when the VALUE clause gives
+// one, else "move"; a call through a name given none is unresolved.
+//
+// The recognition of the entries and MOVE statements is the steps'
+// (kDataName ... kMoveQualifier in modern/modern_pass.cc), which ask the
+// word tests below; the table of what is given is kept per program by its
+// builder (modern/modern_model_builder.h).
+#ifndef TREVICA_MODERN_DATA_NAME_VALUES_H_
+#define TREVICA_MODERN_DATA_NAME_VALUES_H_
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/name_store.h"
+#include "core/program_model.h"
+
+namespace trevica {
+
+// True for the level number of an entry that may hold a VALUE giving a
+// literal: 1 to 49 (with or without a leading zero) and 77.
+bool IsValueLevel(std::string_view word);
+
+// The literals given to the data names of one program.
+class DataNameValues {
+ public:
+  // The name of id |name| is given |literal| (as written, accepted by
+  // ProgramNameLiteral), whose text has the id |text|, by |via|; ids are
+  // the builder's, equal for names SameName finds the same. A literal
+  // already given to the name stays where it was, now "value" if |via| is.
+  // Its bytes are kept in |store|.
+  void Give(int name, int text, std::string_view literal, ValueVia via,
+            NameStore* store);
+
+  // For each of |names| (ids; -1 for none) the literals given to it, in
+  // the order first given, with their bytes kept in |store|.
+  std::vector<std::vector<NameValue>> ValuesOf(const std::vector<int>& names,
+                                               NameStore* store) const;
+
+  void Clear();
+
+ private:
+  struct Given {
+    int name = -1;
+    NameView literal;
+    ValueVia via = ValueVia::kValue;
+  };
+  std::vector<Given> given_;
+  // By the ids of the name (high half) and of the literal's text.
+  std::unordered_map<std::uint64_t, int> index_;
+};
+
+}  // namespace trevica
+
+#endif  // TREVICA_MODERN_DATA_NAME_VALUES_H_
