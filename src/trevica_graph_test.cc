@@ -279,6 +279,71 @@ TEST(GraphForms, ProgramsThatCallEachOther) {
   }
 }
 
+// Calls through data names with --modern: the JSON gives each link the
+// literals its data name is given, and every form draws an edge to each,
+// to the entry of the program a literal names.
+TEST(GraphForms, CallsThroughDataNames) {
+  TREVICA_NEED_TOOL("python3", "python3");
+  TREVICA_NEED_TOOL("dot", "graphviz");
+  TempDir dir;
+  for (const char* name : {"PROGA.cbl", "PROGB.cbl", "MENU.cbl"})
+    dir.Write(name, ReadSource(std::string("src/testdata/graph/") + name));
+  auto run = [&](const char* format) {
+    RunResult r = RunOn(dir, {std::string("--graph=") + format, "--modern",
+                              "MENU.cbl", "PROGA.cbl", "PROGB.cbl"});
+    EXPECT_EQ(r.exit_status, 0) << format;
+    EXPECT_EQ(r.err.find("trevica:"), std::string::npos) << r.err;
+    return r.out;
+  };
+  FilterResult links = RunFilter(
+      {"python3", "-c",
+       "import json, sys\n"
+       "for f in json.load(sys.stdin)['files']:\n"
+       "  for l in f['programs'][0]['links']:\n"
+       "    if l['verb'] != 'perform':\n"
+       "      print(l['to'], l['line'], l.get('program'), l.get('values'))\n"},
+      run("json"));
+  EXPECT_EQ(links.err, "");
+  EXPECT_EQ(links.out,
+            "WS-PGM 13 None [{'value': \"'PROGB'\", 'via': 'value', "
+            "'program': 'PROGB'}]\n"
+            "WS-NEXT 15 None [{'value': \"'PROGA'\", 'via': 'move', "
+            "'program': 'PROGA'}, {'value': \"'NOWHERE'\", 'via': 'move'}]\n"
+            "WS-UNSET 16 None []\n"
+            "'PROGB' 6 PROGB None\n"
+            "'PROGB' 9 PROGB None\n"
+            "'PROGA' 8 PROGA None\n"
+            "'PRINTER' 9 None None\n");
+  FilterResult of_json =
+      RunFilter({"python3", kSource + "/src/graph/testdata/graph_of_json.py"},
+                run("json"));
+  FilterResult dot_json = RunFilter({"dot", "-Tjson"}, run("dot"));
+  FilterResult of_dot =
+      RunFilter({"python3", kSource + "/src/graph/testdata/graph_of_dot.py"},
+                dot_json.out);
+  EXPECT_EQ(of_json.err + dot_json.err + of_dot.err, "");
+  EXPECT_EQ(of_dot.out, of_json.out);
+  const std::string menu = "MENU (MENU.cbl)\tMAIN-PARA\t";
+  for (const std::string& edge : {menu + "PROGB (PROGB.cbl)\tB-MAIN\t\tcall",
+                                  menu + "PROGA (PROGA.cbl)\tMAIN-SEC\t\tcall",
+                                  menu + "MENU (MENU.cbl)\t'NOWHERE'\t\tcall",
+                                  menu + "MENU (MENU.cbl)\tWS-UNSET\t\tcall"})
+    EXPECT_NE(of_dot.out.find("E\t" + edge + "\n"), std::string::npos)
+        << edge << "\n"
+        << of_dot.out;
+  // No node for a data name whose literals the call reaches instead.
+  EXPECT_EQ(of_dot.out.find("WS-NEXT"), std::string::npos) << of_dot.out;
+  EXPECT_EQ(of_dot.out.find("WS-PGM"), std::string::npos) << of_dot.out;
+  if (!MermaidPackages().empty()) {
+    FilterResult of_mermaid =
+        RunFilter({"node", kSource + "/src/graph/testdata/parse_mermaid.mjs",
+                   MermaidPackages()},
+                  run("mermaid"));
+    EXPECT_EQ(of_mermaid.err, "");
+    EXPECT_EQ(of_mermaid.out, of_json.out);
+  }
+}
+
 // Every form of a run over the fixtures in both modes is read without
 // complaint by its tool: dot draws the DOT without a warning, Mermaid
 // parses the flowchart, python's XML parser reads the SVG.
@@ -404,6 +469,21 @@ TEST(Callers, ReverseTrees) {
        "LC_ALL=C",
        {"JPSEC.cbl JPSEC ====== callers of S020-10", "S020-10", "├─S000-10",
         "│   └─S000-主処理", "└─S020-明細処理"}},
+      // A call through a data name reaches the literals it is given; one
+      // given none is a callee of the data name's own.
+      {"modern, a call through a data name",
+       "graph/MENU.cbl",
+       "MENU.cbl",
+       {"--modern", "--callers='nowhere'", "/T"},
+       "LC_ALL=C",
+       {"MENU.cbl MENU ====== callers of 'NOWHERE'",
+        "MENU.cbl 00015  'NOWHERE'", "MENU.cbl 00015  └─MAIN-PARA"}},
+      {"modern, a call through a data name given no literal",
+       "graph/MENU.cbl",
+       "MENU.cbl",
+       {"--modern", "--callers=WS-UNSET"},
+       "LC_ALL=C",
+       {"MENU.cbl MENU ====== callers of WS-UNSET", "WS-UNSET", "└─MAIN-PARA"}},
       {"a called program",
        "modern/CICSPGM.cbl",
        "CICSPGM.cbl",

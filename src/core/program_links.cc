@@ -77,6 +77,13 @@ void LinkProgramsOfRun(RunModel* run) {
         if (const ProgramRef* ref = index.FindCallee(link.to, file.encoding))
           program.link_programs[i] = program.names->Keep(ref->name);
       }
+      for (ProgramCall& call : program.calls) {
+        for (NameValue& value : call.values) {
+          const ProgramRef* ref =
+              index.FindCallee(value.literal, file.encoding);
+          value.program = ref ? program.names->Keep(ref->name) : NameView();
+        }
+      }
     }
   }
 }

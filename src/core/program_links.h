@@ -1,7 +1,8 @@
 // The programs of one run calling each other: a CALL or CICS LINK/XCTL
-// whose target is a literal naming a program charted in the same run. This
-// is the one rule that fills Program::link_programs; the writers and views
-// read what it filled.
+// whose target is a literal naming a program charted in the same run, or
+// a data name the program gives such a literal (ProgramCall::values). This
+// is the one rule that fills Program::link_programs and NameValue::program;
+// the writers and views read what it filled.
 #ifndef TREVICA_CORE_PROGRAM_LINKS_H_
 #define TREVICA_CORE_PROGRAM_LINKS_H_
 
@@ -52,7 +53,8 @@ std::string_view SourceBaseName(std::string_view path);
 
 // Sets Program::link_programs of every CALL, CICS LINK and CICS XCTL of
 // |run| whose callee is a literal naming a program of the run to that
-// program's ProgramRef::name; empty for every other link.
+// program's ProgramRef::name, empty for every other link; and so the
+// NameValue::program of every literal a call through a data name reaches.
 void LinkProgramsOfRun(RunModel* run);
 
 }  // namespace trevica

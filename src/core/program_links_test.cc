@@ -78,6 +78,40 @@ TEST(LinkProgramsOfRun, WhichCalleesNameAProgram) {
   }
 }
 
+TEST(LinkProgramsOfRun, ACallThroughADataNameReachesEachLiteralItIsGiven) {
+  // Each literal names a program by the rule of a literal callee; the
+  // link itself names none.
+  RunModel run;
+  run.mode = ReadingMode::kModern;
+  run.files.push_back(File("dir/PayCalc.cbl", {Named("TAXPGM", true)}));
+  FileModel caller = File("CALLER.CBL", {Named("CALLER", true)});
+  Program& p = caller.programs[0];
+  Link link;
+  link.from = 0;
+  link.to = "WS-PGM";
+  link.verb = LinkVerb::kCicsXctl;
+  p.links.push_back(link);
+  ProgramCall call;
+  call.link = 0;
+  call.through_name = true;
+  call.values = {{"'taxpgm'", ValueVia::kValue, "stale"},
+                 {"'PAYCALC'", ValueVia::kMove, {}},
+                 {"'OTHER'", ValueVia::kMove, "stale"}};
+  p.calls.push_back(call);
+  run.files.push_back(caller);
+  LinkProgramsOfRun(&run);
+  const Program& linked = run.files[1].programs[0];
+  EXPECT_EQ(linked.link_program(0), "");
+  ASSERT_EQ(linked.calls.size(), 1u);
+  ASSERT_EQ(linked.call_of(0), &linked.calls[0]);
+  EXPECT_EQ(linked.call_of(1), nullptr);
+  const std::vector<NameValue>& values = linked.calls[0].values;
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0].program, "TAXPGM");
+  EXPECT_EQ(values[1].program, "TAXPGM");
+  EXPECT_EQ(values[2].program, "");
+}
+
 TEST(ProgramIndex, WhereACallEnters) {
   // Modern: the program's entry unit; legacy: its first root; -1 when it
   // has neither.

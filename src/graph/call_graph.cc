@@ -145,9 +145,47 @@ CallGraph BuildCallGraph(const RunModel& run) {
       const std::vector<int>& nodes = node_of[f][p];
       const int cluster = cluster_of[f][p];
       std::map<std::string, int> callee_nodes;
+      // The node of |callee|, a callee without a unit.
+      auto callee_node = [&](NameView callee, bool calls) {
+        auto [it, added] =
+            callee_nodes.emplace(callee, static_cast<int>(graph.nodes.size()));
+        if (added) {
+          GraphNode node;
+          node.label = text.Name(callee, file.encoding);
+          node.kind = calls ? NodeKind::kProgram : NodeKind::kName;
+          node.cluster = cluster;
+          graph.clusters[static_cast<std::size_t>(cluster)].nodes.push_back(
+              it->second);
+          heads.push_back(-1);
+          graph.nodes.push_back(std::move(node));
+        }
+        return it->second;
+      };
+      // The entry node of the program |reached| names, marking |edge| as
+      // going across when it is another's; -1 when there is none.
+      auto program_node = [&](NameView reached, GraphEdge* edge) {
+        const ProgramRef* target =
+            reached.empty() ? nullptr : index.FindProgram(reached);
+        if (!target || target->entry < 0) return -1;
+        edge->across = target->file != static_cast<int>(f) ||
+                       target->program != static_cast<int>(p);
+        return node_of[static_cast<std::size_t>(target->file)]
+                      [static_cast<std::size_t>(target->program)]
+                      [static_cast<std::size_t>(target->entry)];
+      };
+      // Ends |edge| at the node |to|.
+      auto add_edge = [&](GraphEdge edge, int to) {
+        edge.to = to;
+        // Performing a section enters its cluster; from within the
+        // cluster the edge simply ends at the section's node.
+        const int head = heads[static_cast<std::size_t>(to)];
+        if (head >= 0 &&
+            graph.nodes[static_cast<std::size_t>(edge.from)].cluster != head)
+          edge.to_cluster = head;
+        graph.edges.push_back(std::move(edge));
+      };
       for (std::size_t i = 0; i < program.links.size(); ++i) {
         const Link& link = program.links[i];
-        const NameView reached = program.link_program(i);
         if (link.from < 0 ||
             link.from >= static_cast<int>(program.units.size()) ||
             nodes[static_cast<std::size_t>(link.from)] < 0)
@@ -160,44 +198,23 @@ CallGraph BuildCallGraph(const RunModel& run) {
             EdgeLabel(link.thru.empty() ? ""
                                         : text.Name(link.thru, file.encoding),
                       link.count);
-        const ProgramRef* target =
-            reached.empty() ? nullptr : index.FindProgram(reached);
-        int to = -1;
-        if (target && target->entry >= 0) {
-          to = node_of[static_cast<std::size_t>(target->file)]
-                      [static_cast<std::size_t>(target->program)]
-                      [static_cast<std::size_t>(target->entry)];
-          edge.across = target->file != static_cast<int>(f) ||
-                        target->program != static_cast<int>(p);
-        } else if (link.to_unit >= 0 &&
-                   link.to_unit < static_cast<int>(program.units.size())) {
-          to = nodes[static_cast<std::size_t>(link.to_unit)];
-        }
-        if (to < 0) {
-          auto [it, added] =
-              callee_nodes.emplace(link.to,
-                                   static_cast<int>(graph.nodes.size()));
-          if (added) {
-            GraphNode node;
-            node.label = text.Name(link.to, file.encoding);
-            node.kind =
-                CallsProgram(link.verb) ? NodeKind::kProgram : NodeKind::kName;
-            node.cluster = cluster;
-            graph.clusters[static_cast<std::size_t>(cluster)].nodes.push_back(
-                it->second);
-            heads.push_back(-1);
-            graph.nodes.push_back(std::move(node));
+        // A call through a data name: an edge to each literal it is given.
+        const ProgramCall* call = program.call_of(i);
+        if (call && call->through_name && !call->values.empty()) {
+          for (const NameValue& value : call->values) {
+            GraphEdge to_value = edge;
+            int to = program_node(value.program, &to_value);
+            if (to < 0) to = callee_node(value.literal, true);
+            add_edge(std::move(to_value), to);
           }
-          to = it->second;
+          continue;
         }
-        edge.to = to;
-        // Performing a section enters its cluster; from within the
-        // cluster the edge simply ends at the section's node.
-        const int head = heads[static_cast<std::size_t>(to)];
-        if (head >= 0 &&
-            graph.nodes[static_cast<std::size_t>(edge.from)].cluster != head)
-          edge.to_cluster = head;
-        graph.edges.push_back(std::move(edge));
+        int to = program_node(program.link_program(i), &edge);
+        if (to < 0 && link.to_unit >= 0 &&
+            link.to_unit < static_cast<int>(program.units.size()))
+          to = nodes[static_cast<std::size_t>(link.to_unit)];
+        if (to < 0) to = callee_node(link.to, CallsProgram(link.verb));
+        add_edge(std::move(edge), to);
       }
     }
   }

@@ -57,8 +57,10 @@ struct CallGraph {
 };
 
 // The graph of |run|. A link with Link::program set goes to that
-// program's entry (ProgramRef::entry) when it has one. A link written
-// outside every unit has no edge.
+// program's entry (ProgramRef::entry) when it has one. A call through a data
+// name given literals (ProgramCall::values) has an edge to each of them
+// instead: to the program the literal names, or to a callee node of the
+// literal. A link written outside every unit has no edge.
 CallGraph BuildCallGraph(const RunModel& run);
 
 // Per unit of |program|, whether it is folded into the edges of its

@@ -40,6 +40,36 @@ struct Caller {
   std::uint32_t count = 1;  // statements; the repeat suffix shows count - 1
 };
 
+// Calls |f| with each name the link |l| of |program| names as a callee
+// without a unit: its target, or, for a call through a data name given
+// literals, each of those literals instead.
+template <typename F>
+void ForEachCallee(const Program& program, std::size_t l, F f) {
+  const Link& link = program.links[l];
+  if (link.to_unit >= 0) return;
+  const ProgramCall* call = program.call_of(l);
+  if (call && call->through_name && !call->values.empty()) {
+    for (const NameValue& value : call->values) f(value.literal);
+    return;
+  }
+  f(link.to);
+}
+
+// Calls |f| with each program of the run the link |l| of |program|
+// reaches (Program::link_programs, or the NameValue::program of each
+// literal a call through a data name is given).
+template <typename F>
+void ForEachProgramReached(const Program& program, std::size_t l, F f) {
+  const ProgramCall* call = program.call_of(l);
+  if (call && call->through_name && !call->values.empty()) {
+    for (const NameValue& value : call->values)
+      if (!value.program.empty()) f(value.program);
+    return;
+  }
+  if (const NameView reached = program.link_program(l); !reached.empty())
+    f(reached);
+}
+
 // Who reaches each unit of a run: the links of its own program, and, for a
 // root of a program, the CALL, CICS LINK and CICS XCTL of the run that
 // reach that program.
@@ -78,19 +108,20 @@ class RunCallers {
       const int units = static_cast<int>(program.units.size());
       for (std::size_t l = 0; l < program.links.size(); ++l) {
         const Link& link = program.links[l];
-        const NameView reached = program.link_program(l);
-        if (reached.empty() || link.from < 0 || link.from >= units) continue;
-        const ProgramRef* target = index.FindProgram(reached);
-        if (!target) continue;
-        const Prog& callee =
-            progs_[static_cast<std::size_t>(first[static_cast<std::size_t>(
-                target->file)][static_cast<std::size_t>(target->program)])];
-        const int base = callee.base;
-        const Program& called = *callee.program;
-        for (int root : called.roots)
-          if (root >= 0 && root < static_cast<int>(called.units.size()))
-            calls_of_[static_cast<std::size_t>(base + root)].push_back(
-                {caller.base + link.from, link.line, link.count});
+        if (link.from < 0 || link.from >= units) continue;
+        ForEachProgramReached(program, l, [&](NameView reached) {
+          const ProgramRef* target = index.FindProgram(reached);
+          if (!target) return;
+          const Prog& callee =
+              progs_[static_cast<std::size_t>(first[static_cast<std::size_t>(
+                  target->file)][static_cast<std::size_t>(target->program)])];
+          const int base = callee.base;
+          const Program& called = *callee.program;
+          for (int root : called.roots)
+            if (root >= 0 && root < static_cast<int>(called.units.size()))
+              calls_of_[static_cast<std::size_t>(base + root)].push_back(
+                  {caller.base + link.from, link.line, link.count});
+        });
       }
     }
   }
@@ -193,9 +224,16 @@ class ReverseTree {
   // spells it.
   void ShowCallee(std::string_view name) {
     std::vector<Caller> callers;
-    for (const Link& link : Prog().program->links) {
-      if (link.to_unit >= 0 || link.from < 0 || !Same(link.to, name)) continue;
-      callers.push_back({Prog().base + link.from, link.line, link.count});
+    const Program& program = *Prog().program;
+    for (std::size_t l = 0; l < program.links.size(); ++l) {
+      const Link& link = program.links[l];
+      if (link.from < 0) continue;
+      bool names = false;
+      ForEachCallee(program, l, [&](std::string_view callee) {
+        names = names || Same(callee, name);
+      });
+      if (names)
+        callers.push_back({Prog().base + link.from, link.line, link.count});
     }
     if (options_.depth == 0 && !callers.empty() && !HidesBelow(name)) {
       Emit(callers.front().line, std::string(name) + kCutSuffix, 0, false,
@@ -396,23 +434,23 @@ bool ShowCallers(const RunModel& run, std::string_view name,
       int unit = -1;
       for (std::size_t u = 0; u < program.units.size() && unit < 0; ++u)
         if (same(program.units[u].name)) unit = static_cast<int>(u);
-      const Link* callee = nullptr;
+      std::string_view callee;
       if (unit < 0) {
-        for (const Link& link : program.links)
-          if (link.to_unit < 0 && same(link.to)) {
-            callee = &link;
-            break;
-          }
+        for (std::size_t l = 0; l < program.links.size() && callee.empty(); ++l)
+          ForEachCallee(program, l, [&](std::string_view name_of) {
+            if (callee.empty() && same(name_of)) callee = name_of;
+          });
         // As a user types it where a shell takes quotes away: a name
         // without quotes also names a called program written with them.
         std::string_view text;
-        if (!callee && !LiteralText(name, &text))
-          for (const Link& link : program.links)
-            if (link.to_unit < 0 && LiteralText(link.to, &text) && same(text)) {
-              callee = &link;
-              break;
-            }
-        if (!callee) continue;
+        if (callee.empty() && !LiteralText(name, &text))
+          for (std::size_t l = 0; l < program.links.size() && callee.empty();
+               ++l)
+            ForEachCallee(program, l, [&](std::string_view name_of) {
+              if (callee.empty() && LiteralText(name_of, &text) && same(text))
+                callee = name_of;
+            });
+        if (callee.empty()) continue;
       }
       found = true;
       std::string heading = file.source;
@@ -421,7 +459,7 @@ bool ShowCallers(const RunModel& run, std::string_view name,
       heading += unit >= 0
                      ? std::string_view(
                            program.units[static_cast<std::size_t>(unit)].name)
-                     : std::string_view(callee->to);
+                     : callee;
       std::string converted;
       // The source's path stays as given; the names after it are converted.
       std::string_view names =
@@ -435,7 +473,7 @@ bool ShowCallers(const RunModel& run, std::string_view name,
       if (unit >= 0) {
         tree.ShowUnit(unit);
       } else {
-        tree.ShowCallee(callee->to);
+        tree.ShowCallee(callee);
       }
     }
   }

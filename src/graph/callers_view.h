@@ -13,9 +13,12 @@
 //   below it. So the tree of a paragraph shows both the units that perform
 //   it and the way in through its section.
 // - a callee without a unit (a called program, a paragraph the legacy
-//   table does not know) by the links that name it;
+//   table does not know) by the links that name it; a call through a data
+//   name given literals (ProgramCall::values) names each literal instead
+//   of the data name;
 // - a root of a program by every CALL, CICS LINK and CICS XCTL of the run
-//   that reaches that program (Program::link_programs): the chain goes on
+//   that reaches that program (Program::link_programs, or the literals a
+//   call through a data name is given): the chain goes on
 //   in the calling program, whose line says which program it is ("(in
 //   PROG, FILE)"; under /T the tag prefix names the calling file, "(in
 //   PROG)" in --modern). A program already on the path is marked "(R)"

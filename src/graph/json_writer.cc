@@ -156,6 +156,25 @@ class Writer {
         out_ += ", \"program\": ";
         Name(reached);
       }
+      if (const ProgramCall* call = program.call_of(l);
+          call && call->through_name) {
+        // What the data name is given: each literal, how, and the
+        // program of the run it names.
+        out_ += ", \"values\": [";
+        for (std::size_t v = 0; v < call->values.size(); ++v) {
+          const NameValue& value = call->values[v];
+          out_ += v == 0 ? "{\"value\": " : ", {\"value\": ";
+          Name(value.literal);
+          out_ += ", \"via\": ";
+          AppendJsonString(ValueViaName(value.via), &out_);
+          if (!value.program.empty()) {
+            out_ += ", \"program\": ";
+            Name(value.program);
+          }
+          out_ += "}";
+        }
+        out_ += "]";
+      }
       out_ += "}";
     }
     out_ += program.links.empty() ? "]" : "\n     ]";

@@ -49,21 +49,27 @@ for f in doc["files"]:
             if link["from"] is None:
                 continue
             calls = link["verb"] in ("call", "cics-link", "cics-xctl")
-            target = targets.get(link.get("program"))
-            if target and target[1] is not None:
-                to = "%s\t%s" % target
-            elif link["to"] in units:
-                to = "%s\t%s" % (c, link["to"])
-            else:
-                to = "%s\t%s" % (c, link["to"])
-                if link["to"] not in callees:
-                    callees.add(link["to"])
-                    lines.append("N\t%s\t%s\t%s\t-" % (c, link["to"],
-                                                       "program" if calls else "name"))
-            label = "THRU " + link["thru"] if link["thru"] is not None else ""
-            if link["count"] > 1:
-                label += (", " if label else "") + str(link["count"])
-            verb = "call" if calls else "sort" if link["verb"] == "sort" else "perform"
-            lines.append("E\t%s\t%s\t%s\t%s\t%s" % (c, link["from"], to, label, verb))
+            # A call through a data name given literals goes to each of
+            # them, as a literal callee would.
+            reached = [(v["value"], v.get("program")) for v in link.get("values", [])]
+            if not reached:
+                reached = [(link["to"], link.get("program"))]
+            for callee, program in reached:
+                target = targets.get(program)
+                if target and target[1] is not None:
+                    to = "%s\t%s" % target
+                elif callee in units:
+                    to = "%s\t%s" % (c, callee)
+                else:
+                    to = "%s\t%s" % (c, callee)
+                    if callee not in callees:
+                        callees.add(callee)
+                        lines.append("N\t%s\t%s\t%s\t-" % (c, callee,
+                                                           "program" if calls else "name"))
+                label = "THRU " + link["thru"] if link["thru"] is not None else ""
+                if link["count"] > 1:
+                    label += (", " if label else "") + str(link["count"])
+                verb = "call" if calls else "sort" if link["verb"] == "sort" else "perform"
+                lines.append("E\t%s\t%s\t%s\t%s\t%s" % (c, link["from"], to, label, verb))
 lines.sort()
 sys.stdout.write("\n".join(lines) + "\n")
