@@ -271,7 +271,7 @@ void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
         continue;
       ++st.count;
       if (CallsProgram(target.verb))
-        sites_.push_back({static_cast<std::size_t>(i), target.line});
+        AddCallSite(static_cast<std::size_t>(i), target.line);
       return;
     }
   }
@@ -281,20 +281,26 @@ void ProgramBuilder::AddLink(int from, const WrittenTarget& target) {
                          NameId(target.to_of),
                          NameId(target.thru),
                          NameId(target.thru_of)};
-  AddStatement(key, target.to, target.thru, target.line, 1);
+  const std::size_t index =
+      AddStatement(key, target.to, target.thru, target.line, 1);
+  if (CallsProgram(target.verb)) AddCallSite(index, target.line);
 }
 
-void ProgramBuilder::AddLink(int from, LinkVerb verb, const int (&ids)[4],
-                             std::string_view to, std::string_view thru,
-                             std::uint64_t line, std::uint32_t count) {
+std::size_t ProgramBuilder::AddLink(int from, LinkVerb verb,
+                                    const int (&ids)[4], std::string_view to,
+                                    std::string_view thru, std::uint64_t line,
+                                    std::uint32_t count) {
   StatementsFrom(from);
-  AddStatement({from, static_cast<int>(verb), ids[0], ids[1], ids[2], ids[3]},
-               to, thru, line, count);
+  return AddStatement({from, static_cast<int>(verb), ids[0], ids[1], ids[2],
+                       ids[3]},
+                      to, thru, line, count);
 }
 
-void ProgramBuilder::AddStatement(const StatementKey& key, std::string_view to,
-                                  std::string_view thru, std::uint64_t line,
-                                  std::uint32_t count) {
+std::size_t ProgramBuilder::AddStatement(const StatementKey& key,
+                                         std::string_view to,
+                                         std::string_view thru,
+                                         std::uint64_t line,
+                                         std::uint32_t count) {
   if (recent_all_ && recent_.size() >= kRecent) recent_all_ = false;
   int found = -1;
   if (recent_all_) {
@@ -304,14 +310,11 @@ void ProgramBuilder::AddStatement(const StatementKey& key, std::string_view to,
     HashLinks();
     found = FindMerged(key);
   }
-  const bool calls = CallsProgram(static_cast<LinkVerb>(key.verb));
   if (found >= 0) {
     At(static_cast<std::size_t>(found)).count += count;
-    if (calls) sites_.push_back({static_cast<std::size_t>(found), line});
-    return;
+    return static_cast<std::size_t>(found);
   }
   const int index = static_cast<int>(statement_count_);
-  if (calls) sites_.push_back({static_cast<std::size_t>(index), line});
   if (recent_all_) recent_.push_back(index);
   Statement st;
   st.key = key;
@@ -338,16 +341,12 @@ void ProgramBuilder::AddStatement(const StatementKey& key, std::string_view to,
   };
   written(key.to, to);
   written(key.thru, thru);
+  return static_cast<std::size_t>(index);
 }
 
-void ProgramBuilder::AddNameValue(std::string_view name,
-                                  std::string_view literal, ValueVia via,
-                                  int name_id) {
-  const int id = name_id >= 0 ? name_id : NameId(name);
+int ProgramBuilder::LiteralTextId(std::string_view literal) {
   std::string_view text;
-  if (id < 0 || !ProgramNameLiteral(literal, &text)) return;
-  // Literals of the same text compared as names ('X' and "x") are one.
-  values_.Give(id, NameId(text), literal, via, texts_.get());
+  return ProgramNameLiteral(literal, &text) ? NameId(text) : -1;
 }
 
 void ProgramBuilder::MakeCalls(const std::vector<int>& call_statements,

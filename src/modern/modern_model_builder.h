@@ -60,9 +60,16 @@ class ProgramBuilder {
   // The same for a statement whose names' ids are known: |ids| of its
   // to, to_of, thru and thru_of (-1 for none), |to| and |thru| as
   // written, and the |count| statements written alike that it stands for.
-  void AddLink(int from, LinkVerb verb, const int (&ids)[4],
-               std::string_view to, std::string_view thru, std::uint64_t line,
-               std::uint32_t count);
+  // Returns the index of the statement it was merged into, whose calls'
+  // lines AddCallSite then gives (the first one's too).
+  std::size_t AddLink(int from, LinkVerb verb, const int (&ids)[4],
+                      std::string_view to, std::string_view thru,
+                      std::uint64_t line, std::uint32_t count);
+  // One of the statements merged into |statement|, a call of a program,
+  // stands on |line|; given in source order.
+  void AddCallSite(std::size_t statement, std::uint64_t line) {
+    sites_.push_back({statement, line});
+  }
 
   // The body of unit |unit| is the single statement EXIT.
   void MarkExitOnly(int unit) {
@@ -70,12 +77,22 @@ class ProgramBuilder {
       program_.units[static_cast<std::size_t>(unit)].exit_only = true;
   }
   // The program gives the data name |name| the literal |literal| (as
-  // written, quotes and all; one that ProgramNameLiteral accepts) by
-  // |via|: what a CALL or CICS link through the name reaches
-  // (modern/data_name_values.h). |name_id|, when not negative, is the id
-  // of |name|.
+  // written, quotes and all) by |via|: what a CALL or CICS link through
+  // the name reaches (modern/data_name_values.h). Only a literal that
+  // ProgramNameLiteral accepts counts.
   void AddNameValue(std::string_view name, std::string_view literal,
-                    ValueVia via, int name_id = -1);
+                    ValueVia via) {
+    AddNameValue(NameId(name), LiteralTextId(literal), literal, via);
+  }
+  // The same with the id of the name and LiteralTextId of the literal.
+  void AddNameValue(int name_id, int text_id, std::string_view literal,
+                    ValueVia via) {
+    values_.Give(name_id, text_id, literal, via, texts_.get());
+  }
+  // The id of the text of |literal|, which two literals that are one to a
+  // call through a name share ('X' and "x"); -1 when ProgramNameLiteral
+  // does not accept it.
+  int LiteralTextId(std::string_view literal);
 
   // More statements than are worth finishing on one thread.
   bool IsLarge() const { return statement_count_ > kBlock; }
@@ -125,9 +142,9 @@ class ProgramBuilder {
   void StatementsFrom(int from);
   // Merges the statement of |key| into an equal one of unit |from|, or
   // keeps it as a new one.
-  void AddStatement(const StatementKey& key, std::string_view to,
-                    std::string_view thru, std::uint64_t line,
-                    std::uint32_t count);
+  std::size_t AddStatement(const StatementKey& key, std::string_view to,
+                           std::string_view thru, std::uint64_t line,
+                           std::uint32_t count);
   // Makes Program::calls: one per statement that calls a program, with
   // its sites and, through a data name, the literals given to the name.
   void MakeCalls(const std::vector<int>& call_statements,

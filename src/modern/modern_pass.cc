@@ -25,6 +25,10 @@
 //                                  FirstHeaderAt: the ModernScanTest.EachWayOf*
 //                                  tokenizer's format rule
 //                                  (modern_tokenizer.cc)
+//   MOVE, TO and the receivers   BeforeLiteral, InReach, DataNameValuesTest.*,
+//     (the Looked of kKeywords,    UpToReservedWord: the ModernPieceTest.*
+//     kUpToReservedWord reach)     workers and the plain-line
+//                                  test
 //   the steps                    the events a worker records
 //   ModernPieceTest.Pieces*,
 //                                  and the reading in order ModernScanTest.*,

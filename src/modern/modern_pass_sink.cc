@@ -38,8 +38,25 @@ void PieceEvents::MergeStatements() {
   constexpr std::size_t kLooks = 32;
   std::size_t kept = 0;
   std::size_t unit_start = 0;  // the first kept link of the current unit
+  sites.clear();
+  // The literals given to data names so far, by their name and literal:
+  // open addressing, the key + 1 or 0.
+  std::size_t values = 0;
+  for (const Event& e : events) values += e.kind == Kind::kNameValue;
+  std::size_t size = 16;
+  while (size < values * 2) size *= 2;
+  if (values > 0) given_.assign(size, 0);
   for (const Event& e : events) {
-    if (e.kind == Kind::kNameValue || CallsProgram(e.verb)) {
+    if (e.kind == Kind::kNameValue) {
+      const std::uint64_t key =
+          ((static_cast<std::uint64_t>(e.name[kTo] + 1) << 32) |
+           (static_cast<std::uint64_t>(e.name[kToOf] + 1) << 1) |
+           (e.via == ValueVia::kValue ? 1u : 0u)) +
+          1;
+      std::size_t at = (key * 0x9E3779B97F4A7C15ull >> 32) & (size - 1);
+      while (given_[at] != 0 && given_[at] != key) at = (at + 1) & (size - 1);
+      if (given_[at] == key) continue;
+      given_[at] = key;
       events[kept++] = e;
       continue;
     }
@@ -55,11 +72,16 @@ void PieceEvents::MergeStatements() {
       if (before.kind == Kind::kLink && before.verb == e.verb &&
           std::equal(before.name, before.name + kNames, e.name)) {
         before.count += e.count;
+        if (CallsProgram(e.verb))
+          sites.push_back({static_cast<std::uint32_t>(i), e.line});
         merged = true;
         break;
       }
     }
-    if (!merged) events[kept++] = e;
+    if (merged) continue;
+    if (CallsProgram(e.verb))
+      sites.push_back({static_cast<std::uint32_t>(kept), e.line});
+    events[kept++] = e;
   }
   events.resize(kept);
 }
@@ -70,6 +92,7 @@ void PieceEvents::Clear() {
   exit_end[0] = exit_end[1] = 0;
   last_line = 0;
   events.clear();
+  sites.clear();
   names.clear();
   text.clear();
   std::fill(table_.begin(), table_.end(), 0);
@@ -166,7 +189,16 @@ void FilePrograms::TakeEvents(const PieceEvents& events, std::uint64_t base,
     return name < 0 ? std::string_view() : events.text_of(name);
   };
   bool before_header = true;
-  for (const PieceEvents::Event& e : events.events) {
+  event_text_ids_.assign(events.names.size(), -2);
+  auto text_id = [&](int literal) {
+    if (literal < 0) return -1;
+    int& known = event_text_ids_[static_cast<std::size_t>(literal)];
+    if (known == -2) known = builder.LiteralTextId(events.text_of(literal));
+    return known;
+  };
+  event_statements_.assign(events.events.size(), 0);
+  for (std::size_t k = 0; k < events.events.size(); ++k) {
+    const PieceEvents::Event& e = events.events[k];
     const std::uint64_t line = base + e.line;
     const int* name = e.name;
     switch (e.kind) {
@@ -190,17 +222,20 @@ void FilePrograms::TakeEvents(const PieceEvents& events, std::uint64_t base,
                             id(name[PieceEvents::kToOf]),
                             id(name[PieceEvents::kThru]),
                             id(name[PieceEvents::kThruOf])};
-        builder.AddLink(*unit, e.verb, ids, text(name[PieceEvents::kTo]),
-                        text(name[PieceEvents::kThru]), line, e.count);
+        event_statements_[k] =
+            builder.AddLink(*unit, e.verb, ids, text(name[PieceEvents::kTo]),
+                            text(name[PieceEvents::kThru]), line, e.count);
         break;
       }
       case PieceEvents::Kind::kNameValue:
-        builder.AddNameValue(text(name[PieceEvents::kTo]),
-                             text(name[PieceEvents::kToOf]), e.via,
-                             id(name[PieceEvents::kTo]));
+        builder.AddNameValue(id(name[PieceEvents::kTo]),
+                             text_id(name[PieceEvents::kToOf]),
+                             text(name[PieceEvents::kToOf]), e.via);
         break;
     }
   }
+  for (const PieceEvents::Site& site : events.sites)
+    builder.AddCallSite(event_statements_[site.event], base + site.line);
 }
 
 void FilePrograms::Finish(FileModel* file, const PartRunner& runner) {

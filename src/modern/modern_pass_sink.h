@@ -78,6 +78,13 @@ struct PieceEvents {
     std::uint32_t size = 0;
     std::uint32_t hash = 0;  // AsciiNameHash
   };
+  // A statement of a call of a program, every one of them: the event it
+  // was merged into (its own, or an equal one before it) and its line, in
+  // the order of the lines.
+  struct Site {
+    std::uint32_t event = 0;
+    std::uint32_t line = 0;
+  };
   // Tokens [0, first) are read before the events and [last, end) after
   // them; none of it holds when |first| == |last|.
   std::size_t first = 0;
@@ -91,6 +98,7 @@ struct PieceEvents {
   bool exit_lead[2] = {false, false};
   std::uint8_t exit_end[2] = {0, 0};
   std::vector<Event> events;
+  std::vector<Site> sites;  // once MergeStatements has run
   std::vector<NameText> names;
   std::string text;
 
@@ -103,13 +111,15 @@ struct PieceEvents {
   // empty name. The names of a piece recognised on a worker are ASCII.
   int Keep(std::string_view name);
   // Counts each statement into an equal one before it in the same unit
-  // (the same verb and names), as the program's links will merge them;
-  // but for calls of programs, whose every statement's line is kept.
+  // (the same verb and names), as the program's links will merge them,
+  // keeping the line of each call of a program in |sites|; and keeps a
+  // literal given to a data name once.
   void MergeStatements();
   void Clear();
 
  private:
-  std::vector<std::int32_t> table_;  // open addressing: name index + 1, or 0
+  std::vector<std::int32_t> table_;   // open addressing: name index + 1, or 0
+  std::vector<std::uint64_t> given_;  // MergeStatements' literals given
 };
 
 // The sink of a worker's scratch recognition: the headers and statements
@@ -194,8 +204,11 @@ class FilePrograms final : public PassSink {
   std::vector<ProgramBuilder> programs_;
   std::vector<std::optional<Program>> finished_;  // per program, once finished
   // While taking events: the program's id of each of their names, or -1
-  // before it is looked up.
+  // before it is looked up; of each literal's text likewise (-2 before);
+  // and the statement each event was merged into.
   std::vector<int> event_name_ids_;
+  std::vector<int> event_text_ids_;
+  std::vector<std::size_t> event_statements_;
 };
 
 }  // namespace trevica

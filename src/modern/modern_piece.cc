@@ -36,7 +36,7 @@ class PieceSink final : public TokenSink {
       // kept now that a literal follows it.
       pending_ = false;
       if (kind == TokenKind::kLiteral) {
-        Keep(pending_token_, pending_text_);
+        Keep(pending_token_, std::string_view(pending_text_, pending_size_));
         plain_left_ = ModernRules::LookAhead(
             static_cast<ModernRules::Kw>(pending_token_.keyword));
       }
@@ -52,7 +52,9 @@ class PieceSink final : public TokenSink {
       pending_ = true;
       pending_token_ = {0,    0,      static_cast<std::uint32_t>(line),
                         kind, area_a, static_cast<std::uint8_t>(kw)};
-      pending_text_.assign(text);
+      // A keyword's text: ModernRules::kLongestKeyword bytes at most.
+      pending_size_ = text.size();
+      std::memcpy(pending_text_, text.data(), text.size());
       return;
     }
     bool plain = word_or_literal && ModernRules::Inert(kw);
@@ -78,7 +80,8 @@ class PieceSink final : public TokenSink {
   // The end of the piece: a keyword left out while settled is kept, as
   // the next piece may start with its literal.
   void Finish() {
-    if (pending_) Keep(pending_token_, pending_text_);
+    if (pending_)
+      Keep(pending_token_, std::string_view(pending_text_, pending_size_));
     pending_ = false;
   }
 
@@ -132,7 +135,8 @@ class PieceSink final : public TokenSink {
   // met while settled, kept only if the next token is a literal.
   bool pending_ = false;
   PieceToken pending_token_;
-  std::string pending_text_;
+  char pending_text_[ModernRules::kLongestKeyword];
+  std::size_t pending_size_ = 0;
 };
 
 // The first line feed in [p, end); there is one.
