@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,9 +122,10 @@ struct ProgramCall {
   // When |through_name|: the literals the name is given, in the order they
   // are first given; empty when none, the call then being unresolved.
   std::vector<NameValue> values;
-  // Every statement merged into the link (Link::count of them), in source
-  // order.
-  std::vector<CallSite> sites;
+  // Its statements (Link::count of them), in source order: the
+  // Program::call_sites [first_site, first_site + site_count).
+  std::uint32_t first_site = 0;
+  std::uint32_t site_count = 0;
   bool unresolved() const { return through_name && values.empty(); }
 };
 
@@ -146,6 +148,12 @@ struct Program {
   std::vector<ProgramCall> calls;
   // The entry of |calls| for link |i|; null when it has none.
   const ProgramCall* call_of(std::size_t i) const;
+  // The sites of every call, a run for each, in the order of |calls|.
+  std::vector<CallSite> call_sites;
+  std::span<const CallSite> sites_of(const ProgramCall& call) const {
+    return std::span<const CallSite>(call_sites).subspan(call.first_site,
+                                                         call.site_count);
+  }
   // The bytes of the links' names; shared by the copies of the program.
   std::shared_ptr<NameStore> names = std::make_shared<NameStore>();
   // Every name the links spell is kept once: links whose |to| (or |thru|)

@@ -494,11 +494,9 @@ void CopyExpander::Locate(FileModel* file) {
       link.file = static_cast<std::uint32_t>(link.line >> kFileShift);
       link.line &= kLineMask;
     }
-    for (ProgramCall& call : program.calls) {
-      for (CallSite& site : call.sites) {
-        site.file = static_cast<std::uint32_t>(site.line >> kFileShift);
-        site.line &= kLineMask;
-      }
+    for (CallSite& site : program.call_sites) {
+      site.file = static_cast<std::uint32_t>(site.line >> kFileShift);
+      site.line &= kLineMask;
     }
   }
 }

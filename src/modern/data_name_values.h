@@ -10,7 +10,8 @@
 // - `MOVE literal TO receivers` in the PROCEDURE DIVISION: each receiver
 //   up to the period or the next reserved word other than OF and IN; the
 //   qualifiers after OF or IN and the subscripts and reference
-//   modifications in parentheses are no receivers. MOVE CORRESPONDING,
+//   modifications in parentheses are no receivers (a reserved word in
+//   them, as FUNCTION or LENGTH OF, ends the receivers too). MOVE CORRESPONDING,
 //   the move of a data name or of a figurative constant, INITIALIZE,
 //   STRING and SET give nothing.
 // A name is its first word alone (WS-PGM OF WS-AREA is WS-PGM), and the
@@ -29,7 +30,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/name_store.h"
@@ -53,21 +53,31 @@ class DataNameValues {
             NameStore* store);
 
   // For each of |names| (ids; -1 for none) the literals given to it, in
-  // the order first given, with their bytes kept in |store|.
+  // the order first given, with their bytes kept in |store|; no list at
+  // all when no name was given any.
   std::vector<std::vector<NameValue>> ValuesOf(const std::vector<int>& names,
                                                NameStore* store) const;
 
   void Clear();
 
  private:
+  static std::size_t Home(std::uint64_t key, std::size_t size) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) &
+           (size - 1);
+  }
   struct Given {
     int name = -1;
     NameView literal;
     ValueVia via = ValueVia::kValue;
   };
   std::vector<Given> given_;
-  // By the ids of the name (high half) and of the literal's text.
-  std::unordered_map<std::uint64_t, int> index_;
+  // Open addressing by the ids of the name and of the literal's text:
+  // each slot the key + 1 (0 when free) and the index in given_.
+  struct Slot {
+    std::uint64_t key = 0;
+    int given = -1;
+  };
+  std::vector<Slot> index_;
 };
 
 }  // namespace trevica

@@ -124,6 +124,14 @@ TEST(DataNameValuesTest, LiteralsACallThroughADataNameReaches) {
        "  call GRP @14 = unresolved\n"
        "  call E @14 = unresolved\n"
        "  call I @14 = unresolved\n"},
+      {"a reserved word in a reference modification ends the receivers",
+       {{"PROG.CBL",
+         Source({"01 WS-E PIC X(8)."},
+                {"    MOVE 'EPGM' TO WS-E(1:FUNCTION LENGTH(WS-X)) WS-F",
+                 "    CALL WS-E CALL WS-F."})}},
+       "program PROG\n"
+       "  call WS-E @9 = 'EPGM' move\n"
+       "  call WS-F @9 = unresolved\n"},
       {"MOVE CORRESPONDING, of a data name, of a figurative constant, ALL, "
        "INITIALIZE, STRING, SET and INSPECT give nothing",
        {{"PROG.CBL",

@@ -354,14 +354,18 @@ void ProgramBuilder::MakeCalls(const std::vector<int>& call_statements,
   std::vector<ProgramCall>& calls = program_.calls;
   calls.clear();
   calls.resize(call_statements.size());
-  std::unordered_map<std::size_t, int> call_of_statement;
+  // The call of each statement that calls a program, + 1; 0 for others.
+  std::vector<std::uint32_t> call_of_statement;
+  if (!calls.empty())
+    call_of_statement.assign(
+        static_cast<std::size_t>(call_statements.back()) + 1, 0);
   // The data name each call goes through, or -1.
   std::vector<int> through(call_statements.size(), -1);
   for (std::size_t c = 0; c < call_statements.size(); ++c) {
     ProgramCall& call = calls[c];
     call.link = call_statements[c];
-    call_of_statement.emplace(static_cast<std::size_t>(call.link),
-                              static_cast<int>(c));
+    call_of_statement[static_cast<std::size_t>(call.link)] =
+        static_cast<std::uint32_t>(c) + 1;
     const Link& link = program_.links[static_cast<std::size_t>(call.link)];
     call.through_name =
         !link.to.empty() && link.to.find_first_of("'\"") == NameView::npos;
@@ -369,13 +373,22 @@ void ProgramBuilder::MakeCalls(const std::vector<int>& call_statements,
   }
   std::vector<std::vector<NameValue>> values =
       values_.ValuesOf(through, program_.names.get());
-  for (std::size_t c = 0; c < calls.size(); ++c)
+  for (std::size_t c = 0; c < values.size(); ++c)
     calls[c].values = std::move(values[c]);
+  // The sites, a run per call in the order of the calls, each run in the
+  // order the statements came.
+  for (const SiteRecord& site : sites_)
+    ++calls[call_of_statement[site.statement] - 1].site_count;
+  std::uint32_t first = 0;
+  for (ProgramCall& call : calls) {
+    call.first_site = first;
+    first += call.site_count;
+    call.site_count = 0;
+  }
+  program_.call_sites.assign(first, CallSite());
   for (const SiteRecord& site : sites_) {
-    auto it = call_of_statement.find(site.statement);
-    if (it != call_of_statement.end())
-      calls[static_cast<std::size_t>(it->second)].sites.push_back(
-          {site.line, 0});
+    ProgramCall& call = calls[call_of_statement[site.statement] - 1];
+    program_.call_sites[call.first_site + call.site_count++].line = site.line;
   }
   values_.Clear();
   LetGo(&sites_);
@@ -581,6 +594,15 @@ void ProgramBuilder::LeaveOutHidden(const HiddenNames& hidden) {
   links.resize(kept_links);
   if (links.capacity() > links.size()) links.shrink_to_fit();
   calls.resize(kept_calls);
+  // The sites of the calls kept, still in the order of the calls.
+  std::uint32_t kept_sites = 0;
+  for (ProgramCall& call : calls) {
+    std::copy_n(program_.call_sites.begin() + call.first_site, call.site_count,
+                program_.call_sites.begin() + kept_sites);
+    call.first_site = kept_sites;
+    kept_sites += call.site_count;
+  }
+  program_.call_sites.resize(kept_sites);
 }
 
 void ProgramBuilder::FindRoots(Program* program) const {

@@ -229,9 +229,9 @@ struct StateRule {
 // paragraph header, and the token that shows whether it is one (in the
 // DATA DIVISION: a level number and the entry's name).
 constexpr int kSentenceReach = 2;
-// The reach of a state whose step looks at every word up to the next
-// reserved word other than OF and IN outside parentheses, or the period:
-// the receivers of a MOVE. A worker keeps such a run whole from the
+// The reach of a state whose step looks at every token up to the next
+// reserved word other than OF and IN, or the period: the receivers of a
+// MOVE, their subscripts included. A worker keeps such a run whole from the
 // keyword that starts the state (ModernRules::UpToReservedWord), and at a
 // piece's start.
 constexpr int kUpToReservedWord = -1;
@@ -635,7 +635,7 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
   EnterSentenceInUnit(0);
   PieceEventRecorder recorder(out);
   sink_ = &recorder;
-  std::size_t kept = 0;
+  std::size_t kept = 0, kept_values = 0;
   // The unit amid which the piece starts is, after a period, just past its
   // header or past EXIT and its period (or neither): both are followed
   // up to the first header, and the reading in order takes the one it is
@@ -654,6 +654,7 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
       kept = out->events.size();
       exit_kept[0] = exit_step_;
       exit_kept[1] = exit_lead_ ? exit_alt_ : exit_step_;
+      kept_values = out->values.size();
     }
   }
   sink_ = &programs_;
@@ -668,6 +669,7 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
   out->exit_lead[1] = exit_lead_result_[1];
   out->exit_end[0] = exit_kept[0];
   out->exit_end[1] = exit_kept[1];
+  out->values.resize(kept_values);
   out->MergeStatements();
 }
 
@@ -1200,7 +1202,12 @@ bool ModernPass::DataNameStep(const Token& token, Kw kw) {
                             move_literal_.text, ValueVia::kMove);
       return true;
     case State::kMoveSubscript:
-      if (token.kind == TokenKind::kPeriod) break;
+      // A reserved word ends the receivers here too (as FUNCTION or
+      // LENGTH OF in a reference modification would): the run a worker
+      // keeps ends at the first.
+      if (token.kind == TokenKind::kPeriod ||
+          (word && kw != Kw::kOf && IsModernReservedWord(token.text)))
+        break;
       if (token.kind == TokenKind::kOpenParen) ++subscript_depth_;
       if (token.kind == TokenKind::kCloseParen && --subscript_depth_ == 0)
         state_ = State::kMoveReceivers;

@@ -39,27 +39,7 @@ void PieceEvents::MergeStatements() {
   std::size_t kept = 0;
   std::size_t unit_start = 0;  // the first kept link of the current unit
   sites.clear();
-  // The literals given to data names so far, by their name and literal:
-  // open addressing, the key + 1 or 0.
-  std::size_t values = 0;
-  for (const Event& e : events) values += e.kind == Kind::kNameValue;
-  std::size_t size = 16;
-  while (size < values * 2) size *= 2;
-  if (values > 0) given_.assign(size, 0);
   for (const Event& e : events) {
-    if (e.kind == Kind::kNameValue) {
-      const std::uint64_t key =
-          ((static_cast<std::uint64_t>(e.name[kTo] + 1) << 32) |
-           (static_cast<std::uint64_t>(e.name[kToOf] + 1) << 1) |
-           (e.via == ValueVia::kValue ? 1u : 0u)) +
-          1;
-      std::size_t at = (key * 0x9E3779B97F4A7C15ull >> 32) & (size - 1);
-      while (given_[at] != 0 && given_[at] != key) at = (at + 1) & (size - 1);
-      if (given_[at] == key) continue;
-      given_[at] = key;
-      events[kept++] = e;
-      continue;
-    }
     if (e.kind != Kind::kLink) {
       events[kept++] = e;
       unit_start = kept;
@@ -86,6 +66,32 @@ void PieceEvents::MergeStatements() {
   events.resize(kept);
 }
 
+void PieceEvents::GiveValue(std::string_view name, std::string_view literal,
+                            ValueVia via) {
+  const Value v{Keep(name), Keep(literal), via};
+  if ((values.size() + 1) * 2 > given_.size()) {
+    std::vector<std::uint64_t> table(std::max<std::size_t>(64, given_.size() * 2));
+    for (std::uint64_t key : given_) {
+      if (key == 0) continue;
+      std::size_t at = (key * 0x9E3779B97F4A7C15ull >> 32) & (table.size() - 1);
+      while (table[at] != 0) at = (at + 1) & (table.size() - 1);
+      table[at] = key;
+    }
+    given_ = std::move(table);
+  }
+  const std::uint64_t key =
+      ((static_cast<std::uint64_t>(v.name + 1) << 32) |
+       (static_cast<std::uint64_t>(v.literal + 1) << 1) |
+       (via == ValueVia::kValue ? 1u : 0u)) +
+      1;
+  const std::size_t mask = given_.size() - 1;
+  std::size_t at = (key * 0x9E3779B97F4A7C15ull >> 32) & mask;
+  for (; given_[at] != 0; at = (at + 1) & mask)
+    if (given_[at] == key) return;
+  given_[at] = key;
+  values.push_back(v);
+}
+
 void PieceEvents::Clear() {
   first = last = 0;
   exit_lead[0] = exit_lead[1] = false;
@@ -93,6 +99,8 @@ void PieceEvents::Clear() {
   last_line = 0;
   events.clear();
   sites.clear();
+  values.clear();
+  std::fill(given_.begin(), given_.end(), 0);
   names.clear();
   text.clear();
   std::fill(table_.begin(), table_.end(), 0);
@@ -123,12 +131,7 @@ void PieceEventRecorder::AddLink(int, int, const WrittenTarget& target) {
 
 void PieceEventRecorder::AddNameValue(int, std::string_view name,
                                       std::string_view literal, ValueVia via) {
-  PieceEvents::Event e;
-  e.kind = PieceEvents::Kind::kNameValue;
-  e.via = via;
-  e.name[PieceEvents::kTo] = out_->Keep(name);
-  e.name[PieceEvents::kToOf] = out_->Keep(literal);
-  out_->events.push_back(e);
+  out_->GiveValue(name, literal, via);
 }
 
 void FilePrograms::Reset(TextEncoding encoding, const HiddenNames& hidden) {
@@ -227,13 +230,11 @@ void FilePrograms::TakeEvents(const PieceEvents& events, std::uint64_t base,
                             text(name[PieceEvents::kThru]), line, e.count);
         break;
       }
-      case PieceEvents::Kind::kNameValue:
-        builder.AddNameValue(id(name[PieceEvents::kTo]),
-                             text_id(name[PieceEvents::kToOf]),
-                             text(name[PieceEvents::kToOf]), e.via);
-        break;
     }
   }
+  for (const PieceEvents::Value& v : events.values)
+    builder.AddNameValue(id(v.name), text_id(v.literal), text(v.literal),
+                         v.via);
   for (const PieceEvents::Site& site : events.sites)
     builder.AddCallSite(event_statements_[site.event], base + site.line);
 }

@@ -54,20 +54,12 @@ class PassSink {
 // when it finds itself in that state at the first sentence's end.
 struct PieceEvents {
   // kExitOnly: the body of the unit before is the single statement EXIT.
-  // kNameValue: a data name (at kTo) given a literal (at kToOf).
-  enum class Kind : std::uint8_t {
-    kSection,
-    kParagraph,
-    kLink,
-    kExitOnly,
-    kNameValue
-  };
+  enum class Kind : std::uint8_t { kSection, kParagraph, kLink, kExitOnly };
   // The names of a statement's target, or of a unit at [0].
   enum Name { kTo, kToOf, kThru, kThruOf, kNames };
   struct Event {
     Kind kind = Kind::kLink;
     LinkVerb verb = LinkVerb::kPerform;
-    ValueVia via = ValueVia::kMove;  // of a kNameValue
     std::uint32_t line = 0;          // from 1 at the piece's first line
     std::int32_t name[kNames] = {-1, -1, -1, -1};  // in |names|; -1 for none
     std::uint32_t count = 1;                       // statements, for a link
@@ -85,6 +77,14 @@ struct PieceEvents {
     std::uint32_t event = 0;
     std::uint32_t line = 0;
   };
+  // A literal given to a data name, each once, in the order first given:
+  // their indices in |names|. Apart from the events, as they change
+  // nothing about the units and links.
+  struct Value {
+    std::int32_t name = -1;
+    std::int32_t literal = -1;
+    ValueVia via = ValueVia::kMove;
+  };
   // Tokens [0, first) are read before the events and [last, end) after
   // them; none of it holds when |first| == |last|.
   std::size_t first = 0;
@@ -99,6 +99,7 @@ struct PieceEvents {
   std::uint8_t exit_end[2] = {0, 0};
   std::vector<Event> events;
   std::vector<Site> sites;  // once MergeStatements has run
+  std::vector<Value> values;
   std::vector<NameText> names;
   std::string text;
 
@@ -112,14 +113,17 @@ struct PieceEvents {
   int Keep(std::string_view name);
   // Counts each statement into an equal one before it in the same unit
   // (the same verb and names), as the program's links will merge them,
-  // keeping the line of each call of a program in |sites|; and keeps a
-  // literal given to a data name once.
+  // keeping the line of each call of a program in |sites|.
   void MergeStatements();
+  // |name| is given |literal| by |via| (kept in |values| when new).
+  void GiveValue(std::string_view name, std::string_view literal,
+                 ValueVia via);
   void Clear();
 
  private:
   std::vector<std::int32_t> table_;   // open addressing: name index + 1, or 0
-  std::vector<std::uint64_t> given_;  // MergeStatements' literals given
+  // The keys of |values| (name, literal and via, + 1), open addressing.
+  std::vector<std::uint64_t> given_;
 };
 
 // The sink of a worker's scratch recognition: the headers and statements

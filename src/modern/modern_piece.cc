@@ -62,11 +62,7 @@ class PieceSink final : public TokenSink {
     if (in_run_) EndOfRun(kind, text, kw);
     if (!plain) {
       plain_left_ = ModernRules::LookAhead(kw);
-      if (ModernRules::UpToReservedWord(kw)) {
-        in_run_ = true;
-        to_period_ = false;
-        depth_ = 0;
-      }
+      if (ModernRules::UpToReservedWord(kw)) in_run_ = true;
     } else if (plain_left_ == 0) {
       if (!kept_in_run) return;
     } else {
@@ -97,27 +93,13 @@ class PieceSink final : public TokenSink {
   }
 
   // Whether the token |kind| |text| (keyword |kw|) ends the run being
-  // kept: the period, or a reserved word outside parentheses other than
-  // OF and IN (ModernRules::UpToReservedWord). It is the run's last token.
+  // kept: the period, or a reserved word other than OF and IN
+  // (ModernRules::UpToReservedWord). It is the run's last token.
   void EndOfRun(TokenKind kind, std::string_view text, ModernRules::Kw kw) {
-    switch (kind) {
-      case TokenKind::kPeriod:
-        in_run_ = false;
-        return;
-      case TokenKind::kOpenParen:
-        ++depth_;
-        return;
-      case TokenKind::kCloseParen:
-        if (depth_ > 0) --depth_;
-        return;
-      case TokenKind::kWord:
-        if (!to_period_ && depth_ == 0 && !ModernRules::GoesOnReceivers(kw) &&
-            IsModernReservedWord(text))
-          in_run_ = false;
-        return;
-      default:
-        return;
-    }
+    if (kind == TokenKind::kPeriod ||
+        (kind == TokenKind::kWord && !ModernRules::GoesOnReceivers(kw) &&
+         IsModernReservedWord(text)))
+      in_run_ = false;
   }
 
   PieceTokens* out_;
@@ -125,12 +107,8 @@ class PieceSink final : public TokenSink {
   // at after the last token that was not plain (ModernRules::LookAhead).
   int plain_left_ = ModernRules::LookAheadAtStart();
   // A run of tokens is kept whole (ModernRules::UpToReservedWord), to its
-  // end, with |depth_| parentheses open in it. At the piece's start, where
-  // the reading may be amid such a run inside parentheses, the run goes
-  // on to the first period.
+  // end; so at the piece's start, where the reading may be amid one.
   bool in_run_ = ModernRules::UpToReservedWordAtStart();
-  bool to_period_ = true;
-  int depth_ = 0;
   // A keyword looked at only before a literal (ModernRules::BeforeLiteral)
   // met while settled, kept only if the next token is a literal.
   bool pending_ = false;

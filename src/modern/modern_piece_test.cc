@@ -507,11 +507,10 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
 TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
   // A piece tokenised on its own keeps keywords the recognition looks at,
   // periods and parentheses, and the first two plain tokens after them
-  // (three after SECTION), and no more; at the piece's start, where the
-  // reading may be amid the receivers of a MOVE, every token up to the
-  // first period. Once settled, a MOVE is kept only with the literal
-  // after it, and from the TO after that every token up to a reserved
-  // word other than OF or IN outside parentheses.
+  // (three after SECTION and at the piece's start), and no more. Once
+  // settled, a MOVE is kept only with the literal after it, and from the
+  // TO after that every token up to a reserved word other than OF or IN;
+  // so at the piece's start, where the reading may be amid such a run.
   const std::string piece =
       "           MOVE A B C D E F PERFORM X Y Z W V. Q R S T U\n"
       "       SEC-X SECTION 12 P-1 W-1 W-2 PERFORM X UNTIL Y VARYING Z\n"
@@ -540,8 +539,7 @@ TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
     }
   }
   EXPECT_EQ(kept,
-            "MOVE@1 A@1 B@1 C@1 D@1 E@1 F@1 PERFORM@1 X@1 Y@1 Z@1 W@1 V@1 . "
-            "Q@1 R@1 "
+            "MOVE@1 A@1 B@1 PERFORM@1 X@1 Y@1 . Q@1 R@1 "
             "SECTION@2 12@2 P-1@2 W-1@2 PERFORM@2 X@2 UNTIL@2 "
             "EXEC@3 CICS@3 LINK@3 PROGRAM@3 ( 'P'@3 W@3 ) END-EXEC@3 "
             "CONTINUE@4 CONTINUE@4 MOVE@4 'A'@4 TO@4 R@4 ( I@4 J@4 ) "
@@ -560,6 +558,17 @@ TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
                 ? std::string(". ")
                 : out.text.substr(t.text, t.size) + " ";
   EXPECT_EQ(kept, "DISPLAY V . W X MOVE ");
+  const std::string amid_run =
+      "           WS-B WS-C (I J) WS-D OF E DISPLAY X Y Z. CONTINUE\n";
+  TokenizePiece(amid_run.data(), amid_run.size(), false, &tokenizer, &out);
+  ASSERT_FALSE(out.in_order);
+  kept.clear();
+  for (const PieceToken& t : out.tokens)
+    kept += t.kind == TokenKind::kPeriod      ? std::string(". ")
+            : t.kind == TokenKind::kOpenParen  ? std::string("( ")
+            : t.kind == TokenKind::kCloseParen ? std::string(") ")
+                                               : out.text.substr(t.text, t.size) + " ";
+  EXPECT_EQ(kept, "WS-B WS-C ( I J ) WS-D OF E DISPLAY . ");
   // Pieces the workers cannot read alone are left to the reading in order.
   for (const std::string& other :
        {std::string(

@@ -574,10 +574,33 @@ class ReservedTable {
   std::uint16_t slots_[kSlots] = {};
 };
 
+// A letter's index (A-Z in either case), or 26 for any other byte.
+constexpr unsigned LetterIndex(char c) {
+  const unsigned letter = static_cast<unsigned char>(c | 0x20) - 'a';
+  return letter < 26 ? letter : 26;
+}
+
+// For each length and first byte of the reserved words, a bit for each
+// second byte they have: most words are told from every reserved word by
+// these alone, before the table is looked at.
+struct ReservedHeads {
+  std::uint32_t second[kLongestReservedWord + 1][27] = {};
+  constexpr ReservedHeads() {
+    for (std::string_view w : kReservedWords)
+      second[w.size()][LetterIndex(w[0])] |= std::uint32_t{1}
+                                             << LetterIndex(w[1]);
+  }
+};
+constexpr ReservedHeads kReservedHeads;
+
 }  // namespace
 
 bool IsModernReservedWord(std::string_view word) {
-  if (word.empty() || word.size() > kLongestReservedWord) return false;
+  if (word.size() < 2 || word.size() > kLongestReservedWord) return false;
+  if (((kReservedHeads.second[word.size()][LetterIndex(word[0])] >>
+        LetterIndex(word[1])) &
+       1u) == 0)
+    return false;
   static const ReservedTable table;
   return table.Has(word);
 }

@@ -44,11 +44,11 @@ struct ModernRules {
   // The same at a piece's start, where the tokens before are not known:
   // the most after any token.
   static int LookAheadAtStart() { return kTable.look_ahead_at_start; }
-  // True when after |kw| a step may look at every word up to the next
-  // reserved word outside parentheses, or the period (the receivers of a
-  // MOVE): a worker keeps that run whole, and every token of it, however
-  // long. A keyword for which GoesOnReceivers holds (OF, IN) does not end
-  // the run. At a piece's start, UpToReservedWordAtStart.
+  // True when after |kw| a step may look at every token up to the next
+  // reserved word or the period (the receivers of a MOVE): a worker keeps
+  // that run whole, however long, with the word or period that ends it. A
+  // keyword for which GoesOnReceivers holds (OF, IN) does not end the run.
+  // At a piece's start, UpToReservedWordAtStart.
   static bool UpToReservedWord(Kw kw) {
     return kTable.up_to_reserved[static_cast<std::uint8_t>(kw)];
   }

@@ -55,7 +55,7 @@ inline std::string DescribeCalls(const Program& p, bool every = true) {
     if (!every && !c.through_name) continue;
     out +=
         "  call " + std::string(p.links[static_cast<std::size_t>(c.link)].to);
-    for (const CallSite& site : c.sites)
+    for (const CallSite& site : p.sites_of(c))
       out += " @" + (site.file != 0 ? std::to_string(site.file) + ":" : "") +
              std::to_string(site.line);
     if (c.through_name) {
