@@ -11,9 +11,9 @@
 //   up to the period or the next reserved word other than OF and IN; the
 //   qualifiers after OF or IN and the subscripts and reference
 //   modifications in parentheses are no receivers (a reserved word in
-//   them, as FUNCTION or LENGTH OF, ends the receivers too). MOVE CORRESPONDING,
-//   the move of a data name or of a figurative constant, INITIALIZE,
-//   STRING and SET give nothing.
+//   them, as FUNCTION or LENGTH OF, ends the receivers too). MOVE
+//   CORRESPONDING, the move of a data name or of a figurative constant,
+//   INITIALIZE, STRING and SET give nothing.
 // A name is its first word alone (WS-PGM OF WS-AREA is WS-PGM), and the
 // literals are a program's own: nothing flows through groups, REDEFINES or
 // other data names, from an enclosing program's GLOBAL items, or from a
@@ -41,22 +41,34 @@ namespace trevica {
 // literal: 1 to 49 (with or without a leading zero) and 77.
 bool IsValueLevel(std::string_view word);
 
+// The hash of a name's key (NameKeyBytes) in |encoding|; of an ASCII name
+// the same in either encoding, as AsciiNameHash.
+std::uint32_t NameKeyHash(std::string_view name, TextEncoding encoding);
+
 // The literals given to the data names of one program.
 class DataNameValues {
  public:
-  // The name of id |name| is given |literal| (as written, accepted by
-  // ProgramNameLiteral), whose text has the id |text|, by |via|; ids are
-  // the builder's, equal for names SameName finds the same. A literal
-  // already given to the name stays where it was, now "value" if |via| is.
-  // Its bytes are kept in |store|.
-  void Give(int name, int text, std::string_view literal, ValueVia via,
-            NameStore* store);
+  // What Give keys a name and a literal's text by: their NameKeyHash.
+  static std::uint64_t KeyOf(std::uint32_t name_hash, std::uint32_t text_hash) {
+    return (static_cast<std::uint64_t>(name_hash) << 32) | text_hash;
+  }
 
-  // For each of |names| (ids; -1 for none) the literals given to it, in
-  // the order first given, with their bytes kept in |store|; no list at
-  // all when no name was given any.
-  std::vector<std::vector<NameValue>> ValuesOf(const std::vector<int>& names,
-                                               NameStore* store) const;
+  // The name |name| is given |literal| (as written), whose text between
+  // the quotes is |text| (|literal| accepted by ProgramNameLiteral), by
+  // |via|; |key| is KeyOf their hashes. Names and texts are compared as
+  // SameName compares them in |encoding|. A literal already given to the
+  // name stays where it was, now "value" if |via| is. The bytes are kept
+  // in |store|.
+  void Give(std::string_view name, std::string_view literal,
+            std::string_view text, std::uint64_t key, ValueVia via,
+            TextEncoding encoding, NameStore* store);
+
+  // For each of |names| (data names as written; empty for none) the
+  // literals given to it, in the order first given, with their bytes kept
+  // in |store|; no list at all when no name was given any.
+  std::vector<std::vector<NameValue>> ValuesOf(
+      const std::vector<std::string_view>& names, TextEncoding encoding,
+      NameStore* store) const;
 
   void Clear();
 
@@ -66,18 +78,15 @@ class DataNameValues {
            (size - 1);
   }
   struct Given {
-    int name = -1;
+    NameView name;
     NameView literal;
+    NameView text;  // within |literal|
+    std::uint64_t key = 0;
     ValueVia via = ValueVia::kValue;
   };
   std::vector<Given> given_;
-  // Open addressing by the ids of the name and of the literal's text:
-  // each slot the key + 1 (0 when free) and the index in given_.
-  struct Slot {
-    std::uint64_t key = 0;
-    int given = -1;
-  };
-  std::vector<Slot> index_;
+  // Open addressing by key: the index in given_ + 1, or 0.
+  std::vector<std::uint32_t> index_;
 };
 
 }  // namespace trevica

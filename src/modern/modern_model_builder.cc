@@ -344,23 +344,38 @@ std::size_t ProgramBuilder::AddStatement(const StatementKey& key,
   return static_cast<std::size_t>(index);
 }
 
-int ProgramBuilder::LiteralTextId(std::string_view literal) {
+void ProgramBuilder::AddNameValue(std::string_view name,
+                                  std::string_view literal, ValueVia via) {
   std::string_view text;
-  return ProgramNameLiteral(literal, &text) ? NameId(text) : -1;
+  if (name.empty() || !ProgramNameLiteral(literal, &text)) return;
+  values_.Give(name, literal, text,
+               DataNameValues::KeyOf(NameKeyHash(name, encoding_),
+                                     NameKeyHash(text, encoding_)),
+               via, encoding_, texts_.get());
 }
 
-void ProgramBuilder::MakeCalls(const std::vector<int>& call_statements,
-                               const std::vector<int>& call_names) {
+void ProgramBuilder::AddNameValue(std::string_view name,
+                                  std::string_view literal,
+                                  std::uint32_t name_hash,
+                                  std::uint32_t text_hash, ValueVia via) {
+  std::string_view text;
+  if (name.empty() || !ProgramNameLiteral(literal, &text)) return;
+  values_.Give(name, literal, text, DataNameValues::KeyOf(name_hash, text_hash),
+               via, encoding_, texts_.get());
+}
+
+void ProgramBuilder::MakeCalls(const std::vector<int>& call_statements) {
   std::vector<ProgramCall>& calls = program_.calls;
   calls.clear();
   calls.resize(call_statements.size());
   // The call of each statement that calls a program, + 1; 0 for others.
   std::vector<std::uint32_t> call_of_statement;
   if (!calls.empty())
-    call_of_statement.assign(
-        static_cast<std::size_t>(call_statements.back()) + 1, 0);
-  // The data name each call goes through, or -1.
-  std::vector<int> through(call_statements.size(), -1);
+    call_of_statement.assign(static_cast<std::size_t>(call_statements.back()) +
+                                 1,
+                             0);
+  // The data name each call goes through; empty for none.
+  std::vector<std::string_view> through(call_statements.size());
   for (std::size_t c = 0; c < call_statements.size(); ++c) {
     ProgramCall& call = calls[c];
     call.link = call_statements[c];
@@ -369,10 +384,10 @@ void ProgramBuilder::MakeCalls(const std::vector<int>& call_statements,
     const Link& link = program_.links[static_cast<std::size_t>(call.link)];
     call.through_name =
         !link.to.empty() && link.to.find_first_of("'\"") == NameView::npos;
-    if (call.through_name) through[c] = call_names[c];
+    if (call.through_name) through[c] = link.to;
   }
   std::vector<std::vector<NameValue>> values =
-      values_.ValuesOf(through, program_.names.get());
+      values_.ValuesOf(through, encoding_, program_.names.get());
   for (std::size_t c = 0; c < values.size(); ++c)
     calls[c].values = std::move(values[c]);
   // The sites, a run per call in the order of the calls, each run in the
@@ -456,14 +471,11 @@ void ProgramBuilder::Finish(const HiddenNames& hidden, Program* out,
              });
   }
   made.resize(count);
-  // The statements that call a program, and the ids of their targets.
-  std::vector<int> call_statements, call_names;
-  for (std::size_t i = 0; i < count; ++i) {
-    const StatementKey& key = At(i).key;
-    if (!CallsProgram(static_cast<LinkVerb>(key.verb))) continue;
-    call_statements.push_back(static_cast<int>(i));
-    call_names.push_back(key.to);
-  }
+  // The statements that call a program.
+  std::vector<int> call_statements;
+  for (std::size_t i = 0; i < count; ++i)
+    if (CallsProgram(static_cast<LinkVerb>(At(i).key.verb)))
+      call_statements.push_back(static_cast<int>(i));
   RunParts(runner, blocks_.size(), [&](std::size_t block) {
     const std::size_t end = std::min(count, (block + 1) << kBlockShift);
     for (std::size_t i = block << kBlockShift; i < end; ++i) {
@@ -488,7 +500,7 @@ void ProgramBuilder::Finish(const HiddenNames& hidden, Program* out,
   });
   LetGo(&blocks_);
   statement_count_ = 0;
-  MakeCalls(call_statements, call_names);
+  MakeCalls(call_statements);
 
   if (!hidden.empty()) LeaveOutHidden(hidden);
   // The names were needed to the last link; the merging tables were let

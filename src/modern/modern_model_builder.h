@@ -81,18 +81,12 @@ class ProgramBuilder {
   // the name reaches (modern/data_name_values.h). Only a literal that
   // ProgramNameLiteral accepts counts.
   void AddNameValue(std::string_view name, std::string_view literal,
-                    ValueVia via) {
-    AddNameValue(NameId(name), LiteralTextId(literal), literal, via);
-  }
-  // The same with the id of the name and LiteralTextId of the literal.
-  void AddNameValue(int name_id, int text_id, std::string_view literal,
-                    ValueVia via) {
-    values_.Give(name_id, text_id, literal, via, texts_.get());
-  }
-  // The id of the text of |literal|, which two literals that are one to a
-  // call through a name share ('X' and "x"); -1 when ProgramNameLiteral
-  // does not accept it.
-  int LiteralTextId(std::string_view literal);
+                    ValueVia via);
+  // The same for an ASCII name and literal text of the AsciiNameHash
+  // |name_hash| and |text_hash|.
+  void AddNameValue(std::string_view name, std::string_view literal,
+                    std::uint32_t name_hash, std::uint32_t text_hash,
+                    ValueVia via);
 
   // More statements than are worth finishing on one thread.
   bool IsLarge() const { return statement_count_ > kBlock; }
@@ -147,8 +141,7 @@ class ProgramBuilder {
                            std::uint32_t count);
   // Makes Program::calls: one per statement that calls a program, with
   // its sites and, through a data name, the literals given to the name.
-  void MakeCalls(const std::vector<int>& call_statements,
-                 const std::vector<int>& call_names);
+  void MakeCalls(const std::vector<int>& call_statements);
   // Puts every link not yet in merged_ there.
   void HashLinks();
   // The link of |key| in merged_, or -1.

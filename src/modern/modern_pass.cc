@@ -370,7 +370,10 @@ constexpr ModernRules::Table MakeTable() {
     t.goes_on_receivers[Index(r.kw)] = r.kw == Kw::kOf;
     t.before_literal[Index(r.kw)] = r.looked == Looked::kBeforeLiteral;
     t.in_reach[Index(r.kw)] = r.looked == Looked::kInReach;
-    if (r.inert || r.looked == Looked::kInReach) continue;
+    if (r.looked == Looked::kBeforeLiteral)
+      t.before_literal_second[r.word.size()][r.word[0] - 'A'] |=
+          std::uint32_t{1} << (r.word[1] - 'A');
+    if (r.inert || r.looked != Looked::kAlways) continue;
     t.second[r.word.size()][r.word[0] - 'A'] |= std::uint32_t{1}
                                                 << (r.word[1] - 'A');
   }

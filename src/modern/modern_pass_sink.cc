@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/names.h"
+
 namespace trevica {
 
 int PieceEvents::Keep(std::string_view name) {
@@ -68,9 +70,12 @@ void PieceEvents::MergeStatements() {
 
 void PieceEvents::GiveValue(std::string_view name, std::string_view literal,
                             ValueVia via) {
-  const Value v{Keep(name), Keep(literal), via};
+  std::string_view text;
+  if (name.empty() || !ProgramNameLiteral(literal, &text)) return;
+  const Value v{Keep(name), Keep(literal), AsciiNameHash(text), via};
   if ((values.size() + 1) * 2 > given_.size()) {
-    std::vector<std::uint64_t> table(std::max<std::size_t>(64, given_.size() * 2));
+    std::vector<std::uint64_t> table(
+        std::max<std::size_t>(64, given_.size() * 2));
     for (std::uint64_t key : given_) {
       if (key == 0) continue;
       std::size_t at = (key * 0x9E3779B97F4A7C15ull >> 32) & (table.size() - 1);
@@ -79,11 +84,10 @@ void PieceEvents::GiveValue(std::string_view name, std::string_view literal,
     }
     given_ = std::move(table);
   }
-  const std::uint64_t key =
-      ((static_cast<std::uint64_t>(v.name + 1) << 32) |
-       (static_cast<std::uint64_t>(v.literal + 1) << 1) |
-       (via == ValueVia::kValue ? 1u : 0u)) +
-      1;
+  const std::uint64_t key = ((static_cast<std::uint64_t>(v.name + 1) << 32) |
+                             (static_cast<std::uint64_t>(v.literal + 1) << 1) |
+                             (via == ValueVia::kValue ? 1u : 0u)) +
+                            1;
   const std::size_t mask = given_.size() - 1;
   std::size_t at = (key * 0x9E3779B97F4A7C15ull >> 32) & mask;
   for (; given_[at] != 0; at = (at + 1) & mask)
@@ -192,13 +196,6 @@ void FilePrograms::TakeEvents(const PieceEvents& events, std::uint64_t base,
     return name < 0 ? std::string_view() : events.text_of(name);
   };
   bool before_header = true;
-  event_text_ids_.assign(events.names.size(), -2);
-  auto text_id = [&](int literal) {
-    if (literal < 0) return -1;
-    int& known = event_text_ids_[static_cast<std::size_t>(literal)];
-    if (known == -2) known = builder.LiteralTextId(events.text_of(literal));
-    return known;
-  };
   event_statements_.assign(events.events.size(), 0);
   for (std::size_t k = 0; k < events.events.size(); ++k) {
     const PieceEvents::Event& e = events.events[k];
@@ -233,8 +230,9 @@ void FilePrograms::TakeEvents(const PieceEvents& events, std::uint64_t base,
     }
   }
   for (const PieceEvents::Value& v : events.values)
-    builder.AddNameValue(id(v.name), text_id(v.literal), text(v.literal),
-                         v.via);
+    builder.AddNameValue(text(v.name), text(v.literal),
+                         events.names[static_cast<std::size_t>(v.name)].hash,
+                         v.text_hash, v.via);
   for (const PieceEvents::Site& site : events.sites)
     builder.AddCallSite(event_statements_[site.event], base + site.line);
 }

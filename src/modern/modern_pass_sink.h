@@ -60,7 +60,7 @@ struct PieceEvents {
   struct Event {
     Kind kind = Kind::kLink;
     LinkVerb verb = LinkVerb::kPerform;
-    std::uint32_t line = 0;          // from 1 at the piece's first line
+    std::uint32_t line = 0;  // from 1 at the piece's first line
     std::int32_t name[kNames] = {-1, -1, -1, -1};  // in |names|; -1 for none
     std::uint32_t count = 1;                       // statements, for a link
   };
@@ -83,6 +83,7 @@ struct PieceEvents {
   struct Value {
     std::int32_t name = -1;
     std::int32_t literal = -1;
+    std::uint32_t text_hash = 0;  // AsciiNameHash of the literal's text
     ValueVia via = ValueVia::kMove;
   };
   // Tokens [0, first) are read before the events and [last, end) after
@@ -115,13 +116,13 @@ struct PieceEvents {
   // (the same verb and names), as the program's links will merge them,
   // keeping the line of each call of a program in |sites|.
   void MergeStatements();
-  // |name| is given |literal| by |via| (kept in |values| when new).
-  void GiveValue(std::string_view name, std::string_view literal,
-                 ValueVia via);
+  // |name| is given |literal| by |via| (kept in |values| when new, and
+  // only a literal that ProgramNameLiteral accepts).
+  void GiveValue(std::string_view name, std::string_view literal, ValueVia via);
   void Clear();
 
  private:
-  std::vector<std::int32_t> table_;   // open addressing: name index + 1, or 0
+  std::vector<std::int32_t> table_;  // open addressing: name index + 1, or 0
   // The keys of |values| (name, literal and via, + 1), open addressing.
   std::vector<std::uint64_t> given_;
 };
@@ -208,10 +209,8 @@ class FilePrograms final : public PassSink {
   std::vector<ProgramBuilder> programs_;
   std::vector<std::optional<Program>> finished_;  // per program, once finished
   // While taking events: the program's id of each of their names, or -1
-  // before it is looked up; of each literal's text likewise (-2 before);
-  // and the statement each event was merged into.
+  // before it is looked up; and the statement each event was merged into.
   std::vector<int> event_name_ids_;
-  std::vector<int> event_text_ids_;
   std::vector<std::size_t> event_statements_;
 };
 

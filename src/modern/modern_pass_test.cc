@@ -62,9 +62,9 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
   }
   EXPECT_GT(looked_at, 60);
   // The words of most statements are told apart by their first letters,
-  // and so is TO, looked at only after MOVE and its literal.
+  // and so are MOVE and TO, looked at only next to a literal.
   for (const char* w :
-       {"TO", "IF", "ADD", "WS-AMT-099", "COMPUTE", "END-IF", "DISPLAY",
+       {"MOVE", "TO", "IF", "ADD", "WS-AMT-099", "COMPUTE", "END-IF", "DISPLAY",
         "UNTIL", "VARYING", "WITH", "TEST", "FOREVER", "'IS'"}) {
     EXPECT_FALSE(ModernRules::MayLookAt(w)) << w;
   }

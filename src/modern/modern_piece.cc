@@ -1,5 +1,6 @@
 #include "modern/modern_piece.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -31,33 +32,56 @@ class PieceSink final : public TokenSink {
             bool area_a) {
     const bool word = kind == TokenKind::kWord;
     const bool word_or_literal = word || kind == TokenKind::kLiteral;
-    if (pending_) {
-      // A keyword looked at only before a literal, left out while settled:
-      // kept now that a literal follows it.
-      pending_ = false;
+    // A keyword looked at only before a literal (MOVE) matters with the
+    // literal after it, and a keyword looked at only within reach (TO)
+    // right after that literal; elsewhere both are plain.
+    const bool after_literal = literal_after_;
+    literal_after_ = false;
+    if (before_literal_) {
+      before_literal_ = false;
       if (kind == TokenKind::kLiteral) {
-        Keep(pending_token_, std::string_view(pending_text_, pending_size_));
-        plain_left_ = ModernRules::LookAhead(
-            static_cast<ModernRules::Kw>(pending_token_.keyword));
+        // Left out while settled: kept now that a literal follows it.
+        if (pending_)
+          Keep(pending_token_, std::string_view(pending_text_, pending_size_));
+        plain_left_ =
+            std::max(plain_left_,
+                     before_kw_ == 0
+                         ? ModernRules::LookAheadAtStart()
+                         : ModernRules::LookAhead(
+                               static_cast<ModernRules::Kw>(before_kw_)));
+        literal_after_ = true;
       }
+      pending_ = false;
     }
     // Once settled, most plain tokens are told from the keywords that
     // matter without looking them up.
     if (plain_left_ == 0 && !in_run_ && word_or_literal &&
-        !(word && ModernRules::MayLookAt(text)))
+        !(word && ModernRules::MayLookAt(text)) &&
+        !(word && ModernRules::MayBeBeforeLiteral(text)))
       return;
     const ModernRules::Kw kw =
         word ? ModernRules::Classify(text) : ModernRules::kNoKeyword;
-    if (plain_left_ == 0 && !in_run_ && ModernRules::BeforeLiteral(kw)) {
-      pending_ = true;
-      pending_token_ = {0,    0,      static_cast<std::uint32_t>(line),
-                        kind, area_a, static_cast<std::uint8_t>(kw)};
-      // A keyword's text: ModernRules::kLongestKeyword bytes at most.
-      pending_size_ = text.size();
-      std::memcpy(pending_text_, text.data(), text.size());
+    // A word looked up for its size alone that is plain.
+    if (plain_left_ == 0 && !in_run_ && word_or_literal &&
+        ModernRules::Inert(kw))
       return;
+    if (ModernRules::BeforeLiteral(kw)) {
+      before_literal_ = true;
+      before_kw_ = static_cast<std::uint8_t>(kw);
+      if (plain_left_ == 0 && !in_run_) {
+        pending_ = true;
+        pending_token_ = {0,    0,      static_cast<std::uint32_t>(line),
+                          kind, area_a, static_cast<std::uint8_t>(kw)};
+        // A keyword's text: ModernRules::kLongestKeyword bytes at most.
+        pending_size_ = text.size();
+        std::memcpy(pending_text_, text.data(), text.size());
+        return;
+      }
     }
-    bool plain = word_or_literal && ModernRules::Inert(kw);
+    const bool plain =
+        word_or_literal &&
+        (ModernRules::Inert(kw) || ModernRules::BeforeLiteral(kw) ||
+         (ModernRules::InReach(kw) && !after_literal));
     const bool kept_in_run = in_run_;
     if (in_run_) EndOfRun(kind, text, kw);
     if (!plain) {
@@ -109,8 +133,14 @@ class PieceSink final : public TokenSink {
   // A run of tokens is kept whole (ModernRules::UpToReservedWord), to its
   // end; so at the piece's start, where the reading may be amid one.
   bool in_run_ = ModernRules::UpToReservedWordAtStart();
-  // A keyword looked at only before a literal (ModernRules::BeforeLiteral)
-  // met while settled, kept only if the next token is a literal.
+  // The last token was a keyword looked at only before a literal
+  // (ModernRules::BeforeLiteral), |before_kw_|; met while settled, it is
+  // |pending_|, kept only if the next token is a literal. The last two
+  // tokens were such a keyword and its literal: |literal_after_|. At the
+  // piece's start, where the tokens before are not known, both may hold.
+  bool before_literal_ = true;
+  bool literal_after_ = true;
+  std::uint8_t before_kw_ = 0;  // none known: the most after any token
   bool pending_ = false;
   PieceToken pending_token_;
   char pending_text_[ModernRules::kLongestKeyword];

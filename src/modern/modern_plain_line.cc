@@ -178,18 +178,23 @@ inline int RunAt(std::uint64_t bits, int at) {
   }
   const std::uint64_t word = b.valid & ~b.sep;  // asterisks go on words
   std::uint64_t starts = word & ~(word << 1);
+  if (starts == 0) return true;
+  // A keyword looked at only before a literal matters as the line's last
+  // word, the literal perhaps on the next line.
+  const int last = 63 - __builtin_clzll(starts);
+  const std::string_view last_word(p + 7 + last,
+                                   static_cast<std::size_t>(RunAt(word, last)));
+  if (ModernRules::MayBeBeforeLiteral(last_word) &&
+      ModernRules::BeforeLiteral(ModernRules::Classify(last_word)))
+    return false;
   Token token;
   while (starts != 0) {
     const int at = __builtin_ctzll(starts);
     starts &= starts - 1;
     const int size = RunAt(word, at);
     token.text = std::string_view(p + 7 + at, static_cast<std::size_t>(size));
-    if (!ModernRules::MayLookAt(token.text)) continue;
-    const ModernRules::Kw kw = ModernRules::Classify(token.text);
-    // A keyword looked at only before a literal matters when the line's
-    // last word, the literal perhaps on the next line.
-    if (ModernRules::MattersWhenSettled(kw) &&
-        (!ModernRules::BeforeLiteral(kw) || starts == 0))
+    if (ModernRules::MayLookAt(token.text) &&
+        ModernRules::MattersWhenSettled(ModernRules::Classify(token.text)))
       return false;
   }
   return true;
@@ -347,8 +352,8 @@ bool DropsWholeLineBytewise(const char* p, std::size_t n) {
     }
     token.text = std::string_view(p + start, i - start);
     const ModernRules::Kw kw = ModernRules::Classify(token.text);
-    if (!ModernRules::MattersWhenSettled(kw)) continue;
-    if (!ModernRules::BeforeLiteral(kw)) return false;
+    if (ModernRules::MattersWhenSettled(kw)) return false;
+    if (!ModernRules::BeforeLiteral(kw)) continue;
     // Looked at only before a literal: it matters as the line's last word.
     std::size_t rest = i;
     while (rest < code_end &&

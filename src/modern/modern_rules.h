@@ -62,8 +62,13 @@ struct ModernRules {
   // True for a keyword that a step looks at only when a literal follows
   // it (MOVE): a worker that has settled keeps it only with that literal,
   // and leaves out a line of plain words on which a word follows it.
+  // MayLookAt is false for it; MayBeBeforeLiteral, which tells words
+  // apart as MayLookAt does, is true.
   static bool BeforeLiteral(Kw kw) {
     return kTable.before_literal[static_cast<std::uint8_t>(kw)];
+  }
+  static bool MayBeBeforeLiteral(std::string_view word) {
+    return MayBeIn(kTable.before_literal_second, word);
   }
   // True for a keyword that is not Inert but that a step looks at only
   // within the LookAhead of a keyword before it (TO, after MOVE and its
@@ -72,18 +77,17 @@ struct ModernRules {
   static bool InReach(Kw kw) {
     return kTable.in_reach[static_cast<std::uint8_t>(kw)];
   }
-  // What the fast paths over a settled run must look at.
-  static bool MattersWhenSettled(Kw kw) { return !Inert(kw) && !InReach(kw); }
+  // What the fast paths over a settled run must look at wherever it
+  // stands (a BeforeLiteral keyword only where a literal may follow it).
+  static bool MattersWhenSettled(Kw kw) {
+    return !Inert(kw) && !InReach(kw) && !BeforeLiteral(kw);
+  }
 
   // False for a word that Classify certainly finds not MattersWhenSettled,
   // told by its length and first two letters alone; true for every keyword
   // that is, and for a few other words (such as CALC or LINE).
   static bool MayLookAt(std::string_view word) {
-    if (word.size() < 2 || word.size() > kLongestKeyword) return false;
-    const unsigned first = static_cast<unsigned char>(word[0] | 0x20) - 'a';
-    const unsigned second = static_cast<unsigned char>(word[1] | 0x20) - 'a';
-    return first < 26 && second < 26 &&
-           ((kTable.second[word.size()][first] >> second) & 1u) != 0;
+    return MayBeIn(kTable.second, word);
   }
 
   // False when no first header of a program (IDENTIFICATION DIVISION,
@@ -105,6 +109,8 @@ struct ModernRules {
     bool up_to_reserved_at_start;
     bool before_literal[kMaxKeywords];
     bool in_reach[kMaxKeywords];
+    // As |second|, of the BeforeLiteral keywords.
+    std::uint32_t before_literal_second[kLongestKeyword + 1][26];
     // For each length and first letter of the keywords that matter when
     // settled, a bit for each second letter they have.
     std::uint32_t second[kLongestKeyword + 1][26];
@@ -113,6 +119,18 @@ struct ModernRules {
   };
   // Made from the rules in modern/modern_pass.cc.
   static const Table kTable;
+
+ private:
+  // True when |word|'s length, first and second letters are among the
+  // |heads| of a set of keywords (a bit per second letter).
+  static bool MayBeIn(const std::uint32_t (&heads)[kLongestKeyword + 1][26],
+                      std::string_view word) {
+    if (word.size() < 2 || word.size() > kLongestKeyword) return false;
+    const unsigned first = static_cast<unsigned char>(word[0] | 0x20) - 'a';
+    const unsigned second = static_cast<unsigned char>(word[1] | 0x20) - 'a';
+    return first < 26 && second < 26 &&
+           ((heads[word.size()][first] >> second) & 1u) != 0;
+  }
 };
 
 }  // namespace trevica
