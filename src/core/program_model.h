@@ -151,8 +151,8 @@ struct Program {
   // The sites of every call, a run for each, in the order of |calls|.
   std::vector<CallSite> call_sites;
   std::span<const CallSite> sites_of(const ProgramCall& call) const {
-    return std::span<const CallSite>(call_sites).subspan(call.first_site,
-                                                         call.site_count);
+    return std::span<const CallSite>(call_sites)
+        .subspan(call.first_site, call.site_count);
   }
   // The bytes of the links' names; shared by the copies of the program.
   std::shared_ptr<NameStore> names = std::make_shared<NameStore>();

@@ -565,9 +565,10 @@ TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
   kept.clear();
   for (const PieceToken& t : out.tokens)
     kept += t.kind == TokenKind::kPeriod      ? std::string(". ")
-            : t.kind == TokenKind::kOpenParen  ? std::string("( ")
-            : t.kind == TokenKind::kCloseParen ? std::string(") ")
-                                               : out.text.substr(t.text, t.size) + " ";
+            : t.kind == TokenKind::kOpenParen ? std::string("( ")
+            : t.kind == TokenKind::kCloseParen
+                ? std::string(") ")
+                : out.text.substr(t.text, t.size) + " ";
   EXPECT_EQ(kept, "WS-B WS-C ( I J ) WS-D OF E DISPLAY . ");
   // Pieces the workers cannot read alone are left to the reading in order.
   for (const std::string& other :
