@@ -300,5 +300,26 @@ TEST(Subtree, CallersGoOnAcrossPrograms) {
                         "PROGA.cbl 00005            └─MAIN-SEC [see 00004]\n"));
 }
 
+// A call through a data name reaches the programs of the literals it is
+// given: MENU's CALL WS-PGM (VALUE 'PROGB') is a caller of PROGB's root,
+// its XCTL PROGRAM(WS-NEXT) (MOVE 'PROGA') one of PROGA's.
+TEST(Subtree, CallersThroughDataNames) {
+  TempDir dir;
+  for (const char* name : {"MENU.cbl", "PROGA.cbl", "PROGB.cbl"})
+    dir.Write(name, ReadSource(std::string("src/testdata/graph/") + name));
+  RunResult r = RunOn(dir, {"--modern", "--callers=B-MAIN", "MENU.cbl",
+                            "PROGA.cbl", "PROGB.cbl", "/T"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(View(r.out),
+            BoxesToSjis("PROGB.cbl PROGB ====== callers of B-MAIN\n"
+                        "PROGB.cbl 00004  B-MAIN\n"
+                        "MENU.cbl 00013  ├─MAIN-PARA (in MENU)\n"
+                        "PROGA.cbl 00006  ├─MAIN-SEC (in PROGA)\n"
+                        "MENU.cbl 00015  │   ├─MAIN-PARA (in MENU)\n"
+                        "PROGB.cbl 00008  │   └─B-STEP(R) (in PROGB)\n"
+                        "PROGA.cbl 00009  └─WORK-SEC (in PROGA)\n"
+                        "PROGA.cbl 00005       └─MAIN-SEC [see 00004]\n"));
+}
+
 }  // namespace
 }  // namespace trevica
