@@ -477,6 +477,10 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
         for (const Program& p : read.programs) {
           ASSERT_TRUE(p.names_kept_once);
           ASSERT_TRUE(NamesKeptOnce(p));
+          // A site for each statement of every call.
+          for (const ProgramCall& c : p.calls)
+            ASSERT_EQ(c.site_count,
+                      p.links[static_cast<std::size_t>(c.link)].count);
         }
         replayed += pieces[i]->pieces_replayed();
         reread += pieces[i]->pieces_reread();
