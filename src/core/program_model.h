@@ -18,7 +18,16 @@
 namespace trevica {
 
 enum class UnitKind { kSection, kParagraph, kEntry };
-enum class LinkVerb { kPerform, kCall, kCicsLink, kCicsXctl, kSort };
+enum class LinkVerb {
+  kPerform,
+  kCall,
+  kCicsLink,
+  kCicsXctl,
+  kSort,
+  kGoto,        // GO TO, and SQL WHENEVER ... GO TO
+  kAlter,       // from the altered paragraph to where it now goes
+  kCicsHandle,  // EXEC CICS HANDLE CONDITION, AID or ABEND LABEL
+};
 
 // The names the JSON document uses.
 constexpr std::string_view UnitKindName(UnitKind kind) {
@@ -44,6 +53,12 @@ constexpr std::string_view LinkVerbName(LinkVerb verb) {
       return "cics-xctl";
     case LinkVerb::kSort:
       return "sort";
+    case LinkVerb::kGoto:
+      return "goto";
+    case LinkVerb::kAlter:
+      return "alter";
+    case LinkVerb::kCicsHandle:
+      return "cics-handle";
   }
   return "perform";
 }
@@ -52,6 +67,30 @@ constexpr bool CallsProgram(LinkVerb verb) {
   return verb == LinkVerb::kCall || verb == LinkVerb::kCicsLink ||
          verb == LinkVerb::kCicsXctl;
 }
+
+// Control goes to these links' targets and does not come back.
+constexpr bool JumpsTo(LinkVerb verb) {
+  return verb == LinkVerb::kGoto || verb == LinkVerb::kAlter ||
+         verb == LinkVerb::kCicsHandle;
+}
+
+// What the --modern reading found of where control goes in a unit
+// (Unit::flow), a bit each.
+struct UnitFlow {
+  enum : std::uint8_t {
+    // At the unit's top level, after its last ENTRY statement: GO TO,
+    // STOP RUN, GOBACK, EXIT METHOD or FUNCTION, CICS RETURN or XCTL.
+    kTransfers = 1,
+    kExitProgram = 2,  // EXIT PROGRAM there (a transfer in some programs)
+    kExitSection = 4,  // EXIT SECTION there
+    kEntry = 8,        // an ENTRY statement
+    kSql = 16,         // an EXEC SQL statement other than WHENEVER
+    kStart = 32,       // the first unit after a PROCEDURE DIVISION header
+                       // or after the DECLARATIVES
+    kDeclarative = 64,
+    kStatements = 128,  // a statement other than EXIT or CONTINUE
+  };
+};
 
 struct Unit {
   std::string name;  // as written at its header
@@ -67,6 +106,20 @@ struct Unit {
   bool exit_only = false;
   // Kept by --depth with children left out below it.
   bool cut = false;
+  std::uint8_t flow = 0;  // UnitFlow bits; --modern only
+  // Control may pass from its end into the next unit; the unit is reached
+  // from a start of its program (core/program_flow.h).
+  bool falls_through = true;
+  bool reachable = true;
+};
+
+// An EXEC SQL WHENEVER ... GO TO: its label is reached when a reached
+// unit of [first, last] holds the WHENEVER (|first|) or an EXEC SQL
+// statement after it (UnitFlow::kSql).
+struct SqlHandler {
+  int to_unit = -1;
+  int first = -1;
+  int last = -1;
 };
 
 struct Link {
@@ -161,6 +214,14 @@ struct Program {
   // programs so; the expansion of nodes then tells names apart by where
   // they lie.
   bool names_kept_once = false;
+  // --modern: whether the reachability of its units is exact, or they
+  // are all taken as reachable since the reading missed some procedure
+  // text or the analysis was cut short (core/program_flow.h).
+  bool flow_exact = true;
+  // EXIT PROGRAM returns: the program has a LINKAGE SECTION, a PROCEDURE
+  // DIVISION USING, or is nested.
+  bool exit_program_returns = false;
+  std::vector<SqlHandler> sql_handlers;
 };
 
 enum class FileStatus {

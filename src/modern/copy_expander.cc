@@ -406,6 +406,7 @@ void CopyExpander::Expand() {
       text += " (" + found.path + " is not a regular file)";
     Note(std::move(text),
          holder_path + '\n' + NameKey(st.name, TextEncoding::kUtf8));
+    pass_->MissedCopybook();
     return;
   }
   st.found = true;
@@ -421,6 +422,7 @@ void CopyExpander::Expand() {
   if (handle < 0) {
     Note(Where(index) + ": " + found.path + ": " +
          std::generic_category().message(err));
+    pass_->MissedCopybook();
     return;
   }
   // Read in the format in force at the COPY statement, and only so.

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <set>
 #include <utility>
 
 #include "core/names.h"
 #include "core/program_expansion.h"
+#include "core/program_flow.h"
 
 namespace trevica {
 
@@ -108,6 +111,82 @@ void ProgramBuilder::Reset(std::string_view name, TextEncoding encoding) {
   next_unit_.clear();
   values_.Clear();
   sites_.clear();
+  approximate_ = false;
+  exit_returns_ = false;
+  sql_handlers_.clear();
+  std::fill(std::begin(sql_in_force_), std::end(sql_in_force_), -1);
+}
+
+void ProgramBuilder::AddFlowOf(int unit, FlowFact fact, int name_id) {
+  switch (fact) {
+    case FlowFact::kApproximate:
+      approximate_ = true;
+      return;
+    case FlowFact::kExitReturns:
+    case FlowFact::kNested:
+      exit_returns_ = true;
+      return;
+    default:
+      break;
+  }
+  if (unit < 0 || unit >= unit_count()) return;
+  std::uint8_t& flow = program_.units[static_cast<std::size_t>(unit)].flow;
+  switch (fact) {
+    case FlowFact::kStatement:
+      flow |= UnitFlow::kStatements;
+      break;
+    case FlowFact::kTransfer:
+      flow |= UnitFlow::kTransfers;
+      break;
+    case FlowFact::kExitProgram:
+      flow |= UnitFlow::kExitProgram;
+      break;
+    case FlowFact::kExitSection:
+      flow |= UnitFlow::kExitSection;
+      break;
+    case FlowFact::kEntry:
+      // What stands before the ENTRY is not where the entry's flow goes.
+      flow = static_cast<std::uint8_t>(
+          (flow & ~(UnitFlow::kTransfers | UnitFlow::kExitProgram |
+                    UnitFlow::kExitSection)) |
+          UnitFlow::kEntry);
+      break;
+    case FlowFact::kSql:
+      flow |= UnitFlow::kSql;
+      for (int h : sql_in_force_)
+        if (h >= 0) {
+          SqlHandler& handler = sql_handlers_[static_cast<std::size_t>(h)];
+          handler.last = std::max(handler.last, unit);
+        }
+      break;
+    case FlowFact::kStart:
+      flow |= UnitFlow::kStart;
+      break;
+    case FlowFact::kDeclarative:
+      flow |= UnitFlow::kDeclarative;
+      break;
+    case FlowFact::kSqlError:
+    case FlowFact::kSqlWarning:
+    case FlowFact::kSqlNotFound: {
+      int& in_force = sql_in_force_[static_cast<int>(fact) -
+                                    static_cast<int>(FlowFact::kSqlError)];
+      if (name_id < 0) {
+        in_force = -1;
+        break;
+      }
+      if (in_force >= 0) {
+        const SqlHandler& h = sql_handlers_[static_cast<std::size_t>(in_force)];
+        // The same label again in the same unit changes nothing.
+        if (h.to_unit == name_id && h.first == unit) break;
+      }
+      in_force = static_cast<int>(sql_handlers_.size());
+      RoomForOneMore(&sql_handlers_);
+      sql_handlers_.push_back({name_id, unit, unit});
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 // An ASCII name has the same key in either encoding.
@@ -494,6 +573,9 @@ void ProgramBuilder::Finish(const HiddenNames& hidden, Program* out,
         link.to_unit = Resolve(key.to, key.to_of, section);
         if (key.thru >= 0)
           link.thru_unit = Resolve(key.thru, key.thru_of, section);
+        // An ALTER's THRU holds the paragraph it alters, which
+        // LinkAlteredParagraphs makes the link's |from|.
+        if (link.verb == LinkVerb::kAlter) link.thru = NameView();
       }
     }
     LetGo(&blocks_[block]);
@@ -501,6 +583,19 @@ void ProgramBuilder::Finish(const HiddenNames& hidden, Program* out,
   LetGo(&blocks_);
   statement_count_ = 0;
   MakeCalls(call_statements);
+  LinkAlteredParagraphs();
+  for (SqlHandler& h : sql_handlers_) {
+    int section = OwnerNode(program_, h.first);
+    if (unit(section).kind != UnitKind::kSection) section = -1;
+    h.to_unit = Resolve(h.to_unit, -1, section);
+  }
+  program_.sql_handlers = std::move(sql_handlers_);
+  sql_handlers_.clear();
+  program_.flow_exact = !approximate_;
+  program_.exit_program_returns = exit_returns_;
+  // Where control goes is found on the whole program, before the hide
+  // list takes units out of what is shown.
+  FindFlow(&program_);
 
   if (!hidden.empty()) LeaveOutHidden(hidden);
   // The names were needed to the last link; the merging tables were let
@@ -512,6 +607,39 @@ void ProgramBuilder::Finish(const HiddenNames& hidden, Program* out,
   FindRoots(&program_);
   *out = std::move(program_);
   program_ = Program();
+}
+
+void ProgramBuilder::LinkAlteredParagraphs() {
+  std::vector<Link>& links = program_.links;
+  bool any = false;
+  for (Link& link : links) {
+    if (link.verb != LinkVerb::kAlter) continue;
+    any = true;
+    if (link.thru_unit >= 0)
+      link.from = link.thru_unit;
+    else
+      approximate_ = true;  // the altered paragraph is no unit
+    link.thru_unit = -1;
+  }
+  if (!any) return;
+  // ALTERs of one paragraph to one target written in different units are
+  // one link now. The names are kept once: the same target has the same
+  // bytes.
+  std::map<std::pair<int, const char*>, std::size_t> seen;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    Link& link = links[i];
+    if (link.verb == LinkVerb::kAlter) {
+      auto [at, fresh] = seen.insert({{link.from, link.to.data()}, kept});
+      if (!fresh) {
+        links[at->second].count += link.count;
+        continue;
+      }
+    }
+    if (kept != i) links[kept] = std::move(link);
+    ++kept;
+  }
+  links.resize(kept);
 }
 
 void ProgramBuilder::LeaveOutHidden(const HiddenNames& hidden) {

@@ -29,6 +29,25 @@ struct WrittenTarget {
   std::uint64_t line = 0;
 };
 
+// What the reading finds of where control goes, besides the links: in a
+// unit (the first ones), or of the whole program (from kApproximate).
+enum class FlowFact : std::uint8_t {
+  kStatement,    // a statement other than EXIT or CONTINUE
+  kTransfer,     // an unconditional transfer at the unit's top level
+  kExitProgram,  // EXIT PROGRAM there
+  kExitSection,  // EXIT SECTION there
+  kEntry,        // an ENTRY statement
+  kSql,          // an EXEC SQL statement other than WHENEVER
+  kStart,        // the first unit after a PROCEDURE DIVISION or DECLARATIVES
+  kDeclarative,  // a unit of the DECLARATIVES
+  kSqlError,     // EXEC SQL WHENEVER SQLERROR, with its label if GO TO
+  kSqlWarning,   // ... SQLWARNING
+  kSqlNotFound,  // ... NOT FOUND
+  kApproximate,  // the reading missed procedure text
+  kExitReturns,  // a LINKAGE SECTION or PROCEDURE DIVISION USING
+  kNested,       // the program is nested in another
+};
+
 // The hash a name whose bytes are all below 0x80 is looked up under
 // (its ASCII letters in upper case), the same in either encoding.
 std::uint32_t AsciiNameHash(std::string_view name);
@@ -87,6 +106,13 @@ class ProgramBuilder {
   void AddNameValue(std::string_view name, std::string_view literal,
                     std::uint32_t name_hash, std::uint32_t text_hash,
                     ValueVia via);
+  // What the reading found of where control goes in unit |unit| (or the
+  // whole program); |name| is a WHENEVER's label, empty for none.
+  void AddFlow(int unit, FlowFact fact, std::string_view name) {
+    AddFlowOf(unit, fact, NameId(name));
+  }
+  // The same with the label's id (-1 for none).
+  void AddFlowOf(int unit, FlowFact fact, int name_id);
 
   // More statements than are worth finishing on one thread.
   bool IsLarge() const { return statement_count_ > kBlock; }
@@ -129,6 +155,9 @@ class ProgramBuilder {
   // the links to them or to any name it holds.
   void LeaveOutHidden(const HiddenNames& hidden);
   void FindRoots(Program* program) const;
+  // Makes each ALTER's link leave from the paragraph it alters, merged
+  // with the links equal to it then.
+  void LinkAlteredParagraphs();
   static std::size_t Hash(const StatementKey& key);
   // The spelling every link to the name |id| has.
   std::string_view Spelling(int id) const;
@@ -182,6 +211,13 @@ class ProgramBuilder {
   // read both ways), which keep names in it alike.
   std::shared_ptr<NameStore> texts_ = std::make_shared<NameStore>();
   std::vector<int> next_unit_;  // per unit: the next of its name
+  // Of the flow, what is the program's own.
+  bool approximate_ = false;
+  bool exit_returns_ = false;
+  // The SQL WHENEVER labels, as their handlers will be (SqlHandler), with
+  // the name's id for |to_unit|; per condition, the one in force or -1.
+  std::vector<SqlHandler> sql_handlers_;
+  int sql_in_force_[3] = {-1, -1, -1};
   std::string key_;
   // The literals given to data names; their bytes are kept in texts_.
   DataNameValues values_;

@@ -96,6 +96,44 @@ enum class ModernRules::Kw : std::uint8_t {
   kMove,
   kTo,
   kValue,
+  // Where control goes.
+  kIf,
+  kElse,
+  kEvaluate,
+  kWhen,
+  kSearch,
+  kNot,
+  kNext,
+  kGo,
+  kGoback,
+  kStop,
+  kAlter,
+  kEntry,
+  kDepending,
+  kLinkage,
+  kHandle,
+  kWhenever,
+  kResp,
+  kEndOfPage,
+  kInvalid,
+  kError,
+  kOverflow,
+  kException,
+  kEscape,
+  kEndIf,
+  kEndEvaluate,
+  kEndSearch,
+  kEndPerform,
+  kEndRead,
+  kEndWrite,
+  kEndReturn,
+  kEndKeyed,
+  kEndArithmetic,
+  kEndString,
+  kEndCall,
+  kEndAccept,
+  kEndDisplay,
+  kEndReceive,
   kCount
 };
 
@@ -130,6 +168,12 @@ enum class ModernPass::State : std::uint8_t {
   kMoveReceivers,
   kMoveSubscript,
   kMoveQualifier,
+  kGoTargets,
+  kGoOf,
+  kAlterNames,
+  kStopRun,
+  kEntryName,
+  kExecWhenever,
   kCount
 };
 
@@ -177,7 +221,7 @@ constexpr KeywordRule kKeywords[] = {
     {"CICS", Kw::kCics, false, State::kExec},
     {"LINK", Kw::kLink, false, State::kExec},
     {"XCTL", Kw::kXctl, false, State::kExec},
-    {"EXIT", Kw::kExit, true},
+    {"EXIT", Kw::kExit},
     {"THRU", Kw::kThru, false, State::kThruName},
     {"WITH", Kw::kWith, true},
     {"TEST", Kw::kTest, true},
@@ -209,10 +253,59 @@ constexpr KeywordRule kKeywords[] = {
     {"MOVE", Kw::kMove, false, State::kMoveFirst, Looked::kBeforeLiteral},
     {"TO", Kw::kTo, false, State::kMoveReceivers, Looked::kInReach},
     {"VALUE", Kw::kValue, false, State::kDataValue},
+    // Where control goes: the transfers, and the scopes that make a
+    // statement conditional (modern/conditional_scopes.h).
+    {"IF", Kw::kIf},
+    {"ELSE", Kw::kElse},
+    {"EVALUATE", Kw::kEvaluate},
+    {"WHEN", Kw::kWhen},
+    {"SEARCH", Kw::kSearch},
+    {"NOT", Kw::kNot},
+    {"NEXT", Kw::kNext},
+    {"GO", Kw::kGo, false, State::kGoTargets},
+    {"GOBACK", Kw::kGoback},
+    {"STOP", Kw::kStop, false, State::kStopRun},
+    {"ALTER", Kw::kAlter, false, State::kAlterNames},
+    {"ENTRY", Kw::kEntry, false, State::kEntryName},
+    {"DEPENDING", Kw::kDepending},
+    {"LINKAGE", Kw::kLinkage},
+    {"HANDLE", Kw::kHandle, false, State::kExec},
+    {"WHENEVER", Kw::kWhenever, false, State::kExecWhenever},
+    {"RESP", Kw::kResp},
+    {"RESP2", Kw::kResp},
+    {"NOHANDLE", Kw::kResp},
+    {"END-OF-PAGE", Kw::kEndOfPage},
+    {"EOP", Kw::kEndOfPage},
+    {"INVALID", Kw::kInvalid},
+    {"ERROR", Kw::kError},
+    {"OVERFLOW", Kw::kOverflow},
+    {"EXCEPTION", Kw::kException},
+    {"ESCAPE", Kw::kEscape},
+    {"END-IF", Kw::kEndIf},
+    {"END-EVALUATE", Kw::kEndEvaluate},
+    {"END-SEARCH", Kw::kEndSearch},
+    {"END-PERFORM", Kw::kEndPerform},
+    {"END-READ", Kw::kEndRead},
+    {"END-WRITE", Kw::kEndWrite},
+    {"END-RETURN", Kw::kEndReturn},
+    {"END-REWRITE", Kw::kEndKeyed},
+    {"END-DELETE", Kw::kEndKeyed},
+    {"END-START", Kw::kEndKeyed},
+    {"END-ADD", Kw::kEndArithmetic},
+    {"END-SUBTRACT", Kw::kEndArithmetic},
+    {"END-MULTIPLY", Kw::kEndArithmetic},
+    {"END-DIVIDE", Kw::kEndArithmetic},
+    {"END-COMPUTE", Kw::kEndArithmetic},
+    {"END-STRING", Kw::kEndString},
+    {"END-UNSTRING", Kw::kEndString},
+    {"END-CALL", Kw::kEndCall},
+    {"END-ACCEPT", Kw::kEndAccept},
+    {"END-DISPLAY", Kw::kEndDisplay},
+    {"END-RECEIVE", Kw::kEndReceive},
 };
 
 // What to do with the statement being read when the data ends in a state.
-enum class AtEnd : std::uint8_t { kNothing, kLink, kStatement };
+enum class AtEnd : std::uint8_t { kNothing, kLink, kStatement, kGo };
 
 struct StateRule {
   State state;
@@ -240,7 +333,7 @@ constexpr StateRule kStateRules[] = {
     {State::kNone, kSentenceReach},
     {State::kProgramName, 1},                // the program's name
     {State::kSkipName, 1},                   // END PROGRAM's name
-    {State::kProcedureHeader, 0},            // all up to the period
+    {State::kProcedureHeader, 1},            // USING, or not; to the period
     {State::kExec, 1},                       // the word after EXEC, CICS or (
     {State::kPerformFirst, 2},               // the target, then as kAfterTarget
     {State::kAfterTarget, 1, AtEnd::kLink},  // THRU, OF or TIMES, or not
@@ -264,6 +357,16 @@ constexpr StateRule kStateRules[] = {
     {State::kMoveReceivers, kUpToReservedWord},  // the receivers
     {State::kMoveSubscript, kUpToReservedWord},  // up to its ')', receivers
     {State::kMoveQualifier, kUpToReservedWord},  // OF's name, receivers
+    // GO [TO] a [OF s] b c ... [DEPENDING]: the names up to a token that
+    // is not plain.
+    {State::kGoTargets, ModernRules::kEveryPlainToken, AtEnd::kGo},
+    {State::kGoOf, 1, AtEnd::kGo},  // OF's name
+    // ALTER p TO [PROCEED TO] q p2 TO ...: likewise.
+    {State::kAlterNames, ModernRules::kEveryPlainToken},
+    {State::kStopRun, 1},    // RUN, or not
+    {State::kEntryName, 1},  // ENTRY's literal or name
+    // EXEC SQL WHENEVER: SQLERROR GOTO label (or NOT FOUND GOTO label).
+    {State::kExecWhenever, 3},
 };
 
 // The headers that start a program. The first of them before column 8
@@ -322,7 +425,9 @@ constexpr bool EveryKeywordIsWritten() {
     if (r.word.size() < 2 || r.word.size() > ModernRules::kLongestKeyword)
       return false;
     for (char c : r.word)
-      if (!((c >= 'A' && c <= 'Z') || c == '-')) return false;
+      if (!((c >= 'A' && c <= 'Z') || c == '-' || (c >= '0' && c <= '9')))
+        return false;
+    if (r.word[0] < 'A' || r.word[1] < 'A') return false;
     // A keyword no step looks at starts no step.
     if (r.inert && r.starts != State::kNone) return false;
     if (r.inert && r.looked != Looked::kAlways) return false;
@@ -330,9 +435,11 @@ constexpr bool EveryKeywordIsWritten() {
   return true;
 }
 static_assert(EveryKeywordIsWritten(),
-              "each Kw has its words in kKeywords, in upper case");
+              "each Kw has its words in kKeywords, in upper case, two "
+              "letters first");
 static_assert(Index(Kw::kCount) <= ModernRules::kMaxKeywords);
-static_assert(std::size(kKeywords) <= 64, "KeywordIndex keeps a bit per entry");
+static_assert(std::size(kKeywords) <= 128,
+              "KeywordIndex keeps a bit per entry");
 
 constexpr std::size_t LongestKeyword() {
   std::size_t n = 0;
@@ -387,12 +494,13 @@ constexpr ModernRules::Table kRuleTable = MakeTable();
 // The keywords by length and first letter: most words are told apart
 // from every keyword by these two alone.
 struct KeywordIndex {
-  // For each length and letter, a bit per entry of kKeywords.
-  std::uint64_t bits[ModernRules::kLongestKeyword + 1][26] = {};
+  // For each length and letter, a bit per entry of kKeywords, in two
+  // words.
+  std::uint64_t bits[ModernRules::kLongestKeyword + 1][26][2] = {};
   constexpr KeywordIndex() {
     for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
       std::string_view w = kKeywords[i].word;
-      bits[w.size()][w[0] - 'A'] |= std::uint64_t{1} << i;
+      bits[w.size()][w[0] - 'A'][i / 64] |= std::uint64_t{1} << (i % 64);
     }
   }
 };
@@ -423,6 +531,17 @@ std::string_view WordAt(const char* p, std::size_t size, std::size_t* at) {
   while (i < size && IsBlank(p[i])) ++i;
   *at = i;
   return word;
+}
+
+// |text| is the word |upper|, in any case.
+bool IsWord(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
 }
 
 bool IsWordOrLiteral(const Token& t) {
@@ -481,18 +600,20 @@ ModernRules::Kw ModernRules::Classify(std::string_view w) {
   if (w.size() < 2 || w.size() > kLongestKeyword) return Kw::kNone;
   unsigned letter = static_cast<unsigned char>(w[0] | 0x20) - 'a';
   if (letter >= 26) return Kw::kNone;
-  std::uint64_t candidates = kKeywordIndex.bits[w.size()][letter];
-  while (candidates != 0) {
-    const KeywordRule& e = kKeywords[__builtin_ctzll(candidates)];
-    candidates &= candidates - 1;
-    std::size_t i = 1;
-    while (i < w.size()) {
-      char c = w[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (c != e.word[i]) break;
-      ++i;
+  for (int half = 0; half < 2; ++half) {
+    std::uint64_t candidates = kKeywordIndex.bits[w.size()][letter][half];
+    while (candidates != 0) {
+      const KeywordRule& e = kKeywords[64 * half + __builtin_ctzll(candidates)];
+      candidates &= candidates - 1;
+      std::size_t i = 1;
+      while (i < w.size()) {
+        char c = w[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != e.word[i]) break;
+        ++i;
+      }
+      if (i == w.size()) return e.kw;
     }
-    if (i == w.size()) return e.kw;
   }
   return Kw::kNone;
 }
@@ -539,13 +660,17 @@ void ModernPass::SetRule(ColumnRule rule, TextEncoding encoding) {
 void ModernPass::EnterSentenceInUnit(std::uint64_t line) {
   state_ = State::kNone;
   sentence_start_ = true;
+  EndSentence();
+  // Told again, which changes nothing, rather than left out.
+  unit_has_statement_ = false;
   prev_ = Kw::kNone;
   prev_line_ = line;
 }
 
 bool ModernPass::AtSentenceInUnit() const {
   return state_ == State::kNone && sentence_start_ && prev_ == Kw::kNone &&
-         InProcedure() && frames_.back().unit >= 0;
+         InProcedure() && frames_.back().unit >= 0 && !in_declaratives_ &&
+         !next_unit_starts_;
 }
 
 void ModernPass::ReplayTokens(const PieceTokens& piece, std::size_t begin,
@@ -635,6 +760,8 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
   frames_.back().in_procedure = true;
   frames_.back().unit = 0;
   class_body_ = false;
+  in_declaratives_ = false;
+  next_unit_starts_ = false;
   EnterSentenceInUnit(0);
   PieceEventRecorder recorder(out);
   sink_ = &recorder;
@@ -752,6 +879,9 @@ void ModernPass::Recognise(const Token& token, Kw kw) {
       break;
     case State::kProcedureHeader:
       // USING, RETURNING and the rest, up to the period.
+      if (prev_ == Kw::kDivision && token.kind == TokenKind::kWord &&
+          IsWord(token.text, "USING"))
+        procedure_using_ = true;
       if (token.kind == TokenKind::kPeriod) {
         state_ = State::kNone;
         EnterProcedure();
@@ -759,7 +889,31 @@ void ModernPass::Recognise(const Token& token, Kw kw) {
       taken = true;
       break;
     case State::kExec:
+    case State::kExecWhenever:
       taken = ExecStep(token, kw);
+      break;
+    case State::kGoTargets:
+    case State::kGoOf:
+      taken = GoStep(token, kw);
+      break;
+    case State::kAlterNames:
+      taken = AlterStep(token, kw);
+      break;
+    case State::kStopRun:
+      state_ = State::kNone;
+      if (token.kind == TokenKind::kWord && IsWord(token.text, "RUN")) {
+        Transfer(FlowFact::kTransfer);
+        taken = true;
+      }
+      break;
+    case State::kEntryName:
+      state_ = State::kNone;
+      if (token.kind == TokenKind::kLiteral ||
+          (token.kind == TokenKind::kWord &&
+           !IsModernReservedWord(token.text))) {
+        Flow(FlowFact::kEntry);
+        taken = true;
+      }
       break;
     case State::kPerformFirst:
     case State::kAfterTarget:
@@ -837,6 +991,7 @@ void ModernPass::Recognise(const Token& token, Kw kw) {
 void ModernPass::Normal(const Token& token, Kw kw) {
   if (token.kind == TokenKind::kPeriod) {
     sentence_start_ = true;
+    EndSentence();
     return;
   }
   bool at_start = sentence_start_;
@@ -847,6 +1002,7 @@ void ModernPass::Normal(const Token& token, Kw kw) {
       sink_->Boundary();
       state_ = State::kProgramName;
       class_body_ = false;
+      linkage_ = procedure_using_ = false;
       tokenizer_.HeaderSeen();
       return;
     case Kw::kClassId:
@@ -856,13 +1012,33 @@ void ModernPass::Normal(const Token& token, Kw kw) {
     case Kw::kObject:
       if (ClassHeader(kw, at_start)) return;
       break;
+    case Kw::kEnd:
+    case Kw::kData:
+      // [NOT] [AT] END, and RECEIVE's NO DATA and WITH DATA, in a
+      // procedure division; else (and for END PROGRAM and the like, after
+      // which the scopes are let go) read with the word after it.
+      if (InProcedure()) {
+        const auto phrase = kw == Kw::kEnd ? ConditionalScopes::Scope::kAtEnd
+                                           : ConditionalScopes::Scope::kData;
+        if (not_before_)
+          scopes_.OpenNot(phrase);
+        else
+          scopes_.Open(phrase);
+        not_before_ = false;
+      }
+      return;
     case Kw::kIdentification:
     case Kw::kId:
     case Kw::kProcedure:
-    case Kw::kData:
     case Kw::kEnvironment:
-    case Kw::kEnd:
       return;  // read with the word after it
+    case Kw::kLinkage:
+      if (!InProcedure()) linkage_ = true;
+      break;
+    case Kw::kCopy:
+      // A COPY statement read as words: its copybook's text is missing.
+      MissedCopybook();
+      break;
     case Kw::kDivision:
       if (prev_ == Kw::kProcedure) {
         sink_->Boundary();
@@ -894,6 +1070,12 @@ void ModernPass::Normal(const Token& token, Kw kw) {
         ConcludeExit();
         sink_->Boundary();
         frames_.back().section = -1;
+        in_declaratives_ = false;
+        next_unit_starts_ = true;
+      } else if (InProcedure()) {
+        sink_->Boundary();
+        in_declaratives_ = true;
+        next_unit_starts_ = false;
       }
       return;
     default:
@@ -910,6 +1092,7 @@ void ModernPass::Normal(const Token& token, Kw kw) {
       exec_words_ = 0;
       cics_ = false;
       cics_step_ = 0;
+      sql_ = whenever_ = cics_transfer_ = cics_resp_ = false;
     }
     return;
   }
@@ -922,12 +1105,14 @@ void ModernPass::Normal(const Token& token, Kw kw) {
     return;
   }
   Statement();
+  FlowWord(token, kw, at_start);
   switch (kw) {
     case Kw::kPerform:
       // After EXIT too: EXIT PERFORM is followed by CYCLE, END-PERFORM, a
       // period or a statement, none of them a procedure name, while in
       // PERFORM UNTIL EXIT PERFORM A the EXIT is a condition.
       state_ = State::kPerformFirst;
+      exit_perform_ = prev_ == Kw::kExit;
       break;
     case Kw::kCall:
       state_ = State::kCallTarget;
@@ -937,6 +1122,7 @@ void ModernPass::Normal(const Token& token, Kw kw) {
       exec_words_ = 0;
       cics_ = false;
       cics_step_ = 0;
+      sql_ = whenever_ = cics_transfer_ = cics_resp_ = false;
       break;
     case Kw::kInput:
     case Kw::kOutput:
@@ -1000,6 +1186,9 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
         return true;
       }
       state_ = State::kNone;
+      if (!exit_perform_ && token.kind != TokenKind::kPeriod &&
+          kw != Kw::kEndPerform)
+        scopes_.Open(ConditionalScopes::Scope::kInlinePerform);
       return false;
     case State::kSortName:
       if (kw == Kw::kIs) return true;
@@ -1014,8 +1203,9 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
     case State::kAfterTarget:
       if (kw == Kw::kTimes && verb_ == LinkVerb::kPerform &&
           thru_.text.empty()) {
-        // PERFORM n TIMES: the count, not a target.
+        // PERFORM n TIMES: the count, not a target; the statements follow.
         state_ = State::kNone;
+        scopes_.Open(ConditionalScopes::Scope::kInlinePerform);
         return true;
       }
       if (kw == Kw::kOf && to_of_.text.empty() && thru_.text.empty()) {
@@ -1043,6 +1233,7 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
     case State::kAfterSubscript:
       if (kw == Kw::kTimes) {
         state_ = State::kNone;
+        scopes_.Open(ConditionalScopes::Scope::kInlinePerform);
         return true;
       }
       break;
@@ -1086,24 +1277,65 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
 
 bool ModernPass::ExecStep(const Token& token, Kw kw) {
   if (kw == Kw::kEndExec) {
+    EndExec();
     state_ = State::kNone;
     return true;
   }
   ++exec_words_;
   if (exec_words_ == 1) {
     cics_ = kw == Kw::kCics;
+    sql_ = token.kind == TokenKind::kWord && IsWord(token.text, "SQL");
     return true;
   }
-  if (!cics_ || !InProcedure()) return true;
+  if (!InProcedure()) return true;
+  if (sql_) return SqlStep(token, kw);
+  if (!cics_) return true;
+  if (kw == Kw::kResp) cics_resp_ = true;
+  const bool word = token.kind == TokenKind::kWord;
+  auto handler = [&] {
+    if (!word || !IsProcedureName(token.text, encoding_)) return;
+    WrittenTarget link;
+    link.verb = LinkVerb::kCicsHandle;
+    link.to = token.text;
+    link.line = token.line;
+    AddLink(link);
+  };
   switch (cics_step_) {
     case 0:
       if (exec_words_ == 2 && (kw == Kw::kLink || kw == Kw::kXctl)) {
         cics_verb_ =
             kw == Kw::kLink ? LinkVerb::kCicsLink : LinkVerb::kCicsXctl;
         cics_step_ = 1;
+        cics_transfer_ = kw == Kw::kXctl;
+      } else if (exec_words_ == 2 && kw == Kw::kHandle) {
+        cics_step_ = 5;
       } else {
+        cics_transfer_ =
+            exec_words_ == 2 && word && IsWord(token.text, "RETURN");
         cics_step_ = 4;
       }
+      break;
+    case 5:  // HANDLE CONDITION, AID or ABEND
+      cics_step_ =
+          word && (IsWord(token.text, "CONDITION") || IsWord(token.text, "AID"))
+              ? 6
+          : word && IsWord(token.text, "ABEND") ? 7
+                                                : 4;
+      break;
+    case 6:  // a condition or key, and its label in parentheses
+      if (token.kind == TokenKind::kOpenParen) cics_step_ = 8;
+      break;
+    case 8:
+      handler();
+      cics_step_ = 6;
+      break;
+    case 7:  // ABEND LABEL(label), not PROGRAM(name)
+      if (token.kind == TokenKind::kOpenParen)
+        cics_step_ = prev_ == Kw::kProgram ? 4 : 9;
+      break;
+    case 9:
+      handler();
+      cics_step_ = 4;
       break;
     case 1:
       if (kw == Kw::kProgram) {
@@ -1226,6 +1458,371 @@ bool ModernPass::DataNameStep(const Token& token, Kw kw) {
   return false;
 }
 
+bool ModernPass::SqlStep(const Token& token, Kw kw) {
+  if (exec_words_ == 2) {
+    whenever_ = kw == Kw::kWhenever;
+    if (whenever_) {
+      state_ = State::kExecWhenever;
+      whenever_cond_ = -1;
+      whenever_step_ = 0;
+      whenever_label_.text.clear();
+    }
+    return true;
+  }
+  if (!whenever_) return true;
+  const bool word = token.kind == TokenKind::kWord;
+  switch (whenever_step_) {
+    case 0:  // the condition
+      whenever_step_ = 2;
+      if (kw == Kw::kNot)
+        whenever_step_ = 1;
+      else if (word && IsWord(token.text, "SQLERROR"))
+        whenever_cond_ = 0;
+      else if (word && IsWord(token.text, "SQLWARNING"))
+        whenever_cond_ = 1;
+      else
+        whenever_step_ = 5;
+      break;
+    case 1:  // NOT FOUND
+      whenever_step_ = 5;
+      if (word && IsWord(token.text, "FOUND")) {
+        whenever_cond_ = 2;
+        whenever_step_ = 2;
+      }
+      break;
+    case 2:  // GO TO, GOTO, or another action
+      whenever_step_ = kw == Kw::kGo                        ? 3
+                       : word && IsWord(token.text, "GOTO") ? 4
+                                                            : 5;
+      break;
+    case 3:
+      if (word && IsWord(token.text, "TO")) {
+        whenever_step_ = 4;
+        break;
+      }
+      [[fallthrough]];
+    case 4: {
+      // The label, also written as a host variable (:label).
+      std::string_view label = token.text;
+      if (word && !label.empty() && label.front() == ':')
+        label.remove_prefix(1);
+      if (word && IsProcedureName(label, encoding_)) {
+        whenever_label_.text.assign(label);
+        whenever_label_.line = token.line;
+      }
+      whenever_step_ = 5;
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+void ModernPass::EndExec() {
+  if (!InProcedure()) return;
+  if (cics_ && cics_transfer_ && !cics_resp_) Transfer(FlowFact::kTransfer);
+  if (!sql_) return;
+  if (!whenever_) {
+    Flow(FlowFact::kSql);
+    return;
+  }
+  if (whenever_cond_ < 0) return;
+  const auto fact = static_cast<FlowFact>(
+      static_cast<int>(FlowFact::kSqlError) + whenever_cond_);
+  if (whenever_label_.text.empty()) {
+    Flow(fact);
+    return;
+  }
+  WrittenTarget link;
+  link.verb = LinkVerb::kGoto;
+  link.to = whenever_label_.text;
+  link.line = whenever_label_.line;
+  AddLink(link);
+  Flow(fact, whenever_label_.text);
+}
+
+bool ModernPass::GoStep(const Token& token, Kw kw) {
+  const bool word = token.kind == TokenKind::kWord;
+  const bool name = word && !IsModernReservedWord(token.text) &&
+                    IsProcedureName(token.text, encoding_);
+  if (state_ == State::kGoOf) {
+    state_ = State::kGoTargets;
+    if (word && IsProcedureName(token.text, encoding_)) {
+      to_of_.text.assign(token.text);
+      CommitGoTarget();
+      go_qualified_ = true;
+      return true;
+    }
+  } else if (word && !go_to_read_ && go_targets_ == 0 &&
+             IsWord(token.text, "TO")) {
+    go_to_read_ = true;
+    return true;
+  } else if (kw == Kw::kOf && !to_.text.empty()) {
+    state_ = State::kGoOf;
+    return true;
+  } else if (name) {
+    // The names after a qualified one stand past the plain tokens a
+    // worker keeps after OF: they are not read (see DEPENDING below).
+    if (!go_qualified_) {
+      CommitGoTarget();
+      to_.text.assign(token.text);
+      to_.line = token.line;
+    }
+    ++go_targets_;
+    return true;
+  }
+  if (kw == Kw::kDepending) {
+    // GO TO a b c DEPENDING ON x: control goes on when x names none.
+    CommitGoTarget();
+    if (go_qualified_) Flow(FlowFact::kApproximate);
+    state_ = State::kNone;
+    return true;
+  }
+  EndGo();
+  return false;
+}
+
+void ModernPass::CommitGoTarget() {
+  if (to_.text.empty()) return;
+  WrittenTarget target;
+  target.verb = LinkVerb::kGoto;
+  target.to = to_.text;
+  target.to_of = to_of_.text;
+  target.line = to_.line;
+  AddLink(target);
+  to_.text.clear();
+  to_of_.text.clear();
+}
+
+void ModernPass::EndGo() {
+  // GO TO a, or an alterable GO TO. without a target of its own.
+  CommitGoTarget();
+  state_ = State::kNone;
+  if (go_counts_) Flow(FlowFact::kTransfer);
+}
+
+bool ModernPass::AlterStep(const Token& token, Kw kw) {
+  if (kw == Kw::kOf) {
+    // A qualified name: what follows may stand past the plain tokens a
+    // worker keeps after OF, so it is not read.
+    Flow(FlowFact::kApproximate);
+    state_ = State::kNone;
+    return true;
+  }
+  const bool word = token.kind == TokenKind::kWord;
+  const bool name = word && !IsModernReservedWord(token.text) &&
+                    IsProcedureName(token.text, encoding_);
+  switch (alter_step_) {
+    case 0:
+      if (name) {
+        alter_from_.text.assign(token.text);
+        alter_from_.line = token.line;
+        alter_step_ = 1;
+        return true;
+      }
+      break;
+    case 1:
+      if (word && IsWord(token.text, "TO")) {
+        alter_step_ = 2;
+        return true;
+      }
+      break;
+    case 2:
+      if (word && IsWord(token.text, "PROCEED")) {
+        alter_step_ = 3;
+        return true;
+      }
+      [[fallthrough]];
+    case 4:
+      if (name) {
+        // From the altered paragraph, which the THRU holds until the
+        // program's names are known.
+        WrittenTarget target;
+        target.verb = LinkVerb::kAlter;
+        target.to = token.text;
+        target.thru = alter_from_.text;
+        target.line = token.line;
+        AddLink(target);
+        alter_step_ = 0;
+        return true;
+      }
+      break;
+    case 3:
+      if (word && IsWord(token.text, "TO")) {
+        alter_step_ = 4;
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  state_ = State::kNone;
+  return false;
+}
+
+void ModernPass::FlowWord(const Token& token, Kw kw, bool at_start) {
+  // A keyword that a worker keeps only before a literal or within a
+  // reach (MOVE, TO) is read here as the plain word it may be left out as.
+  const bool plain =
+      Inert(kw) || ModernRules::BeforeLiteral(kw) || ModernRules::InReach(kw);
+  if (token.kind == TokenKind::kWord && (at_start || !plain) &&
+      kw != Kw::kExit && !IsWord(token.text, "CONTINUE"))
+    MarkStatement();
+  if (plain) return;
+  using Scope = ConditionalScopes::Scope;
+  using End = ConditionalScopes::End;
+  const bool after_not = not_before_;
+  not_before_ = kw == Kw::kNot;
+  auto phrase = [&](Scope s) {
+    if (after_not)
+      scopes_.OpenNot(s);
+    else
+      scopes_.Open(s);
+  };
+  switch (kw) {
+    case Kw::kIf:
+      scopes_.Open(Scope::kIf);
+      break;
+    case Kw::kElse:
+      scopes_.Else();
+      break;
+    case Kw::kEvaluate:
+      scopes_.Open(Scope::kEvaluate);
+      break;
+    case Kw::kSearch:
+      scopes_.Open(Scope::kSearch);
+      break;
+    case Kw::kWhen:
+      scopes_.When();
+      break;
+    case Kw::kNext:
+      next_sentence_ = true;
+      break;
+    case Kw::kGo:
+      state_ = State::kGoTargets;
+      go_targets_ = 0;
+      go_to_read_ = go_qualified_ = false;
+      go_counts_ = scopes_.AtTopLevel() && !next_sentence_;
+      to_.text.clear();
+      to_of_.text.clear();
+      break;
+    case Kw::kGoback:
+      Transfer(FlowFact::kTransfer);
+      break;
+    case Kw::kStop:
+      state_ = State::kStopRun;
+      break;
+    case Kw::kAlter:
+      state_ = State::kAlterNames;
+      alter_step_ = 0;
+      break;
+    case Kw::kEntry:
+      state_ = State::kEntryName;
+      break;
+    case Kw::kProgram:
+      if (prev_ == Kw::kExit) Transfer(FlowFact::kExitProgram);
+      break;
+    case Kw::kMethod:
+    case Kw::kFunction:
+      if (prev_ == Kw::kExit) Transfer(FlowFact::kTransfer);
+      break;
+    case Kw::kSection:
+      if (prev_ == Kw::kExit) Transfer(FlowFact::kExitSection);
+      break;
+    case Kw::kEndOfPage:
+      phrase(Scope::kEndOfPage);
+      break;
+    case Kw::kInvalid:
+      phrase(Scope::kInvalidKey);
+      break;
+    case Kw::kError:
+      phrase(Scope::kSizeError);
+      break;
+    case Kw::kOverflow:
+      phrase(Scope::kOverflow);
+      break;
+    case Kw::kException:
+      phrase(Scope::kException);
+      break;
+    case Kw::kEscape:
+      phrase(Scope::kEscape);
+      break;
+    case Kw::kEndIf:
+      scopes_.Close(End::kIf);
+      break;
+    case Kw::kEndEvaluate:
+      scopes_.Close(End::kEvaluate);
+      break;
+    case Kw::kEndSearch:
+      scopes_.Close(End::kSearch);
+      break;
+    case Kw::kEndPerform:
+      scopes_.Close(End::kPerform);
+      break;
+    case Kw::kEndRead:
+      scopes_.Close(End::kRead);
+      break;
+    case Kw::kEndWrite:
+      scopes_.Close(End::kWrite);
+      break;
+    case Kw::kEndReturn:
+      scopes_.Close(End::kReturn);
+      break;
+    case Kw::kEndKeyed:
+      scopes_.Close(End::kKeyed);
+      break;
+    case Kw::kEndArithmetic:
+      scopes_.Close(End::kArithmetic);
+      break;
+    case Kw::kEndString:
+      scopes_.Close(End::kString);
+      break;
+    case Kw::kEndCall:
+      scopes_.Close(End::kCall);
+      break;
+    case Kw::kEndAccept:
+      scopes_.Close(End::kAccept);
+      break;
+    case Kw::kEndDisplay:
+      scopes_.Close(End::kDisplay);
+      break;
+    case Kw::kEndReceive:
+      scopes_.Close(End::kReceive);
+      break;
+    default:
+      break;
+  }
+}
+
+void ModernPass::Flow(FlowFact fact, std::string_view name) {
+  if (!InProcedure()) return;
+  const Frame& f = frames_.back();
+  if (fact >= FlowFact::kApproximate) {
+    sink_->AddFlow(f.program, -1, fact, name);
+    return;
+  }
+  if (f.unit >= 0) sink_->AddFlow(f.program, f.unit, fact, name);
+}
+
+void ModernPass::Transfer(FlowFact fact) {
+  if (scopes_.AtTopLevel() && !next_sentence_) Flow(fact);
+}
+
+void ModernPass::MarkStatement() {
+  if (unit_has_statement_) return;
+  unit_has_statement_ = true;
+  Flow(FlowFact::kStatement);
+}
+
+void ModernPass::EndSentence() {
+  scopes_.Clear();
+  next_sentence_ = false;
+  not_before_ = false;
+}
+
+void ModernPass::MissedCopybook() { Flow(FlowFact::kApproximate); }
+
 bool ModernPass::HeaderStep(const Token& token, Kw kw) {
   state_ = State::kNone;
   if (token.kind == TokenKind::kPeriod && header_area_a_) {
@@ -1241,6 +1838,7 @@ bool ModernPass::HeaderStep(const Token& token, Kw kw) {
   }
   // The word was no header but the start of a statement.
   Statement();
+  MarkStatement();
   return false;
 }
 
@@ -1278,12 +1876,24 @@ void ModernPass::AddUnit(UnitKind kind, std::string_view name,
   if (kind == UnitKind::kSection) f.section = f.unit;
   exit_step_ = kExitHeader;
   exit_unit_added_ = true;
+  UnitStarts();
 }
 
 void ModernPass::Statement() {
   if (!InProcedure() || frames_.back().unit >= 0) return;
   Frame& f = frames_.back();
   f.unit = sink_->AddEntry(f.program, f.section, f.procedure_line);
+  UnitStarts();
+}
+
+void ModernPass::UnitStarts() {
+  scopes_.Clear();
+  unit_has_statement_ = false;
+  if (next_unit_starts_) {
+    next_unit_starts_ = false;
+    Flow(FlowFact::kStart);
+  }
+  if (in_declaratives_) Flow(FlowFact::kDeclarative);
 }
 
 void ModernPass::StartProgram(std::string_view name) {
@@ -1296,6 +1906,8 @@ void ModernPass::EndProgram() {
   if (frames_.empty()) return;
   ConcludeExit();
   const int program = frames_.back().program;
+  // Within another program: EXIT PROGRAM returns to it.
+  if (frames_.size() > 1) sink_->AddFlow(program, -1, FlowFact::kNested, {});
   frames_.pop_back();
   sink_->EndProgram(program);
 }
@@ -1316,6 +1928,11 @@ void ModernPass::EnterProcedure() {
   f.section = -1;
   saw_procedure_ = true;
   sentence_start_ = true;
+  scopes_.Clear();
+  in_declaratives_ = false;
+  next_unit_starts_ = true;
+  if (linkage_ || procedure_using_) Flow(FlowFact::kExitReturns);
+  linkage_ = procedure_using_ = false;
 }
 
 void ModernPass::Finish(FileModel* file, const PartRunner& runner) {
@@ -1327,6 +1944,9 @@ void ModernPass::Finish(FileModel* file, const PartRunner& runner) {
       break;
     case AtEnd::kStatement:
       Statement();
+      break;
+    case AtEnd::kGo:
+      EndGo();
       break;
     case AtEnd::kNothing:
       break;

@@ -15,6 +15,7 @@
 
 #include "core/hide_filter.h"
 #include "core/program_model.h"
+#include "modern/conditional_scopes.h"
 #include "modern/modern_model_builder.h"
 #include "modern/modern_pass_sink.h"
 #include "modern/modern_piece.h"
@@ -79,6 +80,10 @@ class ModernPass final : public TokenSink {
     return tokenizer_.Feed(data, size, sink);
   }
   ModernTokenizer* mutable_tokenizer() { return &tokenizer_; }
+  // A COPY statement here was not followed: its copybook was not found or
+  // not read. In a procedure division, the program's flow is then
+  // approximate.
+  void MissedCopybook();
 
   // The states of the statement steps, listed with the keywords in
   // modern/modern_pass.cc.
@@ -112,6 +117,24 @@ class ModernPass final : public TokenSink {
   // Data description entries and MOVE statements: the literals given to
   // data names (modern/data_name_values.h).
   bool DataNameStep(const Token& token, Kw kw);
+  // Where control goes: GO TO, ALTER, STOP RUN, ENTRY, and the words of
+  // Normal that open or close conditional scopes; false as above.
+  bool GoStep(const Token& token, Kw kw);
+  bool AlterStep(const Token& token, Kw kw);
+  bool SqlStep(const Token& token, Kw kw);
+  // Reads |kw| (a statement's keyword, after Statement) for the flow.
+  void FlowWord(const Token& token, Kw kw, bool at_start);
+  void CommitGoTarget();
+  void EndGo();
+  void EndExec();
+  // |fact| of the unit being read, or of the program for those of the
+  // program; a transfer only where it counts (at the top level, with no
+  // NEXT SENTENCE before it in the sentence).
+  void Flow(FlowFact fact, std::string_view name = {});
+  void Transfer(FlowFact fact);
+  void MarkStatement();
+  // The state of the flow at a sentence's end.
+  void EndSentence();
   // The headers of object-oriented COBOL, in Normal: CLASS-ID, METHOD-ID,
   // END METHOD, FACTORY and OBJECT; false when |kw| is none of them here.
   // Apart, as they are rare. (END CLASS stands where no procedure
@@ -132,6 +155,8 @@ class ModernPass final : public TokenSink {
            !frames_.back().in_procedure;
   }
   void AddUnit(UnitKind kind, std::string_view name, std::uint64_t line);
+  // A unit was opened: what the flow knows of it.
+  void UnitStarts();
   void AddLink(const WrittenTarget& target);
   // The tokens [begin, end) of |piece|, whose first line is line |base| + 1.
   void ReplayTokens(const PieceTokens& piece, std::size_t begin,
@@ -202,6 +227,38 @@ class ModernPass final : public TokenSink {
   LinkVerb cics_verb_ = LinkVerb::kCicsLink;
   int cics_step_ = 0;  // 1: LINK or XCTL read; 2: PROGRAM; 3: its '('
   std::uint64_t cics_line_ = 0;
+  bool sql_ = false;
+  // CICS RETURN or XCTL, and RESP, RESP2 or NOHANDLE, which makes it
+  // return on failure.
+  bool cics_transfer_ = false;
+  bool cics_resp_ = false;
+  // EXEC SQL WHENEVER: the condition (-1 none yet; FlowFact order), the
+  // step (0 condition, 1 after NOT, 2 action, 3 after GO, 4 label, 5 done).
+  bool whenever_ = false;
+  int whenever_cond_ = -1;
+  int whenever_step_ = 0;
+  Saved whenever_label_;
+
+  // Where control goes.
+  ConditionalScopes scopes_;
+  bool next_sentence_ = false;  // NEXT stood in this sentence
+  bool not_before_ = false;     // the last keyword was NOT
+  bool exit_perform_ = false;   // the PERFORM being read follows EXIT
+  bool unit_has_statement_ = false;
+  bool in_declaratives_ = false;
+  bool next_unit_starts_ = false;  // the next unit is a start of the program
+  bool linkage_ = false;           // of the program being read
+  bool procedure_using_ = false;
+  // GO TO: its targets so far; a qualified one ends the names read; the
+  // GO stood where a transfer counts.
+  int go_targets_ = 0;
+  bool go_to_read_ = false;
+  bool go_qualified_ = false;
+  bool go_counts_ = false;
+  // ALTER: 0 before a name, 1 after it, 2 after TO, 3 after PROCEED, 4
+  // after PROCEED TO.
+  int alter_step_ = 0;
+  Saved alter_from_;
 };
 
 }  // namespace trevica

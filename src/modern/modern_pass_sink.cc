@@ -44,7 +44,7 @@ void PieceEvents::MergeStatements() {
   for (const Event& e : events) {
     if (e.kind != Kind::kLink) {
       events[kept++] = e;
-      unit_start = kept;
+      if (e.kind != Kind::kFlow) unit_start = kept;
       continue;
     }
     bool merged = false;
@@ -138,6 +138,15 @@ void PieceEventRecorder::AddNameValue(int, std::string_view name,
   out_->GiveValue(name, literal, via);
 }
 
+void PieceEventRecorder::AddFlow(int, int, FlowFact fact,
+                                 std::string_view name) {
+  PieceEvents::Event e;
+  e.kind = PieceEvents::Kind::kFlow;
+  e.flow = fact;
+  e.name[PieceEvents::kTo] = out_->Keep(name);
+  out_->events.push_back(e);
+}
+
 void FilePrograms::Reset(TextEncoding encoding, const HiddenNames& hidden) {
   encoding_ = encoding;
   hidden_ = &hidden;
@@ -227,6 +236,9 @@ void FilePrograms::TakeEvents(const PieceEvents& events, std::uint64_t base,
                             text(name[PieceEvents::kThru]), line, e.count);
         break;
       }
+      case PieceEvents::Kind::kFlow:
+        builder.AddFlowOf(*unit, e.flow, id(name[PieceEvents::kTo]));
+        break;
     }
   }
   for (const PieceEvents::Value& v : events.values)

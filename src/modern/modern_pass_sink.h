@@ -37,6 +37,9 @@ class PassSink {
   // written) by |via| (modern/data_name_values.h).
   virtual void AddNameValue(int program, std::string_view name,
                             std::string_view literal, ValueVia via) = 0;
+  // What the statements show of where control goes (see FlowFact).
+  virtual void AddFlow(int program, int unit, FlowFact fact,
+                       std::string_view name) = 0;
   // Nothing more is written in |program|.
   virtual void EndProgram(int program) = 0;
   // The structure around the statements changes here: a program,
@@ -54,13 +57,20 @@ class PassSink {
 // when it finds itself in that state at the first sentence's end.
 struct PieceEvents {
   // kExitOnly: the body of the unit before is the single statement EXIT.
-  enum class Kind : std::uint8_t { kSection, kParagraph, kLink, kExitOnly };
+  enum class Kind : std::uint8_t {
+    kSection,
+    kParagraph,
+    kLink,
+    kExitOnly,
+    kFlow
+  };
   // The names of a statement's target, or of a unit at [0].
   enum Name { kTo, kToOf, kThru, kThruOf, kNames };
   struct Event {
     Kind kind = Kind::kLink;
     LinkVerb verb = LinkVerb::kPerform;
-    std::uint32_t line = 0;  // from 1 at the piece's first line
+    FlowFact flow = FlowFact::kStatement;  // of a kFlow, whose name is kTo
+    std::uint32_t line = 0;                // from 1 at the piece's first line
     std::int32_t name[kNames] = {-1, -1, -1, -1};  // in |names|; -1 for none
     std::uint32_t count = 1;                       // statements, for a link
   };
@@ -148,6 +158,8 @@ class PieceEventRecorder final : public PassSink {
   }
   void AddNameValue(int program, std::string_view name,
                     std::string_view literal, ValueVia via) override;
+  void AddFlow(int program, int unit, FlowFact fact,
+               std::string_view name) override;
   void EndProgram(int) override {}
   void Boundary() override { bounded_ = true; }
 
@@ -184,6 +196,10 @@ class FilePrograms final : public PassSink {
                     std::string_view literal, ValueVia via) override {
     programs_[static_cast<std::size_t>(program)].AddNameValue(name, literal,
                                                               via);
+  }
+  void AddFlow(int program, int unit, FlowFact fact,
+               std::string_view name) override {
+    programs_[static_cast<std::size_t>(program)].AddFlow(unit, fact, name);
   }
   void EndProgram(int program) override;
   void Boundary() override {}

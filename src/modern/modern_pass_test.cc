@@ -64,7 +64,7 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
   // The words of most statements are told apart by their first letters,
   // and so are MOVE and TO, looked at only next to a literal.
   for (const char* w :
-       {"MOVE", "TO", "IF", "ADD", "WS-AMT-099", "COMPUTE", "END-IF", "DISPLAY",
+       {"MOVE", "TO", "ADD", "WS-AMT-099", "COMPUTE", "INITIALIZE", "DISPLAY",
         "UNTIL", "VARYING", "WITH", "TEST", "FOREVER", "'IS'"}) {
     EXPECT_FALSE(ModernRules::MayLookAt(w)) << w;
   }

@@ -89,7 +89,7 @@ class PieceSink final : public TokenSink {
       if (ModernRules::UpToReservedWord(kw)) in_run_ = true;
     } else if (plain_left_ == 0) {
       if (!kept_in_run) return;
-    } else {
+    } else if (plain_left_ != ModernRules::kEveryPlainToken) {
       --plain_left_;
     }
     Keep({0, 0, static_cast<std::uint32_t>(line), kind, area_a,

@@ -58,13 +58,13 @@ struct Flavour {
 };
 
 const std::vector<std::string> kPlainWords = {
-    "MOVE",    "ADD",      "TO",       "GIVING",   "WS-A",     "WS-QTY-009",
-    "COMPUTE", "=",        "*",        "+",        "10",       "IF",
-    ">",       "<",        "ELSE",     "CONTINUE", "UNTIL",    "VARYING",
-    "WITH",    "TEST",     "FOREVER",  "display",  "Ws-b",     "A*B",
-    "END-IF",  "EVALUATE", "WHEN",     "READ",     "AT",       "NOT",
-    "INTO",    "EX",       "PERFORMS", "CALLS",    "SECTIONS", "I",
-    "X-1",     "C",        "P",        "S",        "E"};
+    "MOVE",    "ADD",        "TO",       "GIVING",   "WS-A",     "WS-QTY-009",
+    "COMPUTE", "=",          "*",        "+",        "10",       "OR",
+    ">",       "<",          "AND",      "CONTINUE", "UNTIL",    "VARYING",
+    "WITH",    "TEST",       "FOREVER",  "display",  "Ws-b",     "A*B",
+    "INSPECT", "INITIALIZE", "FROM",     "READ",     "AT",       "BY",
+    "INTO",    "EX",         "PERFORMS", "CALLS",    "SECTIONS", "I",
+    "X-1",     "C",          "P",        "S",        "E"};
 
 // A line of plain words only, from the sequence number to the
 // identification area, now and then one that only just fits or does not.
@@ -87,63 +87,21 @@ std::string PlainLine(Rng& rng) {
   return line;
 }
 
-const std::vector<std::string> kWords = {"PERFORM",
-                                         "PERFORM",
-                                         "PERFORM",
-                                         "CALL",
-                                         "THRU",
-                                         "THROUGH",
-                                         "OF",
-                                         "IN",
-                                         "TIMES",
-                                         "UNTIL",
-                                         "VARYING",
-                                         "WITH",
-                                         "TEST",
-                                         "FOREVER",
-                                         "SECTION",
-                                         "SECTION",
-                                         "EXEC",
-                                         "CICS",
-                                         "LINK",
-                                         "XCTL",
-                                         "PROGRAM",
-                                         "END-EXEC",
-                                         "END",
-                                         "INPUT",
-                                         "OUTPUT",
-                                         "PROCEDURE",
-                                         "IS",
-                                         "SORT",
-                                         "EXIT",
-                                         "DIVISION",
-                                         "MOVE",
-                                         "TO",
-                                         "ADD",
-                                         "IF",
-                                         "ELSE",
-                                         "END-IF",
-                                         "DISPLAY",
-                                         "END-PERFORM",
-                                         "A-1",
-                                         "PARA-1",
-                                         "PARA-2",
-                                         "SEC-A",
-                                         "SEC-B",
-                                         "WS-X",
-                                         "WS-Y",
-                                         "12",
-                                         "3",
-                                         "X",
-                                         "S1",
-                                         "DECLARATIVES",
-                                         "perform",
-                                         "para-1",
-                                         "Sec-a",
-                                         "FUNCTION",
-                                         "PROGRAM-ID",
-                                         "ID",
-                                         "IDENTIFICATION"};
+const std::vector<std::string> kWords = {
+    "PERFORM", "PERFORM", "PERFORM", "CALL", "THRU", "THROUGH", "OF", "IN",
+    "TIMES", "UNTIL", "VARYING", "WITH", "TEST", "FOREVER", "SECTION",
+    "SECTION", "EXEC", "CICS", "LINK", "XCTL", "PROGRAM", "END-EXEC", "END",
+    "INPUT", "OUTPUT", "PROCEDURE", "IS", "SORT", "EXIT", "DIVISION", "MOVE",
+    "TO", "ADD", "IF", "ELSE", "END-IF", "DISPLAY", "END-PERFORM", "A-1",
+    "PARA-1", "PARA-2", "SEC-A", "SEC-B", "WS-X", "WS-Y", "12", "3", "X", "S1",
+    "DECLARATIVES", "perform", "para-1", "Sec-a", "FUNCTION", "PROGRAM-ID",
+    "ID", "IDENTIFICATION",
+    // Where control goes.
+    "GO", "GO", "DEPENDING", "ALTER", "PROCEED", "STOP", "RUN", "GOBACK",
+    "NEXT", "SENTENCE", "ENTRY", "EVALUATE", "WHEN", "END-EVALUATE", "NOT",
+    "AT", "INVALID", "ERROR", "END-READ", "SQL", "WHENEVER", "SQLERROR", "GOTO",
+    "HANDLE", "CONDITION", "ABEND", "LABEL", "RETURN", "RESP", "LINKAGE",
+    "USING", "CONTINUE"};
 
 // One piece of code text: words, literals, separators.
 std::string CodeText(Rng& rng, const Flavour& fl, std::size_t words) {
@@ -398,7 +356,7 @@ TEST(ModernPieceTest, WordsContinuedAcrossLinesAndPiecesReadAsInOrder) {
   ModernScanner in_order;
   in_order.SetThreads(0);
   const std::string want =
-      DescribeFile(ScanWith(&in_order, source, std::size_t(-1), {}));
+      DescribeWithFlow(ScanWith(&in_order, source, std::size_t(-1), {}));
   EXPECT_NE(want.find("perform PARA-1 -> PARA-1@"), std::string::npos) << want;
   EXPECT_NE(want.find("perform PARA-2 -> PARA-2@"), std::string::npos) << want;
   EXPECT_EQ(want.find("perform PARA "), std::string::npos) << want;
@@ -406,11 +364,11 @@ TEST(ModernPieceTest, WordsContinuedAcrossLinesAndPiecesReadAsInOrder) {
     SCOPED_TRACE(piece);
     ModernScanner pieces;
     pieces.SetThreads(2, piece);
-    EXPECT_EQ(DescribeFile(ScanWith(&pieces, source, std::size_t(-1), {})),
+    EXPECT_EQ(DescribeWithFlow(ScanWith(&pieces, source, std::size_t(-1), {})),
               want);
     ModernScanner alone;
     alone.ReadAlone(piece);
-    EXPECT_EQ(DescribeFile(ScanWith(&alone, source, 100, {})), want);
+    EXPECT_EQ(DescribeWithFlow(ScanWith(&alone, source, 100, {})), want);
   }
 }
 
@@ -455,7 +413,7 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
     // Now and then the file cannot be read past some byte.
     const std::size_t fail_at =
         rng.Percent(8) ? rng.Below(source.size() + 1) : std::string::npos;
-    const std::string want = DescribeFileAndCalls(
+    const std::string want = DescribeWithFlow(
         ScanWith(&in_order, source, chunks[0], options, false, fail_at));
     for (std::size_t at = want.find(" exit-only\n"); at != std::string::npos;
          at = want.find(" exit-only\n", at + 1))
@@ -473,7 +431,7 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
                      << chunk << (pipe ? ", a pipe" : ""));
         const FileModel read =
             ScanWith(pieces[i].get(), source, chunk, options, pipe, fail_at);
-        ASSERT_EQ(DescribeFileAndCalls(read), want) << source;
+        ASSERT_EQ(DescribeWithFlow(read), want) << source;
         for (const Program& p : read.programs) {
           ASSERT_TRUE(p.names_kept_once);
           ASSERT_TRUE(NamesKeptOnce(p));
@@ -511,10 +469,9 @@ TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
 TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
   // A piece tokenised on its own keeps keywords the recognition looks at,
   // periods and parentheses, and the first two plain tokens after them
-  // (three after SECTION and at the piece's start), and no more. Once
-  // settled, a MOVE is kept only with the literal after it, and from the
-  // TO after that every token up to a reserved word other than OF or IN;
-  // so at the piece's start, where the reading may be amid such a run.
+  // (three after SECTION; at the piece's start, where the names of a GO
+  // TO may be going on, all up to the first token that is not plain), and
+  // no more.
   const std::string piece =
       "           MOVE A B C D E F PERFORM X Y Z W V. Q R S T U\n"
       "       SEC-X SECTION 12 P-1 W-1 W-2 PERFORM X UNTIL Y VARYING Z\n"
@@ -543,7 +500,7 @@ TEST(ModernPieceTest, WorkersKeepEveryTokenThatMatters) {
     }
   }
   EXPECT_EQ(kept,
-            "MOVE@1 A@1 B@1 PERFORM@1 X@1 Y@1 . Q@1 R@1 "
+            "MOVE@1 A@1 B@1 C@1 D@1 E@1 F@1 PERFORM@1 X@1 Y@1 . Q@1 R@1 "
             "SECTION@2 12@2 P-1@2 W-1@2 PERFORM@2 X@2 UNTIL@2 "
             "EXEC@3 CICS@3 LINK@3 PROGRAM@3 ( 'P'@3 W@3 ) END-EXEC@3 "
             "CONTINUE@4 CONTINUE@4 MOVE@4 'A'@4 TO@4 R@4 ( I@4 J@4 ) "

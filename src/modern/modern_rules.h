@@ -22,7 +22,7 @@ struct ModernRules {
   // modern/modern_pass.cc. Zero stands for none.
   enum class Kw : std::uint8_t;
   static constexpr Kw kNoKeyword{};
-  static constexpr std::size_t kMaxKeywords = 64;
+  static constexpr std::size_t kMaxKeywords = 128;
   static constexpr std::size_t kLongestKeyword = 14;  // bytes
 
   // The keyword |word| (a word token's text) is, if any.
@@ -41,6 +41,9 @@ struct ModernRules {
   static int LookAhead(Kw kw) {
     return kTable.look_ahead[static_cast<std::uint8_t>(kw)];
   }
+  // A LookAhead that keeps every plain token up to the next token that is
+  // not plain (the names of GO TO ... DEPENDING, of ALTER).
+  static constexpr int kEveryPlainToken = 255;
   // The same at a piece's start, where the tokens before are not known:
   // the most after any token.
   static int LookAheadAtStart() { return kTable.look_ahead_at_start; }

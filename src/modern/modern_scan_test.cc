@@ -173,8 +173,8 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
        "program PROG\nERR section 3\nMAIN section 6\n"
        "  MAIN perform ERR -> ERR@3 @7 x1\n"
        "roots: MAIN\n"},
-      {"roots: entry unit, GO TO target, self-perform, a cycle nothing "
-       "performs",
+      {"roots: entry unit, self-perform, a cycle nothing performs; the "
+       "targets of GO TO and ALTER are none",
        Fixed({" PROCEDURE DIVISION.", "     PERFORM A", "     GO TO C.", " A.",
               "     PERFORM A.", " B.", "     PERFORM D.", " C.",
               "     ALTER C TO PROCEED TO E.", " D.", "     PERFORM B.", " E.",
@@ -182,11 +182,13 @@ TEST(ModernScanTest, FixedFormatReadingRules) {
        "program PROG\nPROG entry 1\nA paragraph 4\nB paragraph 6\n"
        "C paragraph 8\nD paragraph 10\nE paragraph 12\n"
        "  PROG perform A -> A@4 @2 x1\n"
+       "  PROG goto C -> C@8 @3 x1\n"
        "  A perform A -> A@4 @5 x1\n"
        "  B perform D -> D@10 @7 x1\n"
+       "  C alter E -> E@12 @9 x1\n"
        "  D perform B -> B@6 @11 x1\n"
        "  E perform E -> E@12 @13 x1\n"
-       "roots: PROG B C E\n"},
+       "roots: PROG B\n"},
       {"roots: a section whose paragraphs are performed is performed; one "
        "whose code is only partly reached becomes a root in its turn",
        Fixed({" PROCEDURE DIVISION.", " S000 SECTION.",

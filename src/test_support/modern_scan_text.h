@@ -88,6 +88,25 @@ inline std::string DescribeFileAndCalls(const FileModel& f) {
   return out;
 }
 
+// DescribeFileAndCalls, then what the reading found of where control
+// goes: per program "flow exact|approximate" and a line per unit ("NAME
+// flow BITS", then "falls" and "reached" when they hold).
+inline std::string DescribeWithFlow(const FileModel& f) {
+  std::string out = DescribeFileAndCalls(f);
+  for (const Program& p : f.programs) {
+    out += "flow of " + p.name + (p.flow_exact ? " exact" : " approximate") +
+           (p.exit_program_returns ? " exit-returns" : "") + "\n";
+    for (const Unit& u : p.units)
+      out += "  " + u.name + " flow " + std::to_string(u.flow) +
+             (u.falls_through ? " falls" : "") +
+             (u.reachable ? " reached" : "") + "\n";
+    for (const SqlHandler& h : p.sql_handlers)
+      out += "  sql " + std::to_string(h.to_unit) + " " +
+             std::to_string(h.first) + ".." + std::to_string(h.last) + "\n";
+  }
+  return out;
+}
+
 // Scans |source| as the file |name| read in pieces of |chunk| bytes.
 inline FileModel ScanText(const std::string& source,
                           const ModernOptions& options = {},
