@@ -83,13 +83,13 @@ TEST(GraphJson, ModernDocumentOfAFixture) {
     {"source": "CICSPGM.cbl", "chart": "CICSPGM.HRC", "status": "charted",
      "programs": [{"name": "CICSPGM",
       "units": [
-       {"name": "MAIN-PARA", "kind": "paragraph", "line": 7},
-       {"name": "PROCESS-KEY", "kind": "paragraph", "line": 15},
-       {"name": "READ-FILE", "kind": "paragraph", "line": 21},
-       {"name": "READ-FILE-EXIT", "kind": "paragraph", "line": 25},
-       {"name": "SEND-MAP", "kind": "paragraph", "line": 27},
-       {"name": "FILL-HEADER", "kind": "paragraph", "line": 29},
-       {"name": "OLD-PARA", "kind": "paragraph", "line": 31}],
+       {"name": "MAIN-PARA", "kind": "paragraph", "line": 7, "falls_through": false, "reachable": true},
+       {"name": "PROCESS-KEY", "kind": "paragraph", "line": 15, "falls_through": true, "reachable": true},
+       {"name": "READ-FILE", "kind": "paragraph", "line": 21, "falls_through": true, "reachable": true},
+       {"name": "READ-FILE-EXIT", "kind": "paragraph", "line": 25, "falls_through": true, "reachable": true},
+       {"name": "SEND-MAP", "kind": "paragraph", "line": 27, "falls_through": true, "reachable": true},
+       {"name": "FILL-HEADER", "kind": "paragraph", "line": 29, "falls_through": true, "reachable": true},
+       {"name": "OLD-PARA", "kind": "paragraph", "line": 31, "falls_through": true, "reachable": false}],
       "links": [
        {"from": "MAIN-PARA", "to": "PROCESS-KEY", "thru": null, "verb": "perform", "line": 10, "count": 1},
        {"from": "MAIN-PARA", "to": "SEND-MAP", "thru": null, "verb": "perform", "line": 12, "count": 1},
@@ -100,7 +100,7 @@ TEST(GraphJson, ModernDocumentOfAFixture) {
        {"from": "READ-FILE", "to": "SEND-MAP", "thru": null, "verb": "perform", "line": 24, "count": 1},
        {"from": "SEND-MAP", "to": "FILL-HEADER", "thru": null, "verb": "perform", "line": 28, "count": 1},
        {"from": "OLD-PARA", "to": "'OLDSUB'", "thru": null, "verb": "call", "line": 32, "count": 1}],
-      "roots": ["MAIN-PARA", "OLD-PARA"]}]}]})";
+      "roots": ["MAIN-PARA", "OLD-PARA"], "flow": "exact"}]}]})";
   EXPECT_EQ(PythonJsonDifference(r.out, kWant), "");
   EXPECT_NE(r.err.substr(0, kBannerHead.size()), kBannerHead);
   EXPECT_EQ(Charts(dir), std::vector<std::string>{});

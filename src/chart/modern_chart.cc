@@ -14,6 +14,20 @@ namespace trevica {
 
 namespace {
 
+// A link that jumps is drawn with its verb before the target's name.
+std::string_view JumpPrefix(LinkVerb verb) {
+  switch (verb) {
+    case LinkVerb::kGoto:
+      return "GO TO ";
+    case LinkVerb::kAlter:
+      return "ALTERED TO ";
+    case LinkVerb::kCicsHandle:
+      return "HANDLE ";
+    default:
+      return {};
+  }
+}
+
 // What the chart knows of a node key (a unit, or a THRU range of units).
 constexpr std::uint32_t kNotExpanded = 0;
 constexpr std::uint32_t kNoChildren = UINT32_MAX;  // expands to nothing
@@ -318,6 +332,7 @@ bool ModernChart::ChartRoot(const Program& program, int root,
     line_.append(indent_);
     line_.append(last ? sjis::kLastBranch : sjis::kBranch);
     line_.append(sjis::kBar);
+    line_.append(JumpPrefix(link.verb));
     line_.append(link_to_.empty() ? std::string_view(link.to) : link_to_[i]);
     if (!link.thru.empty()) {
       line_.append(" THRU ");

@@ -55,6 +55,10 @@ class ProgramBuilder {
   ProgramBuilder& Call(std::string to, std::uint64_t line) {
     return Add(LinkVerb::kCall, std::move(to), line, "");
   }
+  // GO TO, ALTER (from the altered paragraph) or a CICS handler.
+  ProgramBuilder& Jump(LinkVerb verb, std::string to, std::uint64_t line) {
+    return Add(verb, std::move(to), line, "");
+  }
   ProgramBuilder& Roots(const std::vector<std::string>& names) {
     for (const std::string& n : names) p_.roots.push_back(Find(n));
     return *this;
@@ -377,6 +381,37 @@ TEST(ModernChart, RecursionIsMarkedAndTheChartGoesOn) {
     EXPECT_TRUE(got.ok);
     EXPECT_EQ(got.chart, BoxesToSjis(c.chart));
   }
+}
+
+TEST(ModernChart, JumpsAreDrawnWithTheirVerbAndExpandedOnce) {
+  const Program program = ProgramBuilder("P")
+                              .Paragraph("MAIN", 1)
+                              .Perform("P1", 2)
+                              .Jump(LinkVerb::kCicsHandle, "ABEND-R", 3)
+                              .Jump(LinkVerb::kGoto, "COMMON-RETURN", 4)
+                              .Paragraph("P1", 10)
+                              .Jump(LinkVerb::kGoto, "P1", 11)
+                              .Jump(LinkVerb::kGoto, "P2", 12)
+                              .Paragraph("P2", 20)
+                              .Jump(LinkVerb::kAlter, "P1", 21)
+                              .Paragraph("ABEND-R", 30)
+                              .Call("'ABEND'", 31)
+                              .Paragraph("COMMON-RETURN", 40)
+                              .Jump(LinkVerb::kGoto, "P2", 41)
+                              .Roots({"MAIN"})
+                              .Build();
+  Charted got = ChartOf(FileOf({program}));
+  EXPECT_TRUE(got.ok);
+  EXPECT_EQ(got.chart, BoxesToSjis("PROG1.CBL ====== P 8 links\n"
+                                   "MAIN\n"
+                                   "├─P1\n"
+                                   "│   ├─GO TO P1(R)\n"
+                                   "│   └─GO TO P2\n"
+                                   "│        └─ALTERED TO P1(R)\n"
+                                   "├─HANDLE ABEND-R\n"
+                                   "│   └─'ABEND'\n"
+                                   "└─GO TO COMMON-RETURN\n"
+                                   "     └─GO TO P2 [see 00005]\n"));
 }
 
 TEST(ModernChart, ThruRangesAreOneNodeAndExpandOverTheirUnits) {

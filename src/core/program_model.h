@@ -183,8 +183,11 @@ struct ProgramCall {
 };
 
 struct Program {
-  std::string name;         // its PROGRAM-ID; empty in legacy mode
-  bool has_name = false;    // false in legacy mode (JSON null)
+  std::string name;       // its PROGRAM-ID; empty in legacy mode
+  bool has_name = false;  // false in legacy mode (JSON null)
+  // --modern: the line of its PROGRAM-ID (or of its PROCEDURE DIVISION
+  // when it has none), in the source file.
+  std::uint64_t line = 0;
   std::vector<Unit> units;  // in source order
   std::vector<Link> links;  // in the order of their first statement
   std::vector<int> roots;   // unit indices, in chart order

@@ -120,6 +120,12 @@ class Writer {
         UnitName(program, SectionOf(program, static_cast<int>(u)));
       }
       if (unit.cut) out_ += ", \"cut\": true";
+      if (modern_) {
+        out_ += unit.falls_through ? ", \"falls_through\": true"
+                                   : ", \"falls_through\": false";
+        out_ +=
+            unit.reachable ? ", \"reachable\": true" : ", \"reachable\": false";
+      }
       out_ += "}";
     }
     out_ += program.units.empty() ? "]" : "\n     ]";
@@ -183,7 +189,11 @@ class Writer {
       if (r > 0) out_ += ", ";
       UnitName(program, program.roots[r]);
     }
-    out_ += "]}";
+    out_ += "]";
+    if (modern_)
+      out_ += program.flow_exact ? ", \"flow\": \"exact\""
+                                 : ", \"flow\": \"approximate\"";
+    out_ += "}";
   }
 
   // The section paragraph |unit| stands in; -1 for none (or no paragraph).

@@ -85,10 +85,15 @@ TEST(RunJson, ModernRunWithEveryKindVerbStatusAndEscape) {
       link(2, "\"A\\B\"", "", LinkVerb::kCicsLink, 14, 1),
       link(2, "'TAB\tCTL\x01'", "", LinkVerb::kCicsXctl, 15, 1),
       link(-1, "受注\xFF", "", LinkVerb::kSort, 16, 2),
+      link(3, "P-100", "", LinkVerb::kGoto, 21, 2),
+      link(3, "MAIN-SEC", "", LinkVerb::kAlter, 22, 1),
+      link(1, "P-100-EXIT", "", LinkVerb::kCicsHandle, 23, 1),
   };
   // Both ends in the section: the link names it for each.
   orders.links[1].to_unit = 2;
   orders.links[1].thru_unit = 3;
+  orders.units[3].falls_through = false;
+  orders.units[4].reachable = false;
   orders.roots = {0};
   utf8.programs.push_back(orders);
   run.files.push_back(utf8);
@@ -105,6 +110,7 @@ TEST(RunJson, ModernRunWithEveryKindVerbStatusAndEscape) {
   stock.has_name = true;
   stock.units = {{"\x8F\x88\x97\x9D-SEC", UnitKind::kSection, 3, -1}};
   stock.links = {link(0, "\x8F\x88\x97\x9D-SEC", "", LinkVerb::kPerform, 4, 1)};
+  stock.flow_exact = false;
   sjis.programs.push_back(stock);
   run.files.push_back(sjis);
 
@@ -122,24 +128,27 @@ TEST(RunJson, ModernRunWithEveryKindVerbStatusAndEscape) {
     {"source": "src/注文.cbl", "chart": "src/注文.HRC", "status": "charted",
      "programs": [{"name": "ORDERS",
        "units": [
-        {"name": "ORDERS", "kind": "entry", "line": 5},
-        {"name": "MAIN-SEC", "kind": "section", "line": 10},
-        {"name": "P-100", "kind": "paragraph", "line": 11, "section": "MAIN-SEC"},
-        {"name": "P-100-EXIT", "kind": "paragraph", "line": 20, "section": "MAIN-SEC"},
-        {"name": "受注\uFFFD", "kind": "paragraph", "line": 30, "section": "MAIN-SEC"}],
+        {"name": "ORDERS", "kind": "entry", "line": 5, "falls_through": true, "reachable": true},
+        {"name": "MAIN-SEC", "kind": "section", "line": 10, "falls_through": true, "reachable": true},
+        {"name": "P-100", "kind": "paragraph", "line": 11, "section": "MAIN-SEC", "falls_through": true, "reachable": true},
+        {"name": "P-100-EXIT", "kind": "paragraph", "line": 20, "section": "MAIN-SEC", "falls_through": false, "reachable": true},
+        {"name": "受注\uFFFD", "kind": "paragraph", "line": 30, "section": "MAIN-SEC", "falls_through": true, "reachable": false}],
        "links": [
         {"from": "ORDERS", "to": "MAIN-SEC", "thru": null, "verb": "perform", "line": 6, "count": 1},
         {"from": "P-100", "from_section": "MAIN-SEC", "to": "P-100", "to_section": "MAIN-SEC", "thru": "P-100-EXIT", "verb": "perform", "line": 12, "count": 3},
         {"from": "P-100", "from_section": "MAIN-SEC", "to": "'PRICE\"01'", "thru": null, "verb": "call", "line": 13, "count": 1, "program": "PRICE\"01"},
         {"from": "P-100", "from_section": "MAIN-SEC", "to": "\"A\\B\"", "thru": null, "verb": "cics-link", "line": 14, "count": 1},
         {"from": "P-100", "from_section": "MAIN-SEC", "to": "'TAB\tCTL\u0001'", "thru": null, "verb": "cics-xctl", "line": 15, "count": 1},
-        {"from": null, "to": "受注\uFFFD", "thru": null, "verb": "sort", "line": 16, "count": 2}],
-       "roots": ["ORDERS"]}]},
+        {"from": null, "to": "受注\uFFFD", "thru": null, "verb": "sort", "line": 16, "count": 2},
+        {"from": "P-100-EXIT", "from_section": "MAIN-SEC", "to": "P-100", "thru": null, "verb": "goto", "line": 21, "count": 2},
+        {"from": "P-100-EXIT", "from_section": "MAIN-SEC", "to": "MAIN-SEC", "thru": null, "verb": "alter", "line": 22, "count": 1},
+        {"from": "MAIN-SEC", "to": "P-100-EXIT", "thru": null, "verb": "cics-handle", "line": 23, "count": 1}],
+       "roots": ["ORDERS"], "flow": "exact"}]},
     {"source": "old/\uFFFD\u074C\uFFFD.CBL", "chart": "old/\uFFFD\u074C\uFFFD.HRC", "status": "charted",
      "programs": [{"name": "在庫",
-       "units": [{"name": "処理-SEC", "kind": "section", "line": 3}],
+       "units": [{"name": "処理-SEC", "kind": "section", "line": 3, "falls_through": true, "reachable": true}],
        "links": [{"from": "処理-SEC", "to": "処理-SEC", "thru": null, "verb": "perform", "line": 4, "count": 1}],
-       "roots": []}]},
+       "roots": [], "flow": "approximate"}]},
     {"source": "X.CBL", "chart": null, "status": "not-open", "programs": []},
     {"source": "X.CBL", "chart": null, "status": "read-error", "programs": []},
     {"source": "X.CBL", "chart": null, "status": "overflow", "programs": []},
@@ -178,13 +187,13 @@ TEST(RunJson, UnitsAndLinksFromCopybooksNameTheirFileAndEveryCopyIsListed) {
     {"source": "src/PROG.CBL", "chart": null, "status": "charted",
      "programs": [{"name": "PROG",
        "units": [
-        {"name": "MAIN", "kind": "section", "line": 2},
-        {"name": "P1", "kind": "paragraph", "file": "src/PARAS.cpy", "line": 1, "section": "MAIN"},
-        {"name": "P2", "kind": "paragraph", "file": "src/MORE.cpy", "line": 1, "section": "MAIN"}],
+        {"name": "MAIN", "kind": "section", "line": 2, "falls_through": true, "reachable": true},
+        {"name": "P1", "kind": "paragraph", "file": "src/PARAS.cpy", "line": 1, "section": "MAIN", "falls_through": true, "reachable": true},
+        {"name": "P2", "kind": "paragraph", "file": "src/MORE.cpy", "line": 1, "section": "MAIN", "falls_through": true, "reachable": true}],
        "links": [
         {"from": "P1", "from_section": "MAIN", "to": "P2", "to_section": "MAIN", "thru": null, "verb": "perform", "file": "src/PARAS.cpy", "line": 2, "count": 1},
         {"from": "P2", "from_section": "MAIN", "to": "P1", "to_section": "MAIN", "thru": null, "verb": "perform", "file": "src/MORE.cpy", "line": 2, "count": 2}],
-       "roots": ["MAIN"]}],
+       "roots": ["MAIN"], "flow": "approximate"}],
      "copybooks": [
       {"name": "PARAS", "library": "LIB", "line": 3, "file": null, "path": "src/PARAS.cpy"},
       {"name": "MORE", "library": null, "line": 3, "file": "src/PARAS.cpy", "path": "src/MORE.cpy"},

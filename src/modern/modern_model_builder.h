@@ -56,6 +56,7 @@ class ProgramBuilder {
  public:
   void Reset(std::string_view name, TextEncoding encoding);
   void set_encoding(TextEncoding encoding) { encoding_ = encoding; }
+  void set_line(std::uint64_t line) { program_.line = line; }
 
   // The id of the ASCII |name|, whose AsciiNameHash is |hash|, made when
   // it is new; names equal as SameName compares them have one id.

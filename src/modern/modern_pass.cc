@@ -869,7 +869,8 @@ void ModernPass::Recognise(const Token& token, Kw kw) {
       state_ = State::kNone;
       if (IsWordOrLiteral(token)) {
         StartProgram(token.kind == TokenKind::kLiteral ? Unquoted(token.text)
-                                                       : token.text);
+                                                       : token.text,
+                     prev_line_);
         taken = true;
       }
       break;
@@ -1896,9 +1897,9 @@ void ModernPass::UnitStarts() {
   if (in_declaratives_) Flow(FlowFact::kDeclarative);
 }
 
-void ModernPass::StartProgram(std::string_view name) {
+void ModernPass::StartProgram(std::string_view name, std::uint64_t line) {
   Frame f;
-  f.program = sink_->StartProgram(name);
+  f.program = sink_->StartProgram(name, line);
   frames_.push_back(f);
 }
 
@@ -1920,7 +1921,7 @@ void ModernPass::EnterProcedure() {
     sentence_start_ = true;
     return;
   }
-  if (frames_.empty()) StartProgram(base_name_);
+  if (frames_.empty()) StartProgram(base_name_, procedure_line_);
   Frame& f = frames_.back();
   f.in_procedure = true;
   f.procedure_line = procedure_line_;

@@ -142,7 +142,7 @@ class ModernPass final : public TokenSink {
   [[gnu::noinline]] bool ClassHeader(Kw kw, bool at_start);
   void CommitTarget();
   void StartTarget(LinkVerb verb, const Token& token);
-  void StartProgram(std::string_view name);
+  void StartProgram(std::string_view name, std::uint64_t line);
   void EndProgram();
   void EnterProcedure();
   // A statement stands here: before the first header it opens the entry.

@@ -159,9 +159,10 @@ void FilePrograms::SetEncoding(TextEncoding encoding) {
   for (ProgramBuilder& p : programs_) p.set_encoding(encoding);
 }
 
-int FilePrograms::StartProgram(std::string_view name) {
+int FilePrograms::StartProgram(std::string_view name, std::uint64_t line) {
   programs_.emplace_back();
   programs_.back().Reset(name, encoding_);
+  programs_.back().set_line(line);
   finished_.emplace_back();
   return static_cast<int>(programs_.size()) - 1;
 }

@@ -22,8 +22,8 @@ namespace trevica {
 // is an index the sink gives out.
 class PassSink {
  public:
-  // A program named |name| starts.
-  virtual int StartProgram(std::string_view name) = 0;
+  // A program named |name| starts, its PROGRAM-ID on |line|.
+  virtual int StartProgram(std::string_view name, std::uint64_t line) = 0;
   // A section or paragraph header in |program|, within |section| (or -1).
   virtual int AddUnit(int program, int section, UnitKind kind,
                       std::string_view name, std::uint64_t line) = 0;
@@ -146,7 +146,7 @@ class PieceEventRecorder final : public PassSink {
   explicit PieceEventRecorder(PieceEvents* out) : out_(out) {}
   bool bounded() const { return bounded_; }
 
-  int StartProgram(std::string_view) override { return 0; }
+  int StartProgram(std::string_view, std::uint64_t) override { return 0; }
   int AddUnit(int program, int section, UnitKind kind, std::string_view name,
               std::uint64_t line) override;
   int AddEntry(int, int, std::uint64_t) override { return 0; }
@@ -180,7 +180,7 @@ class FilePrograms final : public PassSink {
   // Names are compared in |encoding| from now on.
   void SetEncoding(TextEncoding encoding);
 
-  int StartProgram(std::string_view name) override;
+  int StartProgram(std::string_view name, std::uint64_t line) override;
   int AddUnit(int program, int section, UnitKind kind, std::string_view name,
               std::uint64_t line) override {
     return AddUnit(program, section, kind, name, line, -1);

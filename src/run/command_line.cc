@@ -103,6 +103,8 @@ bool TakeLongOption(std::string_view arg, RunOptions* options) {
     options->copy.extensions = Items(arg.substr(kCopyExt.size()), ',');
   } else if (arg == "--modern") {
     options->modern = true;
+  } else if (arg == "--unreachable") {
+    options->unreachable = options->modern = true;
   } else if (arg == "--free") {
     options->free_format = true;
   } else if (arg == "--brief") {
@@ -222,6 +224,10 @@ RunOptions ParseCommandLine(int argc, const char* const* argv,
   if (options.no_chart && !options.output_dir.empty())
     SetError(&options,
              "trevica: --no-chart and --output-dir exclude each other");
+  if (options.unreachable && options.graph != GraphFormat::kNone)
+    SetError(&options,
+             "trevica: --unreachable and --graph= both write to standard "
+             "output");
   if (!options.error.empty()) {
     options.show_usage = false;
     options.version_only = false;

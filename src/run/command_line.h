@@ -28,6 +28,7 @@ struct RunOptions {
   bool brief = false;         // --brief
   GraphFormat graph = GraphFormat::kNone;  // --graph=FORMAT
   bool callers = false;                    // --callers=NAME
+  bool unreachable = false;                // --unreachable (and --modern)
   std::string callers_name;
   // --root=NAME (or PROG:NAME), in order, and --depth=N (-1 for none).
   std::vector<std::string> roots;

@@ -19,6 +19,7 @@
 #include "graph/json_writer.h"
 #include "graph/mermaid_writer.h"
 #include "graph/svg_renderer.h"
+#include "graph/unreachable_report.h"
 #include "run/chart_file_name.h"
 #include "run/command_line.h"
 #include "run/file_search.h"
@@ -112,7 +113,8 @@ class Run {
 
   // No chart file is written: the run feeds a document or a view.
   bool exporting() const {
-    return options_.graph != GraphFormat::kNone || options_.callers;
+    return options_.graph != GraphFormat::kNone || options_.callers ||
+           options_.unreachable;
   }
 
   FileSystem* fs_;
@@ -152,7 +154,8 @@ ExitStatus Run::Go(int argc, const char* const* argv, const char* const* envp) {
     return kExitBadCommandLine;
   }
   // A document on standard output: everything else goes to standard error.
-  if (options_.graph != GraphFormat::kNone) console_->MoveLinesToErrorStream();
+  if (options_.graph != GraphFormat::kNone || options_.unreachable)
+    console_->MoveLinesToErrorStream();
   // A document or a view says nothing but its messages on standard error,
   // as a filter does; the console of the charts begins with the banner.
   if (!exporting() || options_.show_usage || options_.version_only)
@@ -461,6 +464,7 @@ void Run::ShowRunViews() {
     if (!ShowCallers(run_model_, options_.callers_name, callers, console_))
       some_target_unmatched_ = true;
   }
+  if (options_.unreachable) WriteDocument(UnreachableReport(run_model_));
   switch (options_.graph) {
     case GraphFormat::kNone:
       break;

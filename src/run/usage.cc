@@ -80,6 +80,7 @@ void ShowLinuxHelp(Console* console) {
       "  --depth=N        keep N levels below the roots (above NAME with --callers)",
       "  --output-dir=DIR write each chart under DIR at its source's path",
       "  --no-chart       write no chart file; the console shows the charts",
+      "  --unreachable    with --modern: list FILE:LINE: of the code nothing reaches",
       "  --               every later argument is a target",
       "  --version        the banner only",
       "See man trevica for the whole story.",

@@ -96,8 +96,9 @@ TEST(UsageTest, LinuxHelpNamesEveryLongOptionWithinAnOrdinaryTerminal) {
   }
   for (const char* option :
        {"--modern", "--free", "--brief", "--graph=", "--callers=", "--root=",
-        "--depth=", "--output-dir=", "--no-chart", "--version", "--copy-path=",
-        "-I DIR", "-IDIR", "COBCPY", "--copy-ext=", "find . -name", "*.cbl /T"})
+        "--depth=", "--output-dir=", "--no-chart", "--unreachable", "--version",
+        "--copy-path=", "-I DIR", "-IDIR", "COBCPY",
+        "--copy-ext=", "find . -name", "*.cbl /T"})
     EXPECT_NE(all.find(option), std::string::npos) << option;
 }
 
