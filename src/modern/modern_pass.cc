@@ -260,7 +260,9 @@ constexpr KeywordRule kKeywords[] = {
     {"EVALUATE", Kw::kEvaluate},
     {"WHEN", Kw::kWhen},
     {"SEARCH", Kw::kSearch},
-    {"NOT", Kw::kNot},
+    // In EXEC SQL WHENEVER NOT FOUND GOTO label, the label is the third
+    // word after NOT.
+    {"NOT", Kw::kNot, false, State::kExecWhenever},
     {"NEXT", Kw::kNext},
     {"GO", Kw::kGo, false, State::kGoTargets},
     {"GOBACK", Kw::kGoback},

@@ -100,8 +100,8 @@ const std::vector<std::string> kWords = {
     "GO", "GO", "DEPENDING", "ALTER", "PROCEED", "STOP", "RUN", "GOBACK",
     "NEXT", "SENTENCE", "ENTRY", "EVALUATE", "WHEN", "END-EVALUATE", "NOT",
     "AT", "INVALID", "ERROR", "END-READ", "SQL", "WHENEVER", "SQLERROR", "GOTO",
-    "HANDLE", "CONDITION", "ABEND", "LABEL", "RETURN", "RESP", "LINKAGE",
-    "USING", "CONTINUE"};
+    "FOUND", ":PARA-1", "HANDLE", "CONDITION", "ABEND", "LABEL", "RETURN",
+    "RESP", "LINKAGE", "USING", "CONTINUE"};
 
 // One piece of code text: words, literals, separators.
 std::string CodeText(Rng& rng, const Flavour& fl, std::size_t words) {
@@ -360,6 +360,50 @@ TEST(ModernPieceTest, WordsContinuedAcrossLinesAndPiecesReadAsInOrder) {
   EXPECT_NE(want.find("perform PARA-1 -> PARA-1@"), std::string::npos) << want;
   EXPECT_NE(want.find("perform PARA-2 -> PARA-2@"), std::string::npos) << want;
   EXPECT_EQ(want.find("perform PARA "), std::string::npos) << want;
+  for (std::size_t piece : {128u, 192u, 320u, 1024u}) {
+    SCOPED_TRACE(piece);
+    ModernScanner pieces;
+    pieces.SetThreads(2, piece);
+    EXPECT_EQ(DescribeWithFlow(ScanWith(&pieces, source, std::size_t(-1), {})),
+              want);
+    ModernScanner alone;
+    alone.ReadAlone(piece);
+    EXPECT_EQ(DescribeWithFlow(ScanWith(&alone, source, 100, {})), want);
+  }
+}
+
+TEST(ModernPieceTest, StatementsOfTheFlowReadInPiecesAsInOrder) {
+  // The statements whose words a step reads furthest after a keyword, at
+  // every offset from a piece's start.
+  std::string source = "       PROCEDURE DIVISION.\n       MAIN.\n";
+  const char* const kStatements[] = {
+      "           GO TO PARA-1 PARA-2 PARA-1 PARA-2 PARA-1 PARA-2\n"
+      "                 PARA-2 PARA-1 DEPENDING ON WS-X.\n",
+      "           ALTER PARA-1 TO PROCEED TO PARA-2 PARA-2 TO PARA-1.\n",
+      "           EXEC SQL WHENEVER NOT FOUND GOTO :PARA-2 END-EXEC.\n",
+      "           EXEC SQL WHENEVER SQLWARNING GO TO PARA-1 END-EXEC.\n",
+      "           EXEC SQL SELECT A INTO :B FROM T END-EXEC.\n",
+      "           EXEC CICS HANDLE ABEND LABEL(PARA-2) END-EXEC.\n",
+      "           EXEC CICS HANDLE CONDITION ERROR(PARA-1) NOTFND\n"
+      "                (PARA-2) END-EXEC.\n",
+      "           EXEC CICS RETURN TRANSID('T') RESP(WS-R) END-EXEC.\n",
+      "           READ F NOT AT END GO TO PARA-2 END-READ GO TO PARA-1.\n",
+      "           IF WS-X = 1 NEXT SENTENCE END-IF STOP RUN.\n",
+      "           ENTRY 'ALT' USING WS-X.\n",
+      "           EXIT PROGRAM.\n",
+  };
+  for (int i = 0; i < 120; ++i) {
+    source += kStatements[i % std::size(kStatements)];
+    if (i % 5 == 0) source += "       PARA-" + std::to_string(i % 3) + ".\n";
+  }
+  ModernScanner in_order;
+  in_order.SetThreads(0);
+  const std::string want =
+      DescribeWithFlow(ScanWith(&in_order, source, std::size_t(-1), {}));
+  EXPECT_NE(want.find("goto PARA-2 -> PARA-2@"), std::string::npos) << want;
+  EXPECT_NE(want.find("alter PARA-1 -> PARA-1@"), std::string::npos) << want;
+  EXPECT_NE(want.find("cics-handle PARA-2 -> PARA-2@"), std::string::npos)
+      << want;
   for (std::size_t piece : {128u, 192u, 320u, 1024u}) {
     SCOPED_TRACE(piece);
     ModernScanner pieces;
