@@ -117,6 +117,7 @@ CallGraph BuildCallGraph(const RunModel& run) {
                        0) {
           in = section_cluster[static_cast<std::size_t>(unit.section)];
         }
+        node.unreachable = !unit.reachable;
         node.cluster = in;
         const int n = static_cast<int>(graph.nodes.size());
         nodes[u] = n;
@@ -194,6 +195,7 @@ CallGraph BuildCallGraph(const RunModel& run) {
         edge.from = nodes[static_cast<std::size_t>(link.from)];
         edge.dashed = CallsProgram(link.verb);
         edge.dotted = link.verb == LinkVerb::kSort;
+        edge.verb = link.verb;
         edge.label =
             EdgeLabel(link.thru.empty() ? ""
                                         : text.Name(link.thru, file.encoding),

@@ -27,6 +27,7 @@ struct GraphNode {
   std::string label;
   NodeKind kind = NodeKind::kSection;
   bool root = false;
+  bool unreachable = false;  // --modern: a unit control never reaches
   int cluster = -1;
 };
 
@@ -40,6 +41,7 @@ struct GraphEdge {
   // The cluster of the section |to| heads, when the edge enters it from
   // outside; -1 otherwise.
   int to_cluster = -1;
+  LinkVerb verb = LinkVerb::kPerform;  // GO TO, ALTER and handlers look apart
 };
 
 struct GraphCluster {

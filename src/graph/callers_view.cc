@@ -38,6 +38,7 @@ struct Caller {
   int unit = -1;
   std::uint64_t line = 0;   // the tag line
   std::uint32_t count = 1;  // statements; the repeat suffix shows count - 1
+  LinkVerb verb = LinkVerb::kPerform;
 };
 
 // Calls |f| with each name the link |l| of |program| names as a callee
@@ -68,6 +69,20 @@ void ForEachProgramReached(const Program& program, std::size_t l, F f) {
   }
   if (const NameView reached = program.link_program(l); !reached.empty())
     f(reached);
+}
+
+// How a caller that jumps reaches the unit, after its name.
+std::string_view JumpSuffix(LinkVerb verb) {
+  switch (verb) {
+    case LinkVerb::kGoto:
+      return " (GO TO)";
+    case LinkVerb::kAlter:
+      return " (ALTER)";
+    case LinkVerb::kCicsHandle:
+      return " (HANDLE)";
+    default:
+      return {};
+  }
 }
 
 // Who reaches each unit of a run: the links of its own program, and, for a
@@ -167,7 +182,8 @@ class RunCallers {
       if (link.from < 0 || link.from >= units || link.to_unit < 0 ||
           link.to_unit >= units)
         continue;
-      const Caller caller{prog.base + link.from, link.line, link.count};
+      const Caller caller{prog.base + link.from, link.line, link.count,
+                          link.verb};
       if (link.thru_unit < 0) {
         callers_of_[static_cast<std::size_t>(prog.base + link.to_unit)]
             .push_back(caller);
@@ -302,6 +318,7 @@ class ReverseTree {
           on_path_[k] ||
           (across && progs_on_path_[static_cast<std::size_t>(prog)] > 0);
       std::string name = u.name;
+      name += JumpSuffix(c.verb);
       if (c.count > 1) name += MakeRepeatSuffix(c.count - 1).view();
       std::vector<Caller> above;
       bool expand = !again && !HidesBelow(u.name);

@@ -56,6 +56,8 @@ void AppendNode(const CallGraph& graph, int n, const std::string& indent,
   AppendDotString(node.label, out);
   *out += ", ";
   *out += NodeStyle(node);
+  if (node.unreachable)
+    *out += ", color=\"#aaaaaa\", fontcolor=\"#888888\", fillcolor=\"#eeeeee\"";
   *out += "];\n";
 }
 
@@ -202,6 +204,12 @@ std::string GraphDot(const CallGraph& graph) {
     if (edge.across) add("color=\"#1f5fbf\", penwidth=1.5");
     if (edge.to_cluster >= 0)
       add("lhead=cluster_" + std::to_string(edge.to_cluster));
+    // Control that goes and does not come back, a style per verb.
+    if (edge.verb == LinkVerb::kGoto) add("color=\"#c0392b\"");
+    if (edge.verb == LinkVerb::kAlter)
+      add("color=\"#8e44ad\", style=bold, arrowhead=odiamond");
+    if (edge.verb == LinkVerb::kCicsHandle)
+      add("color=\"#d68910\", arrowhead=dot");
     if (!attributes.empty()) out += " [" + attributes + "]";
     out += ";\n";
   }

@@ -133,6 +133,11 @@ TEST(GraphForms, FixtureGraphsHoldWhatTheyShould) {
         "E\tMUT/PROGB.CBL\tB-MAIN\tMUT/PROGA.CBL\tA-MAIN\t\tcall",
         "E\tMUT/PROGB.CBL\tB-MAIN\tMUT/PROGB.CBL\tB-MAIN\t\tcall",
         "E\tMUT/PROGA.CBL\tA-MAIN\tMUT/PROGA.CBL\t'NOSUCH'\t\tcall"}},
+      {"jumps",
+       {"E\tJUMPS (J/JUMPS.cbl)\tMAIN\tJUMPS (J/JUMPS.cbl)\tP3\t\tcics-handle",
+        "E\tJUMPS (J/JUMPS.cbl)\tP1\tJUMPS (J/JUMPS.cbl)\tP3\t\tgoto",
+        "E\tJUMPS (J/JUMPS.cbl)\tP2-SW\tJUMPS (J/JUMPS.cbl)\tP3\t\talter",
+        "E\tJUMPS (J/JUMPS.cbl)\tMAIN\tJUMPS (J/JUMPS.cbl)\tP1\t\tperform"}},
       {"mutual_modern",
        {"E\tCUSTUPD (MUT/CUSTUPD.cbl)\tMAIN-SEC\tCUSTLOG (MUT/CUSTUPD.cbl)\tCUSTLOG\t\tcall",
         "E\tCUSTLOG (MUT/CUSTUPD.cbl)\tMAIN-SEC\tCUSTUPD (MUT/CUSTUPD.cbl)\tCUSTUPD\t\tcall"}},
@@ -156,6 +161,31 @@ TEST(GraphForms, FixtureGraphsHoldWhatTheyShould) {
       EXPECT_NE(graph.find("\n" + line + "\n"), std::string::npos)
           << line << graph;
   }
+}
+
+// The units nothing reaches are greyed, the others not.
+TEST(GraphForms, UnreachableUnitsAreGreyed) {
+  const CallGraph graph = BuildCallGraph(GraphFixtureRun("jumps"));
+  const std::string dot = GraphDot(graph);
+  const std::string mermaid = GraphMermaid(graph);
+  std::string greyed;
+  for (std::size_t n = 0; n < graph.nodes.size(); ++n) {
+    const std::string id = "n" + std::to_string(n);
+    const std::size_t at = dot.find("    " + id + " [");
+    ASSERT_NE(at, std::string::npos) << id;
+    const std::string line = dot.substr(at, dot.find('\n', at) - at);
+    if (line.find("fillcolor=\"#eeeeee\"") == std::string::npos) continue;
+    greyed += (greyed.empty() ? "" : ",") + id;
+    EXPECT_TRUE(graph.nodes[n].unreachable) << graph.nodes[n].label;
+  }
+  std::string unreachable;
+  for (std::size_t n = 0; n < graph.nodes.size(); ++n)
+    if (graph.nodes[n].unreachable)
+      unreachable += (unreachable.empty() ? "" : " ") + graph.nodes[n].label;
+  EXPECT_EQ(unreachable, "P2 P2-SW P4");
+  EXPECT_NE(mermaid.find("  class " + greyed + " unreachable\n"),
+            std::string::npos)
+      << mermaid;
 }
 
 TEST(RenderSvg, MissingDotAndFailingDot) {

@@ -101,7 +101,12 @@ std::string GraphMermaid(const CallGraph& graph) {
   // not pull its target into the subgraph of the caller.
   for (const GraphEdge& edge : graph.edges) {
     out += "  n" + std::to_string(edge.from);
-    out += edge.dashed ? " -.->" : edge.dotted ? " --o" : " -->";
+    out += edge.verb == LinkVerb::kGoto         ? " ==>"
+           : edge.verb == LinkVerb::kAlter      ? " ==o"
+           : edge.verb == LinkVerb::kCicsHandle ? " -.-x"
+           : edge.dashed                        ? " -.->"
+           : edge.dotted                        ? " --o"
+                                                : " -->";
     if (!edge.label.empty()) {
       out += "|";
       AppendMermaidString(edge.label, &out);
@@ -130,6 +135,16 @@ std::string GraphMermaid(const CallGraph& graph) {
   }
   if (!programs.empty()) out += "  class " + programs + " program\n";
   if (!names.empty()) out += "  class " + names + " name\n";
+  std::string unreachable;
+  for (std::size_t n = 0; n < graph.nodes.size(); ++n) {
+    if (!graph.nodes[n].unreachable) continue;
+    if (!unreachable.empty()) unreachable += ",";
+    unreachable += "n" + std::to_string(n);
+  }
+  if (!unreachable.empty()) {
+    out += "  classDef unreachable fill:#eeeeee,color:#888888,stroke:#aaaaaa\n";
+    out += "  class " + unreachable + " unreachable\n";
+  }
   return out;
 }
 

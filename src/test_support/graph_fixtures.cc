@@ -6,6 +6,7 @@
 #include "test_support/cobol_source.h"
 #include "test_support/kept_name.h"
 #include "test_support/legacy_run.h"
+#include "test_support/modern_scan_text.h"
 
 namespace trevica {
 
@@ -168,6 +169,22 @@ RunModel MutualModern() {
   return run;
 }
 
+// Where control goes, read by --modern: a CICS handler, GO TO, ALTER, and
+// units nothing reaches (drawn greyed).
+RunModel Jumps() {
+  RunModel run;
+  run.mode = ReadingMode::kModern;
+  FileModel file = ScanText(Cobol(
+      {"IDENTIFICATION DIVISION.", "PROGRAM-ID. JUMPS.", "PROCEDURE DIVISION.",
+       "MAIN.", "    EXEC CICS HANDLE ABEND LABEL(P3) END-EXEC.",
+       "    PERFORM P1.", "    GOBACK.", "P1.", "    GO TO P3.", "P2.",
+       "    ALTER P2-SW TO PROCEED TO P3.", "P2-SW.", "    GO TO P1.", "P3.",
+       "    DISPLAY 1.", "    GOBACK.", "P4.", "    DISPLAY 4."}));
+  file.source = "J/JUMPS.cbl";
+  run.files.push_back(std::move(file));
+  return run;
+}
+
 }  // namespace
 
 std::vector<GraphFixture> GraphFixtures() {
@@ -179,6 +196,7 @@ std::vector<GraphFixture> GraphFixtures() {
       {"quoted", Quoted()},
       {"mutual", Mutual()},
       {"mutual_modern", MutualModern()},
+      {"jumps", Jumps()},
   };
   for (GraphFixture& f : fixtures) LinkProgramsOfRun(&f.run);
   return fixtures;

@@ -41,6 +41,13 @@ for e in doc.get("edges", []):
     if style == "invis" or e["tail"] not in node:
         continue
     verb = "call" if "dashed" in style else "sort" if "dotted" in style else "perform"
+    # GO TO, ALTER and CICS handlers by their colour and arrowhead.
+    if e.get("color") == "#c0392b":
+        verb = "goto"
+    elif e.get("arrowhead") == "odiamond":
+        verb = "alter"
+    elif e.get("arrowhead") == "dot":
+        verb = "cics-handle"
     lines.append("E\t%s\t%s\t%s\t%s" % (node[e["tail"]], node[e["head"]], label(e.get("label", "")), verb))
 lines.sort()
 sys.stdout.write("\n".join(lines) + "\n")

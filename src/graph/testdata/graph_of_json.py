@@ -69,7 +69,8 @@ for f in doc["files"]:
                 label = "THRU " + link["thru"] if link["thru"] is not None else ""
                 if link["count"] > 1:
                     label += (", " if label else "") + str(link["count"])
-                verb = "call" if calls else "sort" if link["verb"] == "sort" else "perform"
+                verb = ("call" if calls else link["verb"]
+                        if link["verb"] in ("sort", "goto", "alter", "cics-handle") else "perform")
                 lines.append("E\t%s\t%s\t%s\t%s\t%s" % (c, link["from"], to, label, verb))
 lines.sort()
 sys.stdout.write("\n".join(lines) + "\n")

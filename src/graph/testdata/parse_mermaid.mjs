@@ -56,7 +56,11 @@ for (const v of model.vertices) {
   lines.push(`N\t${key(v.id)}\t${kinds[v.type] || v.type}\t${v.classes.includes('root') ? 'root' : '-'}`);
 }
 for (const e of model.edges) {
-  const style = e.type === 'arrow_circle' ? 'sort' : e.stroke === 'dotted' ? 'call' : 'perform';
+  // ==> GO TO, ==o ALTER, -.-x a CICS handler.
+  const style =
+    e.stroke === 'thick' ? (e.type === 'arrow_circle' ? 'alter' : 'goto')
+    : e.type === 'arrow_cross' ? 'cics-handle'
+    : e.type === 'arrow_circle' ? 'sort' : e.stroke === 'dotted' ? 'call' : 'perform';
   lines.push(`E\t${key(e.start)}\t${key(e.end)}\t${decode(e.text || '')}\t${style}`);
 }
 lines.sort();
