@@ -9,7 +9,7 @@
 #   -n RUNS     measured runs of each command per row (default 5, at least 1)
 #   -r ROWS     rows to run, comma separated, from tiny,W1,W1/10,W2,W2/10,
 #               W3,W4,W1m,W1m/10,W5,W5/10,W5m,W5m/10,W6m,W6m/10,W3m,W4m,
-#               W7m,W7m/10
+#               W7m,W7m/10,W1u,W1u/10,W5u,W5u/10
 #               (default all)
 #   -t TREVICA  the program to measure instead of BUILD_DIR/src/trevica
 #   -k          keep the temporary directory with the inputs and charts
@@ -33,6 +33,8 @@
 #   (and /10)
 #   W6m, W6m/10 trevica --modern W6.CBL  floor: wc -l
 #   W3m, W4m    W3 and W4 with trevica --modern
+#   W1u, W5u    trevica --unreachable W1.CBL or W5.CBL   floor: wc -l
+#   (and /10)
 #   W7m, W7m/10 trevica --modern -I cpy '*.CBL'
 #                                         floor: cat *.CBL cpy/*.cpy (the
 #                                           programs and each copybook once)
@@ -55,7 +57,7 @@ usage() {
 }
 
 runs=5
-rows_arg="tiny,W1,W1/10,W2,W2/10,W3,W4,W1m,W1m/10,W5,W5/10,W5m,W5m/10,W6m,W6m/10,W3m,W4m,W7m,W7m/10"
+rows_arg="tiny,W1,W1/10,W2,W2/10,W3,W4,W1m,W1m/10,W5,W5/10,W5m,W5m/10,W6m,W6m/10,W3m,W4m,W7m,W7m/10,W1u,W1u/10,W5u,W5u/10"
 trevica=""
 keep=0
 while getopts ":n:r:t:kh" opt; do
@@ -85,12 +87,14 @@ done
 
 IFS=',' read -r -a rows <<< "$rows_arg"
 for row in "${rows[@]}"; do
-  case $row in tiny|W1|W1/10|W2|W2/10|W3|W4|W1m|W1m/10|W5|W5/10|W5m|W5m/10|W6m|W6m/10|W3m|W4m|W7m|W7m/10) ;; *) echo "run_bench: unknown row $row" >&2; exit 2 ;; esac
+  case $row in tiny|W1|W1/10|W2|W2/10|W3|W4|W1m|W1m/10|W5|W5/10|W5m|W5m/10|W6m|W6m/10|W3m|W4m|W7m|W7m/10|W1u|W1u/10|W5u|W5u/10) ;; *) echo "run_bench: unknown row $row" >&2; exit 2 ;; esac
 done
-# The inputs to generate: a modern row reads the input of its plain row.
+# The inputs to generate: a modern or unreachable row reads the input of
+# its plain row.
+input_row() { local r=${1/m/}; echo "${r/u/}"; }
 gen_rows=()
 for row in "${rows[@]}"; do
-  input=${row/m/}
+  input=$(input_row "$row")
   [[ " ${gen_rows[*]} " == *" $input "* ]] || gen_rows+=("$input")
 done
 
@@ -151,7 +155,7 @@ if [[ " ${rows[*]} " == *" W4 "* || " ${rows[*]} " == *" W4m "* ]]; then
 fi
 
 for row in "${rows[@]}"; do
-  path=$(manifest "${row/m/}" path)
+  path=$(manifest "$(input_row "$row")" path)
   run_env=()  # environment settings of both commands
   quiet=0  # 1: trevica's standard error is not shown
   case $row in
@@ -185,6 +189,13 @@ for row in "${rows[@]}"; do
       dir=$work/$(dirname "$path")
       input=$(basename "$path")
       trev_cmd=("$trevica" --modern "$input")
+      floor_cmd=(wc -l "$input")
+      floor_name[$row]="wc -l"
+      ;;
+    W1u|W1u/10|W5u|W5u/10)
+      dir=$work/$(dirname "$path")
+      input=$(basename "$path")
+      trev_cmd=("$trevica" --unreachable "$input")
       floor_cmd=(wc -l "$input")
       floor_name[$row]="wc -l"
       ;;
@@ -277,7 +288,7 @@ for row in "${rows[@]}"; do
       units[$row]=$(manifest "$row" files)
       ;;
     *)
-      units[$row]=$(manifest "${row/m/}" bytes)
+      units[$row]=$(manifest "$(input_row "$row")" bytes)
       ;;
   esac
   env "${run_env[@]}" "$timed" "${floor_cmd[@]}" > /dev/null

@@ -55,7 +55,9 @@ class FlowWalk {
         Visit(i, kNoReturn);
       // A declarative section runs when its condition arises, and returns
       // at its end.
-      if (x.kind == UnitKind::kSection && (x.flow & UnitFlow::kDeclarative))
+      // So does a section invoked as a function.
+      if (x.kind == UnitKind::kSection &&
+          (x.flow & (UnitFlow::kDeclarative | UnitFlow::kInvoked)))
         Visit(i, last_[u]);
     }
     std::vector<char> handled(program_.sql_handlers.size(), 0);

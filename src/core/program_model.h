@@ -77,7 +77,7 @@ constexpr bool JumpsTo(LinkVerb verb) {
 // What the --modern reading found of where control goes in a unit
 // (Unit::flow), a bit each.
 struct UnitFlow {
-  enum : std::uint8_t {
+  enum : std::uint16_t {
     // At the unit's top level, after its last ENTRY statement: GO TO,
     // STOP RUN, GOBACK, EXIT METHOD or FUNCTION, CICS RETURN or XCTL.
     kTransfers = 1,
@@ -89,6 +89,9 @@ struct UnitFlow {
                        // or after the DECLARATIVES
     kDeclarative = 64,
     kStatements = 128,  // a statement other than EXIT or CONTINUE
+    // A section whose header has a parameter list or RETURNING: invoked
+    // as a function.
+    kInvoked = 256,
   };
 };
 
@@ -106,7 +109,7 @@ struct Unit {
   bool exit_only = false;
   // Kept by --depth with children left out below it.
   bool cut = false;
-  std::uint8_t flow = 0;  // UnitFlow bits; --modern only
+  std::uint16_t flow = 0;  // UnitFlow bits; --modern only
   // Control may pass from its end into the next unit; the unit is reached
   // from a start of its program (core/program_flow.h).
   bool falls_through = true;

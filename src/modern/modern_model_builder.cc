@@ -130,7 +130,7 @@ void ProgramBuilder::AddFlowOf(int unit, FlowFact fact, int name_id) {
       break;
   }
   if (unit < 0 || unit >= unit_count()) return;
-  std::uint8_t& flow = program_.units[static_cast<std::size_t>(unit)].flow;
+  std::uint16_t& flow = program_.units[static_cast<std::size_t>(unit)].flow;
   switch (fact) {
     case FlowFact::kStatement:
       flow |= UnitFlow::kStatements;
@@ -146,7 +146,7 @@ void ProgramBuilder::AddFlowOf(int unit, FlowFact fact, int name_id) {
       break;
     case FlowFact::kEntry:
       // What stands before the ENTRY is not where the entry's flow goes.
-      flow = static_cast<std::uint8_t>(
+      flow = static_cast<std::uint16_t>(
           (flow & ~(UnitFlow::kTransfers | UnitFlow::kExitProgram |
                     UnitFlow::kExitSection)) |
           UnitFlow::kEntry);
@@ -164,6 +164,9 @@ void ProgramBuilder::AddFlowOf(int unit, FlowFact fact, int name_id) {
       break;
     case FlowFact::kDeclarative:
       flow |= UnitFlow::kDeclarative;
+      break;
+    case FlowFact::kInvoked:
+      flow |= UnitFlow::kInvoked;
       break;
     case FlowFact::kSqlError:
     case FlowFact::kSqlWarning:

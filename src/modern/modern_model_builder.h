@@ -40,6 +40,7 @@ enum class FlowFact : std::uint8_t {
   kSql,          // an EXEC SQL statement other than WHENEVER
   kStart,        // the first unit after a PROCEDURE DIVISION or DECLARATIVES
   kDeclarative,  // a unit of the DECLARATIVES
+  kInvoked,      // a section header with a parameter list or RETURNING
   kSqlError,     // EXEC SQL WHENEVER SQLERROR, with its label if GO TO
   kSqlWarning,   // ... SQLWARNING
   kSqlNotFound,  // ... NOT FOUND

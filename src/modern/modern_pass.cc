@@ -981,6 +981,11 @@ void ModernPass::Recognise(const Token& token, Kw kw) {
         after_section_number_ = true;
         taken = true;
       } else {
+        // S SECTION USING a b [RETURNING c]: a section invoked as a
+        // function, whose list is read as a statement of it.
+        if (token.kind == TokenKind::kWord &&
+            (IsWord(token.text, "USING") || IsWord(token.text, "RETURNING")))
+          Flow(FlowFact::kInvoked);
         state_ = State::kNone;
         sentence_start_ = true;
       }
