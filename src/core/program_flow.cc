@@ -1,7 +1,7 @@
 #include "core/program_flow.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 namespace trevica {
@@ -43,7 +43,10 @@ class FlowWalk {
     bound_ = bound;
     reached_ = reached;
     reached_->assign(program_.units.size(), 0);
-    seen_.clear();
+    backs_.assign(program_.units.size() * kBacksKept, kUnseen);
+    more_seen_.clear();
+    more_count_ = 0;
+    seen_count_ = 0;
     todo_.clear();
     over_ = false;
     const std::size_t n = program_.units.size();
@@ -61,10 +64,11 @@ class FlowWalk {
         Visit(i, last_[u]);
     }
     std::vector<char> handled(program_.sql_handlers.size(), 0);
-    std::vector<int> sql_reached(n + 1, 0);
+    std::vector<int> sql_reached(handled.empty() ? 0 : n + 1, 0);
     for (;;) {
       Drain();
       if (over_) return false;
+      if (handled.empty()) return true;
       // The WHENEVER labels whose WHENEVER, or an SQL statement after it,
       // stands in a reached unit.
       for (std::size_t u = 0; u < n; ++u)
@@ -109,15 +113,49 @@ class FlowWalk {
   void Visit(int unit, int back) {
     if (unit < 0 || over_) return;
     if (!returns_) back = kNoReturn;
-    const std::uint64_t key =
-        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(unit)) << 32) |
-        static_cast<std::uint32_t>(back + 1);
-    if (!seen_.insert(key).second) return;
-    if (seen_.size() > bound_) {
+    // Most units are reached in few contexts: they are kept beside the
+    // unit, any more in a table.
+    int* backs = &backs_[static_cast<std::size_t>(unit) * kBacksKept];
+    int i = 0;
+    while (i < kBacksKept && backs[i] != kUnseen && backs[i] != back) ++i;
+    if (i < kBacksKept) {
+      if (backs[i] == back) return;
+      backs[i] = back;
+    } else if (!SeenAgain(unit, back)) {
+      return;
+    }
+    if (++seen_count_ > bound_) {
       over_ = true;
       return;
     }
     todo_.push_back({unit, back});
+  }
+
+  // Keeps the pair (|unit|, |back|) in more_seen_; false when it was there.
+  bool SeenAgain(int unit, int back) {
+    if ((more_count_ + 1) * 2 > more_seen_.size()) {
+      std::vector<std::uint64_t> old(
+          std::max<std::size_t>(64, more_seen_.size() * 2), 0);
+      old.swap(more_seen_);
+      for (std::uint64_t k : old)
+        if (k != 0) *Slot(k) = k;
+    }
+    const std::uint64_t key =
+        ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(unit)) << 32) |
+         static_cast<std::uint32_t>(back + 1)) +
+        1;
+    std::uint64_t* slot = Slot(key);
+    if (*slot == key) return false;
+    *slot = key;
+    ++more_count_;
+    return true;
+  }
+  std::uint64_t* Slot(std::uint64_t key) {
+    const std::size_t mask = more_seen_.size() - 1;
+    std::size_t at =
+        static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    while (more_seen_[at] != 0 && more_seen_[at] != key) at = (at + 1) & mask;
+    return &more_seen_[at];
   }
 
   void Drain() {
@@ -125,11 +163,18 @@ class FlowWalk {
       const auto [u, back] = todo_.back();
       todo_.pop_back();
       const auto at = static_cast<std::size_t>(u);
+      // What a PERFORM, SORT or handler reaches is the same in every
+      // context: its links are followed the first time the unit is
+      // reached; GO TO and ALTER each time.
+      const bool first_time = !(*reached_)[at];
       (*reached_)[at] = 1;
       for (int k = first_link_[at]; k < first_link_[at + 1]; ++k) {
         const Link& link = program_.links[static_cast<std::size_t>(
             links_[static_cast<std::size_t>(k)])];
         if (CallsProgram(link.verb) || link.to_unit < 0) continue;
+        if (!first_time && link.verb != LinkVerb::kGoto &&
+            link.verb != LinkVerb::kAlter)
+          continue;
         switch (link.verb) {
           case LinkVerb::kPerform:
           case LinkVerb::kSort:
@@ -166,7 +211,13 @@ class FlowWalk {
   std::size_t bound_ = 0;
   bool over_ = false;
   std::vector<char>* reached_ = nullptr;
-  std::unordered_set<std::uint64_t> seen_;
+  static constexpr int kUnseen = -2;
+  // Per unit, its first kBacksKept contexts, kUnseen where none.
+  static constexpr int kBacksKept = 3;
+  std::vector<int> backs_;
+  std::vector<std::uint64_t> more_seen_;  // (unit, context) + 1, or 0
+  std::size_t more_count_ = 0;
+  std::size_t seen_count_ = 0;
   struct Pair {
     int unit;
     int back;

@@ -597,17 +597,27 @@ void ProgramBuilder::Finish(const HiddenNames& hidden, Program* out,
   program_.flow_exact = !approximate_;
   program_.exit_program_returns = exit_returns_;
   // Where control goes is found on the whole program, before the hide
-  // list takes units out of what is shown.
-  FindFlow(&program_);
-
-  if (!hidden.empty()) LeaveOutHidden(hidden);
+  // list takes units out of what is shown. Without a hide list the roots
+  // are found on the same program: the two may run at the same time,
+  // each writing fields of its own.
+  program_.roots.clear();
+  if (hidden.empty() && program_.links.size() > kBlock) {
+    RunParts(runner, 2, [this](std::size_t part) {
+      if (part == 0)
+        FindFlow(&program_);
+      else
+        FindRoots(&program_);
+    });
+  } else {
+    FindFlow(&program_);
+    if (!hidden.empty()) LeaveOutHidden(hidden);
+    FindRoots(&program_);
+  }
   // The names were needed to the last link; the merging tables were let
   // go above.
   LetGo(&names_);
   texts_ = std::make_shared<NameStore>();
   LetGo(&next_unit_);
-  program_.roots.clear();
-  FindRoots(&program_);
   *out = std::move(program_);
   program_ = Program();
 }
