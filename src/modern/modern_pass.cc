@@ -203,6 +203,10 @@ struct KeywordRule {
   // it; kNone for a keyword that enters none.
   State starts = State::kNone;
   Looked looked = Looked::kAlways;
+  // False for a keyword after which no step reads a plain token, and the
+  // pass is never at a sentence's start: the words of the conditional
+  // scopes and the END-verbs. A worker keeps no plain token after it.
+  bool read_on = true;
 };
 
 constexpr KeywordRule kKeywords[] = {
@@ -255,55 +259,66 @@ constexpr KeywordRule kKeywords[] = {
     {"VALUE", Kw::kValue, false, State::kDataValue},
     // Where control goes: the transfers, and the scopes that make a
     // statement conditional (modern/conditional_scopes.h).
-    {"IF", Kw::kIf},
-    {"ELSE", Kw::kElse},
-    {"EVALUATE", Kw::kEvaluate},
-    {"WHEN", Kw::kWhen},
-    {"SEARCH", Kw::kSearch},
+    {"IF", Kw::kIf, false, State::kNone, Looked::kAlways, false},
+    {"ELSE", Kw::kElse, false, State::kNone, Looked::kAlways, false},
+    {"EVALUATE", Kw::kEvaluate, false, State::kNone, Looked::kAlways, false},
+    {"WHEN", Kw::kWhen, false, State::kNone, Looked::kAlways, false},
+    {"SEARCH", Kw::kSearch, false, State::kNone, Looked::kAlways, false},
     // In EXEC SQL WHENEVER NOT FOUND GOTO label, the label is the third
     // word after NOT.
     {"NOT", Kw::kNot, false, State::kExecWhenever},
-    {"NEXT", Kw::kNext},
+    {"NEXT", Kw::kNext, false, State::kNone, Looked::kAlways, false},
     {"GO", Kw::kGo, false, State::kGoTargets},
-    {"GOBACK", Kw::kGoback},
+    {"GOBACK", Kw::kGoback, false, State::kNone, Looked::kAlways, false},
     {"STOP", Kw::kStop, false, State::kStopRun},
     {"ALTER", Kw::kAlter, false, State::kAlterNames},
     {"ENTRY", Kw::kEntry, false, State::kEntryName},
-    {"DEPENDING", Kw::kDepending},
+    {"DEPENDING", Kw::kDepending, false, State::kNone, Looked::kAlways, false},
     {"LINKAGE", Kw::kLinkage},
     {"HANDLE", Kw::kHandle, false, State::kExec},
     {"WHENEVER", Kw::kWhenever, false, State::kExecWhenever},
     {"RESP", Kw::kResp},
     {"RESP2", Kw::kResp},
     {"NOHANDLE", Kw::kResp},
-    {"END-OF-PAGE", Kw::kEndOfPage},
-    {"EOP", Kw::kEndOfPage},
-    {"INVALID", Kw::kInvalid},
-    {"ERROR", Kw::kError},
-    {"OVERFLOW", Kw::kOverflow},
-    {"EXCEPTION", Kw::kException},
+    {"END-OF-PAGE", Kw::kEndOfPage, false, State::kNone, Looked::kAlways,
+     false},
+    {"EOP", Kw::kEndOfPage, false, State::kNone, Looked::kAlways, false},
+    {"INVALID", Kw::kInvalid, false, State::kNone, Looked::kAlways, false},
+    {"ERROR", Kw::kError, false, State::kNone, Looked::kAlways, false},
+    {"OVERFLOW", Kw::kOverflow, false, State::kNone, Looked::kAlways, false},
+    {"EXCEPTION", Kw::kException, false, State::kNone, Looked::kAlways, false},
     {"ESCAPE", Kw::kEscape},
-    {"END-IF", Kw::kEndIf},
-    {"END-EVALUATE", Kw::kEndEvaluate},
-    {"END-SEARCH", Kw::kEndSearch},
-    {"END-PERFORM", Kw::kEndPerform},
-    {"END-READ", Kw::kEndRead},
-    {"END-WRITE", Kw::kEndWrite},
-    {"END-RETURN", Kw::kEndReturn},
-    {"END-REWRITE", Kw::kEndKeyed},
-    {"END-DELETE", Kw::kEndKeyed},
-    {"END-START", Kw::kEndKeyed},
-    {"END-ADD", Kw::kEndArithmetic},
-    {"END-SUBTRACT", Kw::kEndArithmetic},
-    {"END-MULTIPLY", Kw::kEndArithmetic},
-    {"END-DIVIDE", Kw::kEndArithmetic},
-    {"END-COMPUTE", Kw::kEndArithmetic},
-    {"END-STRING", Kw::kEndString},
-    {"END-UNSTRING", Kw::kEndString},
-    {"END-CALL", Kw::kEndCall},
-    {"END-ACCEPT", Kw::kEndAccept},
-    {"END-DISPLAY", Kw::kEndDisplay},
-    {"END-RECEIVE", Kw::kEndReceive},
+    {"END-IF", Kw::kEndIf, false, State::kNone, Looked::kAlways, false},
+    {"END-EVALUATE", Kw::kEndEvaluate, false, State::kNone, Looked::kAlways,
+     false},
+    {"END-SEARCH", Kw::kEndSearch, false, State::kNone, Looked::kAlways, false},
+    {"END-PERFORM", Kw::kEndPerform, false, State::kNone, Looked::kAlways,
+     false},
+    {"END-READ", Kw::kEndRead, false, State::kNone, Looked::kAlways, false},
+    {"END-WRITE", Kw::kEndWrite, false, State::kNone, Looked::kAlways, false},
+    {"END-RETURN", Kw::kEndReturn, false, State::kNone, Looked::kAlways, false},
+    {"END-REWRITE", Kw::kEndKeyed, false, State::kNone, Looked::kAlways, false},
+    {"END-DELETE", Kw::kEndKeyed, false, State::kNone, Looked::kAlways, false},
+    {"END-START", Kw::kEndKeyed, false, State::kNone, Looked::kAlways, false},
+    {"END-ADD", Kw::kEndArithmetic, false, State::kNone, Looked::kAlways,
+     false},
+    {"END-SUBTRACT", Kw::kEndArithmetic, false, State::kNone, Looked::kAlways,
+     false},
+    {"END-MULTIPLY", Kw::kEndArithmetic, false, State::kNone, Looked::kAlways,
+     false},
+    {"END-DIVIDE", Kw::kEndArithmetic, false, State::kNone, Looked::kAlways,
+     false},
+    {"END-COMPUTE", Kw::kEndArithmetic, false, State::kNone, Looked::kAlways,
+     false},
+    {"END-STRING", Kw::kEndString, false, State::kNone, Looked::kAlways, false},
+    {"END-UNSTRING", Kw::kEndString, false, State::kNone, Looked::kAlways,
+     false},
+    {"END-CALL", Kw::kEndCall, false, State::kNone, Looked::kAlways, false},
+    {"END-ACCEPT", Kw::kEndAccept, false, State::kNone, Looked::kAlways, false},
+    {"END-DISPLAY", Kw::kEndDisplay, false, State::kNone, Looked::kAlways,
+     false},
+    {"END-RECEIVE", Kw::kEndReceive, false, State::kNone, Looked::kAlways,
+     false},
 };
 
 // What to do with the statement being read when the data ends in a state.
@@ -417,7 +432,7 @@ constexpr bool EveryKeywordIsWritten() {
       // Words for the same keyword (THRU and THROUGH) are read alike.
       if (written != nullptr &&
           (r.inert != written->inert || r.starts != written->starts ||
-           r.looked != written->looked))
+           r.looked != written->looked || r.read_on != written->read_on))
         return false;
       written = &r;
     }
@@ -473,8 +488,9 @@ constexpr ModernRules::Table MakeTable() {
     t.inert[Index(r.kw)] = r.inert;
     const int reach = kStateRules[Index(r.starts)].reach;
     t.up_to_reserved[Index(r.kw)] = reach == kUpToReservedWord;
-    t.look_ahead[Index(r.kw)] =
-        static_cast<std::uint8_t>(std::max(kSentenceReach, reach));
+    t.look_ahead[Index(r.kw)] = static_cast<std::uint8_t>(
+        r.read_on ? std::max(kSentenceReach, reach)
+                  : (r.starts != State::kNone ? reach : 0));
     // A run of receivers ends at a reserved word; OF and IN go on with it.
     t.goes_on_receivers[Index(r.kw)] = r.kw == Kw::kOf;
     t.before_literal[Index(r.kw)] = r.looked == Looked::kBeforeLiteral;
@@ -1246,7 +1262,10 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
       }
       break;
     case State::kTargetOf:
-      if (word && IsProcedureName(token.text, encoding_)) {
+      // (Not a keyword after which a worker keeps no plain token, as
+      // kAfterTarget looks at the one after the name.)
+      if (word && IsProcedureName(token.text, encoding_) &&
+          ModernRules::LookAhead(kw) != 0) {
         to_of_.text.assign(token.text);
         state_ = State::kAfterTarget;
         return true;
@@ -1552,7 +1571,9 @@ void ModernPass::EndExec() {
 
 bool ModernPass::GoStep(const Token& token, Kw kw) {
   const bool word = token.kind == TokenKind::kWord;
-  const bool name = word && !IsModernReservedWord(token.text) &&
+  // A keyword is no name here: the plain tokens a worker keeps of the
+  // names are counted from the last token that is not plain.
+  const bool name = word && Inert(kw) && !IsModernReservedWord(token.text) &&
                     IsProcedureName(token.text, encoding_);
   if (state_ == State::kGoOf) {
     state_ = State::kGoTargets;
@@ -1619,7 +1640,9 @@ bool ModernPass::AlterStep(const Token& token, Kw kw) {
     return true;
   }
   const bool word = token.kind == TokenKind::kWord;
-  const bool name = word && !IsModernReservedWord(token.text) &&
+  // A keyword is no name here: the plain tokens a worker keeps of the
+  // names are counted from the last token that is not plain.
+  const bool name = word && Inert(kw) && !IsModernReservedWord(token.text) &&
                     IsProcedureName(token.text, encoding_);
   switch (alter_step_) {
     case 0:

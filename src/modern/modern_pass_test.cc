@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "modern/modern_reserved_words.h"
 #include "modern/modern_rules.h"
 
 namespace trevica {
@@ -17,17 +18,21 @@ ModernRules::Kw KeywordOf(const std::string& word) {
 
 TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
   const std::vector<std::string> keywords = {
-      "ID",         "IS",          "OF",           "IN",
-      "END",        "CALL",        "EXEC",         "CICS",
-      "LINK",       "XCTL",        "EXIT",         "THRU",
-      "WITH",       "TEST",        "INPUT",        "TIMES",
-      "UNTIL",      "OUTPUT",      "PERFORM",      "PROGRAM",
-      "SECTION",    "VARYING",     "THROUGH",      "FOREVER",
-      "END-EXEC",   "FUNCTION",    "DIVISION",     "PROCEDURE",
-      "PROGRAM-ID", "FUNCTION-ID", "DECLARATIVES", "IDENTIFICATION",
-      "DATA",       "ENVIRONMENT", "CLASS-ID",     "METHOD-ID",
-      "METHOD",     "FACTORY",     "OBJECT",       "MOVE",
-      "VALUE"};
+      "ID", "IS", "OF", "IN", "END", "CALL", "EXEC", "CICS", "LINK", "XCTL",
+      "EXIT", "THRU", "WITH", "TEST", "INPUT", "TIMES", "UNTIL", "OUTPUT",
+      "PERFORM", "PROGRAM", "SECTION", "VARYING", "THROUGH", "FOREVER",
+      "END-EXEC", "FUNCTION", "DIVISION", "PROCEDURE", "PROGRAM-ID",
+      "FUNCTION-ID", "DECLARATIVES", "IDENTIFICATION", "DATA", "ENVIRONMENT",
+      "CLASS-ID", "METHOD-ID", "METHOD", "FACTORY", "OBJECT", "MOVE", "VALUE",
+      // Where control goes.
+      "IF", "ELSE", "EVALUATE", "WHEN", "SEARCH", "NOT", "NEXT", "GO", "GOBACK",
+      "STOP", "ALTER", "ENTRY", "DEPENDING", "LINKAGE", "HANDLE", "WHENEVER",
+      "RESP", "RESP2", "NOHANDLE", "END-OF-PAGE", "EOP", "INVALID", "ERROR",
+      "OVERFLOW", "EXCEPTION", "ESCAPE", "END-IF", "END-EVALUATE", "END-SEARCH",
+      "END-PERFORM", "END-READ", "END-WRITE", "END-RETURN", "END-REWRITE",
+      "END-DELETE", "END-START", "END-ADD", "END-SUBTRACT", "END-MULTIPLY",
+      "END-DIVIDE", "END-COMPUTE", "END-STRING", "END-UNSTRING", "END-CALL",
+      "END-ACCEPT", "END-DISPLAY", "END-RECEIVE"};
   // Every keyword in three cases, and words that share a keyword's length
   // and first letters, or differ from one in a letter or its length.
   std::vector<std::string> words;
@@ -119,6 +124,32 @@ TEST(ModernPassTest, FirstHeadersAndTheBytesTheyStartWith) {
   for (int b = 0; b < 256; ++b)
     starts += ModernRules::MayStartFirstHeader(static_cast<char>(b));
   EXPECT_EQ(starts, 6);  // I, P and F in either case
+}
+
+// A keyword after which a worker keeps no plain token must be a reserved
+// word: any other word at a sentence's start may be a paragraph header,
+// which the token after it tells.
+TEST(ModernPassTest, KeywordsFollowedByNothingAreReservedWords) {
+  int none_after = 0;
+  for (const char* w :
+       {"IF",           "ELSE",         "EVALUATE",    "WHEN",
+        "SEARCH",       "NEXT",         "GOBACK",      "DEPENDING",
+        "RESP",         "RESP2",        "NOHANDLE",    "HANDLE",
+        "WHENEVER",     "END-OF-PAGE",  "EOP",         "INVALID",
+        "ERROR",        "OVERFLOW",     "EXCEPTION",   "ESCAPE",
+        "END-IF",       "END-EVALUATE", "END-SEARCH",  "END-PERFORM",
+        "END-READ",     "END-WRITE",    "END-RETURN",  "END-REWRITE",
+        "END-DELETE",   "END-START",    "END-ADD",     "END-SUBTRACT",
+        "END-MULTIPLY", "END-DIVIDE",   "END-COMPUTE", "END-STRING",
+        "END-UNSTRING", "END-CALL",     "END-ACCEPT",  "END-DISPLAY",
+        "END-RECEIVE",  "LINKAGE",      "ENTRY",       "GO",
+        "STOP"}) {
+    SCOPED_TRACE(w);
+    if (ModernRules::LookAhead(KeywordOf(w)) != 0) continue;
+    ++none_after;
+    EXPECT_TRUE(IsModernReservedWord(w));
+  }
+  EXPECT_GT(none_after, 30);
 }
 
 }  // namespace

@@ -380,6 +380,9 @@ TEST(ModernPieceTest, StatementsOfTheFlowReadInPiecesAsInOrder) {
       "           GO TO PARA-1 PARA-2 PARA-1 PARA-2 PARA-1 PARA-2\n"
       "                 PARA-2 PARA-1 DEPENDING ON WS-X.\n",
       "           ALTER PARA-1 TO PROCEED TO PARA-2 PARA-2 TO PARA-1.\n",
+      // A keyword amid the names: the plain tokens kept are counted anew.
+      "           GO TO PARA-1 CICS PARA-2 PARA-1 PARA-2 PARA-1 PARA-2\n"
+      "                 DEPENDING ON WS-X.\n",
       "           EXEC SQL WHENEVER NOT FOUND GOTO :PARA-2 END-EXEC.\n",
       "           EXEC SQL WHENEVER SQLWARNING GO TO PARA-1 END-EXEC.\n",
       "           EXEC SQL SELECT A INTO :B FROM T END-EXEC.\n",
