@@ -49,6 +49,10 @@ void AppendDotString(std::string_view text, std::string* out) {
 
 namespace {
 
+// A unit that control never reaches is greyed.
+constexpr const char* kUnreachableStyle =
+    ", color=\"#aaaaaa\", fontcolor=\"#888888\", fillcolor=\"#eeeeee\"";
+
 void AppendNode(const CallGraph& graph, int n, const std::string& indent,
                 std::string* out) {
   const GraphNode& node = graph.nodes[static_cast<std::size_t>(n)];
@@ -56,8 +60,7 @@ void AppendNode(const CallGraph& graph, int n, const std::string& indent,
   AppendDotString(node.label, out);
   *out += ", ";
   *out += NodeStyle(node);
-  if (node.unreachable)
-    *out += ", color=\"#aaaaaa\", fontcolor=\"#888888\", fillcolor=\"#eeeeee\"";
+  if (node.unreachable) *out += kUnreachableStyle;
   *out += "];\n";
 }
 
@@ -104,12 +107,17 @@ void AppendLegend(const CallGraph& graph, std::string* out) {
   bool kinds[5] = {};
   bool root = false;
   bool perform = false, call = false, sort = false, across = false;
+  bool go_to = false, alter = false, handle = false, unreachable = false;
   for (const GraphNode& node : graph.nodes) {
     kinds[static_cast<int>(node.kind)] = true;
     root = root || node.root;
+    unreachable = unreachable || node.unreachable;
   }
   for (const GraphEdge& edge : graph.edges) {
-    perform = perform || (!edge.dashed && !edge.dotted);
+    go_to = go_to || edge.verb == LinkVerb::kGoto;
+    alter = alter || edge.verb == LinkVerb::kAlter;
+    handle = handle || edge.verb == LinkVerb::kCicsHandle;
+    perform = perform || (!edge.dashed && !edge.dotted && !JumpsTo(edge.verb));
     call = call || edge.dashed;
     sort = sort || edge.dotted;
     across = across || edge.across;
@@ -149,6 +157,15 @@ void AppendLegend(const CallGraph& graph, std::string* out) {
             "];\n";
     if (!previous.empty())
       *out += "    " + previous + " -> legend_root [style=invis];\n";
+    previous = "legend_root";
+  }
+  if (unreachable) {
+    GraphNode node;
+    node.kind = NodeKind::kParagraph;
+    *out += std::string("    legend_unreachable [label=\"unreachable\", ") +
+            NodeStyle(node) + kUnreachableStyle + "];\n";
+    if (!previous.empty())
+      *out += "    " + previous + " -> legend_unreachable [style=invis];\n";
   }
   static const struct {
     const char* id;
@@ -159,8 +176,11 @@ void AppendLegend(const CallGraph& graph, std::string* out) {
       {"call", "CALL, CICS LINK/XCTL", ", style=dashed"},
       {"sort", "SORT procedure", ", style=dotted"},
       {"across", "to another program", ", color=\"#1f5fbf\", penwidth=1.5"},
+      {"goto", "GO TO", ", color=\"#c0392b\""},
+      {"alter", "ALTER", ", color=\"#8e44ad\", style=bold, arrowhead=odiamond"},
+      {"handle", "CICS handler", ", color=\"#d68910\", arrowhead=dot"},
   };
-  const bool present[] = {perform, call, sort, across};
+  const bool present[] = {perform, call, sort, across, go_to, alter, handle};
   for (std::size_t e = 0; e < std::size(kEdges); ++e) {
     if (!present[e]) continue;
     const std::string from = std::string("legend_") + kEdges[e].id + "_from";

@@ -183,6 +183,11 @@ TEST(GraphForms, UnreachableUnitsAreGreyed) {
     if (graph.nodes[n].unreachable)
       unreachable += (unreachable.empty() ? "" : " ") + graph.nodes[n].label;
   EXPECT_EQ(unreachable, "P2 P2-SW P4");
+  // The legend shows them, and each kind of jump the graph has.
+  for (const char* sample :
+       {"legend_unreachable [label=\"unreachable\"", "[label=\"GO TO\"",
+        "[label=\"ALTER\"", "[label=\"CICS handler\""})
+    EXPECT_NE(dot.find(sample), std::string::npos) << sample;
   EXPECT_NE(mermaid.find("  class " + greyed + " unreachable\n"),
             std::string::npos)
       << mermaid;
