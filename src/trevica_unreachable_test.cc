@@ -54,7 +54,8 @@ TEST(Unreachable, ListsTheCodeNothingReachesAndWritesNoChart) {
             "SQLWHEN.cbl:13: unreachable paragraph OLD-SETUP\n");
   for (const std::string& name : dir.List())
     EXPECT_EQ(name.find(".HRC"), std::string::npos) << name;
-  EXPECT_NE(r.err.find("TREVICA"), std::string::npos);  // the banner
+  // A view says nothing but its messages on standard error.
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(Unreachable, AnApproximateProgramSaysSoFirst) {
