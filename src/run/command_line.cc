@@ -89,6 +89,7 @@ bool TakeLongOption(std::string_view arg, RunOptions* options) {
                "trevica: --depth= needs a number of levels, 0 or more");
     return true;
   }
+  constexpr std::string_view kLog = "--log=";
   constexpr std::string_view kOutputDir = "--output-dir=";
   if (arg.substr(0, kOutputDir.size()) == kOutputDir) {
     options->output_dir = std::string(arg.substr(kOutputDir.size()));
@@ -101,6 +102,10 @@ bool TakeLongOption(std::string_view arg, RunOptions* options) {
   } else if (arg.substr(0, kCopyExt.size()) == kCopyExt) {
     // An empty item stands for the name as written.
     options->copy.extensions = Items(arg.substr(kCopyExt.size()), ',');
+  } else if (arg == "--lsp") {
+    options->lsp = true;
+  } else if (arg.substr(0, kLog.size()) == kLog) {
+    options->log_file = std::string(arg.substr(kLog.size()));
   } else if (arg == "--modern") {
     options->modern = true;
   } else if (arg == "--unreachable") {

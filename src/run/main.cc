@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "run/command_line.h"
 #include "run/driver.h"
+#include "run/language_server_run.h"
 #include "textio/real_file_system.h"
 #include "textio/stdout_console.h"
 
@@ -14,6 +16,12 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
   trevica::RealFileSystem fs;
+  // --lsp: standard output carries the protocol's messages alone.
+  const trevica::RunOptions options =
+      trevica::ParseCommandLine(argc, argv, environ);
+  if (options.lsp && options.error.empty() && !options.show_usage &&
+      !options.version_only)
+    _exit(trevica::RunLanguageServer(options, &fs));
   trevica::StdoutConsole console(STDOUT_FILENO, STDERR_FILENO,
                                  trevica::ConsoleModeFor(STDOUT_FILENO));
   trevica::ExitStatus status =

@@ -1,0 +1,23 @@
+#include "run/language_server_run.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "lsp/language_server.h"
+#include "run/version.h"
+
+namespace trevica {
+
+int RunLanguageServer(const RunOptions& options, FileSystem* fs) {
+  ServerOptions server;
+  server.version = std::string(kVersion);
+  server.copy = options.copy;
+  server.log_file = options.log_file;
+  char cwd[PATH_MAX];
+  server.working_dir = getcwd(cwd, sizeof cwd) ? cwd : "/";
+  return ServeLanguageServer(STDIN_FILENO, STDOUT_FILENO, fs, server);
+}
+
+}  // namespace trevica
