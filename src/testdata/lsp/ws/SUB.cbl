@@ -1,0 +1,4 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. SUB.
+       PROCEDURE DIVISION.
+           GOBACK.
