@@ -95,6 +95,10 @@ struct Inbox {
     }
     ready.notify_one();
   }
+  bool Empty() {
+    std::lock_guard<std::mutex> hold(lock);
+    return events.empty();
+  }
   Event Pop() {
     std::unique_lock<std::mutex> hold(lock);
     ready.wait(hold, [&] { return !events.empty(); });
@@ -201,6 +205,7 @@ class Server {
       }
       Handle(e.message);
       if (exit_) break;
+      PublishDue();
     }
     StopIndexing();
     return shut_down_ ? 0 : 1;
@@ -251,6 +256,18 @@ class Server {
   }
 
   void Handle(const Json& message) {
+    if (!log_) return HandleMessage(message);
+    const auto start = std::chrono::steady_clock::now();
+    HandleMessage(message);
+    const Json* method = message.Find("method");
+    Log((method && method->is_string() ? method->str() : "(no method)") + " " +
+        std::to_string(std::chrono::duration<double, std::milli>(
+                           std::chrono::steady_clock::now() - start)
+                           .count()) +
+        " ms");
+  }
+
+  void HandleMessage(const Json& message) {
     if (!message.is_object()) {
       output_->Error(Json(), kInvalidRequest, "not a request or notification");
       return;
@@ -266,14 +283,15 @@ class Server {
     const Json reply_id = valid_id ? *id : Json();
     if (!method || !method->is_string() || !version || !version->is_string() ||
         version->str() != "2.0" || (id && !valid_id) ||
-        (params && !params->is_object() && !params->is_array())) {
+        (params && !params->is_null() && !params->is_object() &&
+         !params->is_array())) {
       if (valid_id) Done(*id);
       output_->Error(reply_id, kInvalidRequest,
                      "not a request or notification");
       return;
     }
     static const Json kNoParams = Json::Object();
-    const Json& p = params ? *params : kNoParams;
+    const Json& p = params && !params->is_null() ? *params : kNoParams;
     const std::string& name = method->str();
     if (!id) {
       Notification(name, p);
@@ -326,7 +344,7 @@ class Server {
         docs_.Open(path, version ? version->integer() : 0,
                    Need(doc, "text", Json::Type::kString).str());
         TextChanged(path);
-        Publish(path);
+        PublishLater(path);
       } else if (name == "textDocument/didChange") {
         DidChange(p);
       } else if (name == "textDocument/didClose") {
@@ -676,7 +694,7 @@ class Server {
                       client_.encoding))
       return;
     TextChanged(path);
-    Publish(path);
+    PublishLater(path);
   }
 
   // The text of |path| is new (opened, changed, closed, changed on
@@ -701,6 +719,23 @@ class Server {
       index_.Put(std::move(model));
     else
       index_.Remove(path);
+  }
+
+  // The diagnostics of documents just opened or changed go out once the
+  // messages already read are handled (the requests sent with a change
+  // are answered first), or half a second after the change at the latest.
+  void PublishLater(const std::string& path) {
+    if (due_.empty()) due_since_ = std::chrono::steady_clock::now();
+    due_.insert(path);
+  }
+  void PublishDue() {
+    if (due_.empty()) return;
+    if (!inbox_->Empty() && std::chrono::steady_clock::now() - due_since_ <
+                                std::chrono::milliseconds(500))
+      return;
+    std::set<std::string> due;
+    due.swap(due_);
+    for (const std::string& path : due) Publish(path);
   }
 
   void Publish(const std::string& path) {
@@ -791,6 +826,8 @@ class Server {
   std::shared_ptr<CopybookSearch> copybooks_;
   std::unique_ptr<ModernScanner> scanner_;
   std::map<std::string, std::shared_ptr<const TextLines>> disk_texts_;
+  std::set<std::string> due_;  // documents whose diagnostics are due
+  std::chrono::steady_clock::time_point due_since_;
   ClientAbilities client_;
   State state_ = State::kWaiting;
   bool shut_down_ = false;

@@ -92,11 +92,27 @@ class SiteFinder {
     return l ? l - 1 : 0;
   }
 
+  // Whether line |l| of the source may hold |word| (in upper case): a
+  // quick look before the reading of the line.
+  bool MayHold(std::size_t l, std::string_view word) const {
+    if (!texts_[0]) return false;
+    const std::size_t at = texts_[0]->Offset(l, 0);
+    const std::string_view line =
+        std::string_view(upper_).substr(at, texts_[0]->Line(l).size());
+    return line.find(word) != std::string_view::npos;
+  }
+
   void ProgramSpans() {
+    if (texts_[0]) {
+      upper_ = texts_[0]->text();
+      for (char& c : upper_)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
     // The i-th PROGRAM-ID of the source is that of program i.
     const std::size_t lines = LineCount(0);
     std::vector<std::size_t> id_lines;
     for (std::size_t l = 0; l < lines; ++l) {
+      if (!MayHold(l, "-ID")) continue;
       const std::string_view line = Line(0, l);
       if (FindName(line, "PROGRAM-ID") != std::string_view::npos ||
           FindName(line, "FUNCTION-ID") != std::string_view::npos)
@@ -158,6 +174,7 @@ class SiteFinder {
       span.last = LastText();
       const std::string name = NameText(model_, program.name);
       for (std::size_t l = first; l < lines; ++l) {
+        if (!MayHold(l, "END")) continue;
         const std::string_view line = Line(0, l);
         const std::size_t e = FindName(line, "END");
         if (e == std::string_view::npos) continue;
@@ -317,6 +334,7 @@ class SiteFinder {
   FileSites out_;
   std::vector<std::shared_ptr<const TextLines>> texts_;
   std::vector<std::vector<std::size_t>> headers_;
+  std::string upper_;  // the source's text, ASCII letters in upper case
   std::set<std::tuple<std::uint32_t, std::size_t, std::size_t>> claimed_;
 };
 
