@@ -81,6 +81,8 @@ void ShowLinuxHelp(Console* console) {
       "  --output-dir=DIR write each chart under DIR at its source's path",
       "  --no-chart       write no chart file; the console shows the charts",
       "  --unreachable    with --modern: list FILE:LINE: of the code nothing reaches",
+      "  --lsp            a language server on standard input and output, for",
+      "                   editors (--log=FILE: its log); see man trevica",
       "  --               every later argument is a target",
       "  --version        the banner only",
       "See man trevica for the whole story.",
