@@ -340,11 +340,15 @@ std::vector<Answers::Target> Answers::TargetsOf(const Found& found,
       const Unit& unit = program.units[s.unit];
       if (all_candidates && unit.kind == UnitKind::kParagraph) {
         // An unqualified paragraph name may stand for several.
-        const std::string_view written = s.kind == SiteKind::kThru
-                                             ? std::string_view(link.thru)
-                                             : std::string_view(link.to);
-        const bool qualified =
-            written.find(' ') != std::string_view::npos;  // never spelt so
+        // Qualified (NAME OF SECTION) it names the one the model found.
+        std::shared_ptr<const TextLines> text =
+            index_->text_of()(PathOf(file, s.file));
+        const std::string_view line =
+            text ? text->Line(s.line) : std::string_view();
+        std::size_t next = s.end;
+        while (next < line.size() && line[next] == ' ') ++next;
+        const bool qualified = FindName(line, "OF", next) == next ||
+                               FindName(line, "IN", next) == next;
         if (!qualified) {
           for (std::size_t u = 0; u < program.units.size(); ++u)
             if (program.units[u].kind == UnitKind::kParagraph &&
@@ -649,7 +653,7 @@ Json Answers::Hover(const DocPosition& at) {
           f.file->model.programs[f.site->program].links[f.site->link];
       if (IsGoTo(link.verb))
         ++went_to;
-      else
+      else if (link.verb == LinkVerb::kPerform || link.verb == LinkVerb::kSort)
         ++performed;
     }
     text += "\n\nperformed from " + std::to_string(performed) +

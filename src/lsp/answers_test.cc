@@ -280,3 +280,30 @@ TEST_F(AnswersTest, WorkspaceSymbolsMatchPartsOfNamesInAnyCase) {
 
 }  // namespace
 }  // namespace trevica
+
+namespace trevica {
+namespace {
+
+TEST_F(AnswersTest, AnUnqualifiedParagraphNameShowsEveryCandidate) {
+  fs_.AddFile("/ws/AMB.cbl",
+              "       PROCEDURE DIVISION.\n"
+              "       S1 SECTION.\n"
+              "       P-X.\n"
+              "           PERFORM P-X.\n"        // 3
+              "           PERFORM P-X OF S2.\n"  // 4
+              "       S2 SECTION.\n"
+              "       P-X.\n"
+              "           EXIT.\n");
+  CopybookSearch copybooks(CopySearchOptions(), &fs_);
+  ModernScanner scanner;
+  FileModel model;
+  ASSERT_TRUE(ReadSource(&scanner, &fs_, &copybooks, "/ws/AMB.cbl", &model));
+  index_->Put(std::move(model));
+  EXPECT_EQ(Wheres(With().Definition(At("/ws/AMB.cbl", 3, 20))),
+            "AMB.cbl:2:7-2:10 AMB.cbl:6:7-6:10");
+  EXPECT_EQ(Wheres(With().Definition(At("/ws/AMB.cbl", 4, 20))),
+            "AMB.cbl:6:7-6:10");
+}
+
+}  // namespace
+}  // namespace trevica

@@ -26,7 +26,7 @@ inline bool UnitUnreachable(const Unit& unit) {
 }
 
 // True when |verb| is a GO TO.
-constexpr bool IsGoTo(LinkVerb verb) { return LinkVerbName(verb) == "go-to"; }
+constexpr bool IsGoTo(LinkVerb verb) { return LinkVerbName(verb) == "goto"; }
 
 }  // namespace trevica
 
