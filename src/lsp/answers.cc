@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "core/names.h"
+#include "lsp/chart_subtree.h"
 #include "lsp/file_uri.h"
 #include "lsp/unit_flow.h"
 
@@ -660,31 +661,9 @@ Json Answers::Hover(const DocPosition& at) {
             (performed == 1 ? " place" : " places");
     if (went_to > 0)
       text += " (and reached by GO TO from " + std::to_string(went_to) + ")";
-    // The subtree below the unit, as far as ten lines go.
-    std::vector<std::string> lines;
-    std::vector<int> path;
-    const std::function<void(int, int)> walk = [&](int u, int depth) {
-      if (lines.size() >= 10) return;
-      const bool again = std::find(path.begin(), path.end(), u) != path.end();
-      lines.push_back(std::string(static_cast<std::size_t>(depth) * 2, ' ') +
-                      NameText(t.file->model, program.units[u].name) +
-                      (again ? " (R)" : ""));
-      if (again) return;
-      path.push_back(u);
-      for (const Link& link : program.links) {
-        if (link.from != u || CallsProgram(link.verb)) {
-          if (link.from == u && lines.size() < 10)
-            lines.push_back(
-                std::string(static_cast<std::size_t>(depth + 1) * 2, ' ') +
-                NameText(t.file->model, link.to));
-          continue;
-        }
-        if (link.to_unit >= 0) walk(link.to_unit, depth + 1);
-        if (lines.size() >= 10) break;
-      }
-      path.pop_back();
-    };
-    walk(t.unit, 0);
+    // The chart below the unit, as far as ten lines go.
+    const std::vector<std::string> lines =
+        ChartSubtree(t.file->model, t.program, t.unit, 10);
     text += md ? "\n\n```text\n" : "\n\n";
     for (const std::string& l : lines) text += l + "\n";
     if (md) text += "```";

@@ -264,7 +264,17 @@ TEST_F(AnswersTest, DiagnosticsAndHover) {
   EXPECT_EQ(
       text.substr(0, text.find("\n\n```")),
       "**paragraph** A-2 \xe2\x80\x94 line 13\n\nperformed from 3 places");
-  EXPECT_NE(text.find("```text\nA-2\n  B-1\n"), std::string::npos) << text;
+  // Its subtree in the --modern chart, without the connectors before it.
+  EXPECT_EQ(
+      text.substr(text.find("\n\n```")),
+      "\n\n```text\n"
+      "A-2(+2)\n"
+      "  \xe2\x94\x9c\xe2\x94\x80"
+      "B-1\n"
+      "  \xe2\x94\x82   \xe2\x94\x94\xe2\x94\x80\xe8\xa6\x8b\xe5\x87\xba THRU B-1\n"
+      "  \xe2\x94\x94\xe2\x94\x80"
+      "A-2(R)\n"
+      "```");
   EXPECT_EQ(Span(*hover.Find("range")), "12:7-12:10");
 }
 
