@@ -323,7 +323,13 @@ int Replay(const std::string& session, char** command) {
     const Clock::time_point now = Clock::now();
     Json m;
     std::string error;
-    if (!trevica::ParseJson(body, &m, &error)) return true;
+    trevica::JsonLimits limits;  // a workspace's symbols are many values
+    limits.most_values = std::size_t{1} << 26;
+    if (!trevica::ParseJson(body, &m, &error, limits)) {
+      std::fprintf(stderr, "lsp_session: an answer that is not JSON: %s\n",
+                   error.c_str());
+      return true;
+    }
     const Json* method = m.Find("method");
     if (method && method->str() == "window/logMessage") {
       const Json* text = m.Path({"params", "message"});

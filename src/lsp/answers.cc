@@ -287,7 +287,8 @@ Json Answers::DocumentSymbols(const std::string& path) {
 }
 
 Json Answers::WorkspaceSymbols(std::string_view query) {
-  Json out = Json::Array();
+  // Written a symbol at a time: an empty query gives every unit.
+  std::string out = "[";
   for (IndexedFile* file : index_->All()) {
     for (std::size_t p = 0; p < file->model.programs.size(); ++p) {
       const Program& program = file->model.programs[p];
@@ -301,7 +302,8 @@ Json Answers::WorkspaceSymbols(std::string_view query) {
                                           .Set("uri", UriOfPath(TargetPath(t)))
                                           .Set("range", SelectionRange(t)));
         if (!container.empty()) s.Set("containerName", container);
-        out.Push(std::move(s));
+        if (out.size() > 1) out.push_back(',');
+        s.WriteTo(&out);
       };
       const Target pt{file, static_cast<int>(p), -1};
       add(pt, "");
@@ -312,7 +314,8 @@ Json Answers::WorkspaceSymbols(std::string_view query) {
       }
     }
   }
-  return out;
+  out.push_back(']');
+  return Json::Raw(std::move(out));
 }
 
 std::vector<Answers::Target> Answers::TargetsOf(const Found& found,

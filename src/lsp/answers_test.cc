@@ -280,12 +280,20 @@ TEST_F(AnswersTest, DiagnosticsAndHover) {
 
 TEST_F(AnswersTest, WorkspaceSymbolsMatchPartsOfNamesInAnyCase) {
   std::string names;
-  const Json found = With().WorkspaceSymbols("sec");
+  // The answer is JSON text made a symbol at a time.
+  const auto read = [](const Json& raw) {
+    Json value;
+    std::string error;
+    EXPECT_TRUE(ParseJson(raw.Write(), &value, &error)) << error;
+    return value;
+  };
+  const Json found = read(With().WorkspaceSymbols("sec"));
   for (const Json& s : found.items())
     names += s.Find("name")->str() + "@" + Where(*s.Find("location")) + " ";
   EXPECT_EQ(names, "A-SEC@MAIN.cbl:3:7-3:12 B-SEC@MAIN.cbl:16:7-16:12 ");
   // Every program and unit but the entries.
-  EXPECT_EQ(With().WorkspaceSymbols("").items().size(), 8u);
+  EXPECT_EQ(read(With().WorkspaceSymbols("")).items().size(), 8u);
+  EXPECT_EQ(read(With().WorkspaceSymbols("nothing")).items().size(), 0u);
 }
 
 }  // namespace

@@ -7,8 +7,26 @@
 
 namespace trevica {
 
+const std::string& Json::str() const {
+  static const std::string kNone;
+  const std::string* s = std::get_if<std::string>(&data_);
+  return s ? *s : kNone;
+}
+
+const std::vector<Json>& Json::items() const {
+  static const std::vector<Json> kNone;
+  const auto* v = std::get_if<std::vector<Json>>(&data_);
+  return v ? *v : kNone;
+}
+
+const std::vector<Json::Member>& Json::members() const {
+  static const std::vector<Member> kNone;
+  const auto* v = std::get_if<std::vector<Member>>(&data_);
+  return v ? *v : kNone;
+}
+
 const Json* Json::Find(std::string_view key) const {
-  for (const Member& m : members_)
+  for (const Member& m : members())
     if (m.first == key) return &m.second;
   return nullptr;
 }
@@ -28,18 +46,21 @@ const Json* Json::Path(std::initializer_list<std::string_view> keys) const {
 }
 
 Json& Json::Set(std::string key, Json value) {
-  for (Member& m : members_) {
+  auto* members = std::get_if<std::vector<Member>>(&data_);
+  if (!members) return *this;
+  for (Member& m : *members) {
     if (m.first == key) {
       m.second = std::move(value);
       return *this;
     }
   }
-  members_.emplace_back(std::move(key), std::move(value));
+  members->emplace_back(std::move(key), std::move(value));
   return *this;
 }
 
 Json& Json::Push(Json value) {
-  items_.push_back(std::move(value));
+  if (auto* items = std::get_if<std::vector<Json>>(&data_))
+    items->push_back(std::move(value));
   return *this;
 }
 
@@ -51,13 +72,12 @@ bool Json::operator==(const Json& o) const {
     case Type::kBool:
       return bool_ == o.bool_;
     case Type::kNumber:
-      return integral_ && o.integral_ ? int_ == o.int_ : number_ == o.number_;
+      return integral_ && o.integral_ ? int_ == o.int_ : number() == o.number();
     case Type::kString:
-      return text_ == o.text_;
     case Type::kArray:
-      return items_ == o.items_;
     case Type::kObject:
-      return members_ == o.members_;
+    case Type::kRaw:
+      return data_ == o.data_;
   }
   return false;
 }
@@ -118,12 +138,15 @@ void Json::WriteTo(std::string* out) const {
       return;
     }
     case Type::kString:
-      WriteJsonString(text_, out);
+      WriteJsonString(str(), out);
+      return;
+    case Type::kRaw:
+      out->append(std::get<std::string>(data_));
       return;
     case Type::kArray: {
       out->push_back('[');
       bool first = true;
-      for (const Json& item : items_) {
+      for (const Json& item : items()) {
         if (!first) out->push_back(',');
         first = false;
         item.WriteTo(out);
@@ -134,7 +157,7 @@ void Json::WriteTo(std::string* out) const {
     case Type::kObject: {
       out->push_back('{');
       bool first = true;
-      for (const Member& m : members_) {
+      for (const Member& m : members()) {
         if (!first) out->push_back(',');
         first = false;
         WriteJsonString(m.first, out);

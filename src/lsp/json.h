@@ -10,13 +10,16 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace trevica {
 
 class Json {
  public:
-  enum class Type { kNull, kBool, kNumber, kString, kArray, kObject };
+  // kRaw: JSON text made already, written as it is (a large answer made
+  // a piece at a time, without the values of the whole held at once).
+  enum class Type { kNull, kBool, kNumber, kString, kArray, kObject, kRaw };
   using Member = std::pair<std::string, Json>;
 
   Json() = default;
@@ -24,24 +27,29 @@ class Json {
   Json(bool b) : type_(Type::kBool), bool_(b) {}  // NOLINT
   Json(int i) : Json(static_cast<std::int64_t>(i)) {}  // NOLINT
   Json(std::int64_t i)                                 // NOLINT
-      : type_(Type::kNumber),
-        integral_(true),
-        int_(i),
-        number_(static_cast<double>(i)) {}
+      : type_(Type::kNumber), integral_(true), int_(i) {}
   Json(std::uint64_t i) : Json(static_cast<std::int64_t>(i)) {}  // NOLINT
   Json(double d) : type_(Type::kNumber), number_(d) {}           // NOLINT
   Json(std::string s)                                            // NOLINT
-      : type_(Type::kString), text_(std::move(s)) {}
+      : type_(Type::kString), data_(std::move(s)) {}
   Json(std::string_view s) : Json(std::string(s)) {}  // NOLINT
   Json(const char* s) : Json(std::string(s)) {}       // NOLINT
   static Json Array() {
     Json j;
     j.type_ = Type::kArray;
+    j.data_ = std::vector<Json>();
+    return j;
+  }
+  static Json Raw(std::string json_text) {
+    Json j;
+    j.type_ = Type::kRaw;
+    j.data_ = std::move(json_text);
     return j;
   }
   static Json Object() {
     Json j;
     j.type_ = Type::kObject;
+    j.data_ = std::vector<Member>();
     return j;
   }
 
@@ -56,15 +64,18 @@ class Json {
   bool is_integer() const { return type_ == Type::kNumber && integral_; }
 
   bool bool_value() const { return bool_; }
-  double number() const { return number_; }
-  std::int64_t integer() const { return int_; }
+  double number() const {
+    return integral_ ? static_cast<double>(int_) : number_;
+  }
+  std::int64_t integer() const { return integral_ ? int_ : 0; }
   // Empty for anything but a string.
-  const std::string& str() const { return text_; }
+  const std::string& str() const;
   // The elements of an array, the members of an object; empty for
   // anything else.
-  const std::vector<Json>& items() const { return items_; }
-  const std::vector<Member>& members() const { return members_; }
-  std::string* mutable_str() { return &text_; }
+  const std::vector<Json>& items() const;
+  const std::vector<Member>& members() const;
+  // The text of a string, to be filled in place.
+  std::string* mutable_str() { return std::get_if<std::string>(&data_); }
 
   // The member |key| of an object; null when there is none.
   const Json* Find(std::string_view key) const;
@@ -84,14 +95,17 @@ class Json {
   bool operator==(const Json& o) const;
 
  private:
+  // Kept small: a message's answer may hold a million values.
   Type type_ = Type::kNull;
   bool bool_ = false;
   bool integral_ = false;
-  std::int64_t int_ = 0;
-  double number_ = 0;
-  std::string text_;
-  std::vector<Json> items_;
-  std::vector<Member> members_;
+  union {
+    std::int64_t int_ = 0;
+    double number_;
+  };
+  std::variant<std::monostate, std::string, std::vector<Json>,
+               std::vector<Member>>
+      data_;
 };
 
 struct JsonLimits {

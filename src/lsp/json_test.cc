@@ -77,6 +77,9 @@ TEST(JsonTest, ControlCharactersAreEscapedOnWriting) {
   EXPECT_EQ(o.Write(), "{\"k\":2}");
   EXPECT_EQ(o.Path({"k"})->integer(), 2);
   EXPECT_EQ(o.Find("k", Json::Type::kString), nullptr);
+  // Text made already is written as it is.
+  EXPECT_EQ(Json::Array().Push(Json::Raw("{\"a\":[1]}")).Push(1).Write(),
+            "[{\"a\":[1]},1]");
 }
 
 }  // namespace

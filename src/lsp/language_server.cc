@@ -47,15 +47,11 @@ class Output {
  public:
   explicit Output(int fd) : fd_(fd) {}
   void Send(const Json& message) {
-    const std::string framed = FrameMessage(message.Write());
+    const std::string body = message.Write();
+    const std::string head =
+        "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     std::lock_guard<std::mutex> hold(lock_);
-    std::size_t done = 0;
-    while (done < framed.size()) {
-      const ssize_t n = write(fd_, framed.data() + done, framed.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;  // the client is gone
-      done += static_cast<std::size_t>(n);
-    }
+    if (WriteAll(head)) WriteAll(body);
   }
   void Error(const Json& id, int code, const std::string& message) {
     Send(Json::Object()
@@ -66,6 +62,18 @@ class Output {
   }
 
  private:
+  // False when the client is gone.
+  bool WriteAll(std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
   int fd_;
   std::mutex lock_;
 };
