@@ -47,6 +47,18 @@ std::string Hover(int id) {
           .Set("position", Json::Object().Set("line", 0).Set("character", 0))));
 }
 
+// A program the server takes a while to read: the requests after its
+// didOpen are all read before it is done.
+std::string BusyProgram() {
+  std::string text = "       PROCEDURE DIVISION.\n";
+  for (int i = 0; i < 40000; ++i) {
+    const std::string n = std::to_string(i);
+    text += "       P" + n + ".\n           PERFORM P" + std::to_string(i + 1) +
+            ".\n";
+  }
+  return text;
+}
+
 struct Session {
   const char* name;
   std::string input;
@@ -165,6 +177,22 @@ TEST(LspProtocolTest, LifecycleAndBrokenMessages) {
                                     Json::Object().Set("id", 99))) +
            Shutdown(3) + Exit(),
        {{1, 0}, {2, 0}, {3, 0}},
+       {},
+       0},
+      {"a request cancelled while the server is busy gets -32800",
+       Init(1) +
+           LspFrame(LspNotification(
+               "textDocument/didOpen",
+               Json::Object().Set("textDocument",
+                                  Json::Object()
+                                      .Set("uri", "file:///busy/BIG.cbl")
+                                      .Set("version", 1)
+                                      .Set("text", BusyProgram())))) +
+           Hover(2) +
+           LspFrame(LspNotification("$/cancelRequest",
+                                    Json::Object().Set("id", 2))) +
+           Shutdown(3) + Exit(),
+       {{1, 0}, {2, -32800}, {3, 0}},
        {},
        0},
       {"the end of input after shutdown",

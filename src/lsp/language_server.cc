@@ -191,14 +191,16 @@ class Server {
         options_(options),
         overlay_(&docs_, fs),
         index_([this](const std::string& path) { return TextOf(path); }) {
-    if (!options_.log_file.empty())
+    if (options_.log_file == "-")
+      log_ = stderr;
+    else if (!options_.log_file.empty())
       log_ = std::fopen(options_.log_file.c_str(), "a");
     copy_ = options_.copy;
     MakeCopybookSearch();
   }
   ~Server() {
     StopIndexing();
-    if (log_) std::fclose(log_);
+    if (log_ && log_ != stderr) std::fclose(log_);
   }
 
   int Serve(int in_fd) {

@@ -15,7 +15,7 @@ namespace trevica {
 struct ServerOptions {
   std::string version;      // in serverInfo
   CopySearchOptions copy;   // --copy-path, -I, COBCPY, --copy-ext
-  std::string log_file;     // --log=FILE; none when empty
+  std::string log_file;     // --log=FILE ("-": standard error); none if empty
   WalkFunction walk;        // the sources below a folder; WalkSources if none
   std::string working_dir;  // relative copy paths are taken against it
 };
