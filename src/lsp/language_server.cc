@@ -217,7 +217,7 @@ class Server {
       if (exit_) break;
       PublishDue();
     }
-    StopIndexing();
+    abandoned_ = !EndIndexing();
     return shut_down_ ? 0 : 1;
   }
 
@@ -597,10 +597,17 @@ class Server {
                    .Set("cancellable", false)
                    .Set("percentage", 0));
     }
+    finished_ = std::make_shared<std::atomic<bool>>(false);
     indexer_ = std::thread([this, roots = std::move(roots), stop = stop_,
-                            generation, copybooks = copybooks_] {
+                            finished = finished_, generation,
+                            copybooks = copybooks_] {
+      struct Finished {
+        std::atomic<bool>* flag;
+        ~Finished() { flag->store(true); }
+      } on_return{finished.get()};
       std::vector<std::string> paths;
       for (const std::string& root : roots) {
+        if (stop->load()) return;
         std::vector<std::string> found =
             options_.walk ? options_.walk(root) : WalkSources(&overlay_, root);
         for (std::string& f : found) paths.push_back(TidyPath(f));
@@ -656,6 +663,27 @@ class Server {
     if (indexer_.joinable()) indexer_.join();
   }
 
+  // Stops the indexing at the end of the session, waiting for it a
+  // while: a walk of a large tree is not cut short, and the process is to
+  // end soon after its input. False when it is still going; the server
+  // then stays in place for the threads that use it.
+  bool EndIndexing() {
+    if (stop_) stop_->store(true);
+    if (!indexer_.joinable()) return true;
+    for (int i = 0; i < 500 && !finished_->load(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!finished_->load()) {
+      indexer_.detach();
+      return false;
+    }
+    indexer_.join();
+    return true;
+  }
+
+ public:
+  bool abandoned() const { return abandoned_; }
+
+ private:
   void Progress(Json value) {
     Notify("$/progress", Json::Object()
                              .Set("token", "trevica/index")
@@ -848,7 +876,9 @@ class Server {
   std::uint64_t requests_ = 0;
   std::size_t generation_ = 0;
   std::shared_ptr<std::atomic<bool>> stop_;
+  std::shared_ptr<std::atomic<bool>> finished_;  // of the last indexing
   std::thread indexer_;
+  bool abandoned_ = false;
 };
 
 }  // namespace
@@ -856,7 +886,10 @@ class Server {
 int ServeLanguageServer(int in_fd, int out_fd, FileSystem* fs,
                         const ServerOptions& options) {
   auto server = std::make_unique<Server>(out_fd, fs, options);
-  return server->Serve(in_fd);
+  const int status = server->Serve(in_fd);
+  // An indexing still going uses the server until the process ends.
+  if (server->abandoned()) server.release();
+  return status;
 }
 
 }  // namespace trevica
