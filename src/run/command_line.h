@@ -35,8 +35,8 @@ struct RunOptions {
   int depth = -1;
   std::string output_dir;  // --output-dir=DIR: charts under DIR; empty: beside
   bool no_chart = false;   // --no-chart: the console chart only
-  bool lsp = false;      // --lsp: a language server on stdin and stdout
-  std::string log_file;  // --log=FILE: the language server's log
+  bool lsp = false;        // --lsp: a language server on stdin and stdout
+  std::string log_file;    // --log=FILE: the language server's log
   // Where --modern looks for copybooks: --copy-path, -I, COBCPY and
   // --copy-ext.
   CopySearchOptions copy;
