@@ -67,6 +67,9 @@ struct Session {
   // The error codes of the responses without an id.
   std::vector<int> null_id_errors;
   int status;
+  // From the end of the input to the exit: the protocol's 1 s at the end
+  // of input, more for a session whose work outlasts its input.
+  double most_seconds = 1.0;
 };
 
 // Checks what the server wrote in |session|.
@@ -194,7 +197,8 @@ TEST(LspProtocolTest, LifecycleAndBrokenMessages) {
            Shutdown(3) + Exit(),
        {{1, 0}, {2, -32800}, {3, 0}},
        {},
-       0},
+       0,
+       30.0},
       {"the end of input after shutdown",
        Init(1) + Shutdown(2),
        {{1, 0}, {2, 0}},
@@ -221,7 +225,7 @@ TEST(LspProtocolTest, LifecycleAndBrokenMessages) {
               id && id->is_integer() && id->integer() == 2 && m.Find("error"))
             expected.responses[2] = -32800;
     }
-    Check(expected, end);
+    Check(expected, end, session.most_seconds);
   }
 }
 
