@@ -325,3 +325,33 @@ TEST_F(AnswersTest, AnUnqualifiedParagraphNameShowsEveryCandidate) {
 
 }  // namespace
 }  // namespace trevica
+
+namespace trevica {
+namespace {
+
+TEST_F(AnswersTest, CallsThroughADataNameReachTheProgramsOfItsLiterals) {
+  fs_.AddFile("/ws/DYN.cbl",
+              "       IDENTIFICATION DIVISION.\n"
+              "       PROGRAM-ID. DYN.\n"
+              "       DATA DIVISION.\n"
+              "       WORKING-STORAGE SECTION.\n"
+              "       01  WS-PGM PIC X(8) VALUE 'SUB'.\n"
+              "       PROCEDURE DIVISION.\n"
+              "           CALL WS-PGM.\n"  // 6
+              "           DISPLAY 'X'.\n"
+              "           CALL WS-PGM.\n"  // 8
+              "           GOBACK.\n");
+  CopybookSearch copybooks(CopySearchOptions(), &fs_);
+  ModernScanner scanner;
+  FileModel model;
+  ASSERT_TRUE(ReadSource(&scanner, &fs_, &copybooks, "/ws/DYN.cbl", &model));
+  index_->Put(std::move(model));
+  EXPECT_EQ(Wheres(With().Definition(At("/ws/DYN.cbl", 8, 18))),
+            "SUB.cbl:1:19-1:22");
+  // Both statements of the merged call, beside MAIN's literal.
+  EXPECT_EQ(Wheres(With().References(At("/ws/SUB.cbl", 1, 20), false)),
+            "DYN.cbl:6:16-6:22 DYN.cbl:8:16-8:22 MAIN.cbl:9:16-9:21");
+}
+
+}  // namespace
+}  // namespace trevica

@@ -273,7 +273,31 @@ class SiteFinder {
   }
 
   void LinkSites(int p, std::size_t l) {
-    const Link& link = model_.programs[p].links[l];
+    const Program& program = model_.programs[p];
+    const Link& link = program.links[l];
+    // A call's statements have their lines in the model.
+    if (const ProgramCall* call = program.call_of(l);
+        call && call->site_count > 0) {
+      const std::string name = NameText(model_, link.to);
+      for (const CallSite& site : program.sites_of(*call)) {
+        if (site.line == 0 || site.file >= texts_.size()) continue;
+        const std::size_t line_no = site.line - 1;
+        const std::size_t at = FindName(Line(site.file, line_no), name);
+        if (at == std::string_view::npos ||
+            !claimed_.insert({site.file, line_no, at}).second)
+          continue;
+        Site s;
+        s.kind = SiteKind::kTarget;
+        s.file = site.file;
+        s.line = line_no;
+        s.begin = at;
+        s.end = at + name.size();
+        s.program = p;
+        s.link = static_cast<int>(l);
+        out_.sites.push_back(s);
+      }
+      return;
+    }
     Claim(SiteKind::kTarget, p, l, link.to, link.to_unit);
     if (!link.thru.empty())
       Claim(SiteKind::kThru, p, l, link.thru, link.thru_unit);

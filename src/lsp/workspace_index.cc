@@ -133,11 +133,28 @@ std::vector<ProgramAt> WorkspaceIndex::ProgramsNamed(std::string_view name,
 
 std::vector<ProgramAt> WorkspaceIndex::Callees(const IndexedFile& file,
                                                int program, const Link& link) {
-  (void)program;
   if (!CallsProgram(link.verb)) return {};
+  const Program& p = file.model.programs[static_cast<std::size_t>(program)];
+  const std::size_t index = static_cast<std::size_t>(&link - p.links.data());
+  const ProgramCall* call = index < p.links.size() ? p.call_of(index) : nullptr;
   std::string_view text;
-  if (!LiteralText(link.to, &text)) return {};
-  return ProgramsNamed(text, file.model.encoding);
+  if (!call || !call->through_name)
+    return LiteralText(link.to, &text)
+               ? ProgramsNamed(text, file.model.encoding)
+               : std::vector<ProgramAt>();
+  // A call through a data name reaches what each literal it is given
+  // names.
+  std::vector<ProgramAt> out;
+  for (const NameValue& value : call->values) {
+    if (!LiteralText(value.literal, &text)) continue;
+    for (const ProgramAt& at : ProgramsNamed(text, file.model.encoding)) {
+      bool seen = false;
+      for (const ProgramAt& o : out)
+        seen = seen || (o.file == at.file && o.program == at.program);
+      if (!seen) out.push_back(at);
+    }
+  }
+  return out;
 }
 
 }  // namespace trevica

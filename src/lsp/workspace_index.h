@@ -65,7 +65,9 @@ class WorkspaceIndex {
   // by PROGRAM-ID, or by the base name of a file without PROGRAM-ID.
   std::vector<ProgramAt> ProgramsNamed(std::string_view name,
                                        TextEncoding encoding);
-  // The programs that link |link| of |program| in |file| reaches.
+  // The programs that link |link| (an element of the program's links) of
+  // |program| in |file| reaches: by its literal, or through a data name
+  // by each literal the program gives the name.
   std::vector<ProgramAt> Callees(const IndexedFile& file, int program,
                                  const Link& link);
 
