@@ -355,3 +355,43 @@ TEST_F(AnswersTest, CallsThroughADataNameReachTheProgramsOfItsLiterals) {
 
 }  // namespace
 }  // namespace trevica
+
+namespace trevica {
+namespace {
+
+TEST_F(AnswersTest, NestedProgramsAreChildrenOfTheirProgram) {
+  fs_.AddFile("/ws/NEST.cbl",
+              "       IDENTIFICATION DIVISION.\n"  // 0
+              "       PROGRAM-ID. OUTER.\n"
+              "       PROCEDURE DIVISION.\n"
+              "           DISPLAY 'O'.\n"
+              "       IDENTIFICATION DIVISION.\n"  // 4
+              "       PROGRAM-ID. INNER.\n"
+              "       PROCEDURE DIVISION.\n"
+              "       IN-PARA.\n"
+              "           DISPLAY 'I'.\n"
+              "       END PROGRAM INNER.\n"  // 9
+              "       END PROGRAM OUTER.\n");
+  CopybookSearch copybooks(CopySearchOptions(), &fs_);
+  ModernScanner scanner;
+  FileModel model;
+  ASSERT_TRUE(ReadSource(&scanner, &fs_, &copybooks, "/ws/NEST.cbl", &model));
+  index_->Put(std::move(model));
+  const Json symbols = With().DocumentSymbols("/ws/NEST.cbl");
+  ASSERT_EQ(symbols.items().size(), 1u);
+  const Json& outer = symbols.items()[0];
+  EXPECT_EQ(outer.Find("name")->str(), "OUTER");
+  EXPECT_EQ(Span(*outer.Find("range")), "0:0-10:25");
+  const auto& kids = outer.Find("children")->items();
+  ASSERT_EQ(kids.size(), 2u);
+  EXPECT_EQ(kids[0].Find("detail")->str(), "entry");
+  EXPECT_EQ(Span(*kids[0].Find("range")), "2:0-3:23");
+  EXPECT_EQ(kids[1].Find("name")->str(), "INNER");
+  EXPECT_EQ(Span(*kids[1].Find("range")), "4:0-9:25");
+  EXPECT_EQ(Span(*kids[1].Find("selectionRange")), "5:19-5:24");
+  EXPECT_EQ(kids[1].Find("children")->items()[0].Find("name")->str(),
+            "IN-PARA");
+}
+
+}  // namespace
+}  // namespace trevica
