@@ -395,3 +395,42 @@ TEST_F(AnswersTest, NestedProgramsAreChildrenOfTheirProgram) {
 
 }  // namespace
 }  // namespace trevica
+
+namespace trevica {
+namespace {
+
+TEST_F(AnswersTest, GoToTargetsAndUnreachableUnits) {
+  fs_.AddFile("/ws/FLOW.cbl",
+              "       PROCEDURE DIVISION.\n"
+              "       A-1.\n"
+              "           GO TO C-1.\n"  // 2
+              "       B-1.\n"            // 3: nothing reaches it
+              "           DISPLAY 'B'.\n"
+              "       C-1.\n"  // 5
+              "           STOP RUN.\n");
+  CopybookSearch copybooks(CopySearchOptions(), &fs_);
+  ModernScanner scanner;
+  FileModel model;
+  ASSERT_TRUE(ReadSource(&scanner, &fs_, &copybooks, "/ws/FLOW.cbl", &model));
+  index_->Put(std::move(model));
+  EXPECT_EQ(Wheres(With().Definition(At("/ws/FLOW.cbl", 2, 18))),
+            "FLOW.cbl:5:7-5:10");
+  const Json hover = With().Hover(At("/ws/FLOW.cbl", 5, 8));
+  EXPECT_NE(hover.Path({"contents", "value"})
+                ->str()
+                .find("performed from 0 places (and reached by GO TO from 1)"),
+            std::string::npos);
+  std::string diags;
+  const Json found = With().Diagnostics("/ws/FLOW.cbl");
+  for (const Json& d : found.items()) {
+    diags += d.Find("code")->str() + "@" + Span(*d.Find("range")) + "/" +
+             std::to_string(d.Find("severity")->integer());
+    if (const Json* tags = d.Find("tags"))
+      diags += "/tag" + tags->items()[0].Write();
+    diags += " ";
+  }
+  EXPECT_EQ(diags, "unreachable@3:7-3:10/4/tag1 ");
+}
+
+}  // namespace
+}  // namespace trevica
