@@ -650,6 +650,10 @@ void ModernPass::Reset(std::string_view base_name, bool free_format,
                        ColumnRule rule, TextEncoding encoding,
                        const HiddenNames& hidden) {
   tokenizer_.Reset(free_format, rule);
+  // A file found below a walked directory is named with its path there.
+  if (const std::size_t slash = base_name.rfind('/');
+      slash != std::string_view::npos)
+    base_name.remove_prefix(slash + 1);
   std::size_t dot = base_name.rfind('.');
   base_name_.assign(dot == std::string_view::npos || dot == 0
                         ? base_name

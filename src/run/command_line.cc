@@ -91,6 +91,9 @@ bool TakeLongOption(std::string_view arg, RunOptions* options) {
   }
   constexpr std::string_view kLog = "--log=";
   constexpr std::string_view kOutputDir = "--output-dir=";
+  constexpr std::string_view kLevel = "--level=";
+  constexpr std::string_view kInclude = "--include=";
+  constexpr std::string_view kExclude = "--exclude=";
   if (arg.substr(0, kOutputDir.size()) == kOutputDir) {
     options->output_dir = std::string(arg.substr(kOutputDir.size()));
     if (options->output_dir.empty())
@@ -106,6 +109,26 @@ bool TakeLongOption(std::string_view arg, RunOptions* options) {
     options->lsp = true;
   } else if (arg.substr(0, kLog.size()) == kLog) {
     options->log_file = std::string(arg.substr(kLog.size()));
+  } else if (arg == "--recursive" || arg == "-R") {
+    options->recursive = true;
+  } else if (arg.substr(0, kLevel.size()) == kLevel) {
+    const std::string_view level = arg.substr(kLevel.size());
+    if (level == "program")
+      options->level = GraphLevel::kProgram;
+    else if (level == "unit")
+      options->level = GraphLevel::kUnit;
+    else
+      SetError(options, "trevica: unknown level '" + std::string(level) +
+                            "' (unit or program)");
+  } else if (arg.substr(0, kInclude.size()) == kInclude ||
+             arg.substr(0, kExclude.size()) == kExclude) {
+    const bool include = arg[2] == 'i';
+    const std::string_view glob =
+        arg.substr(include ? kInclude.size() : kExclude.size());
+    if (glob.empty())
+      SetError(options, "trevica: " + std::string(arg) + " needs a pattern");
+    else
+      options->path_rules.push_back({include, std::string(glob)});
   } else if (arg == "--modern") {
     options->modern = true;
   } else if (arg == "--unreachable") {

@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "modern/copybook_search.h"
+#include "run/directory_walk.h"
 
 namespace trevica {
 
 // The document --graph writes instead of charts.
 enum class GraphFormat { kNone, kJson, kDot, kMermaid, kSvg };
+// What --graph and --callers draw: units (sections, paragraphs) or the
+// programs of the run and the jobs that start them.
+enum class GraphLevel { kUnit, kProgram };
 
 struct RunOptions {
   std::vector<std::string> targets;  // file names or patterns, in order
@@ -37,6 +41,9 @@ struct RunOptions {
   bool no_chart = false;   // --no-chart: the console chart only
   bool lsp = false;        // --lsp: a language server on stdin and stdout
   std::string log_file;    // --log=FILE: the language server's log
+  GraphLevel level = GraphLevel::kUnit;  // --level=unit|program
+  bool recursive = false;                // -R, --recursive
+  std::vector<PathRule> path_rules;      // --include, --exclude, in order
   // Where --modern looks for copybooks: --copy-path, -I, COBCPY and
   // --copy-ext.
   CopySearchOptions copy;

@@ -18,13 +18,19 @@
 #include "graph/dot_writer.h"
 #include "graph/json_writer.h"
 #include "graph/mermaid_writer.h"
+#include "graph/program_callers_view.h"
+#include "graph/program_graph.h"
+#include "graph/program_writers.h"
 #include "graph/svg_renderer.h"
 #include "graph/unreachable_report.h"
 #include "run/chart_file_name.h"
 #include "run/command_line.h"
+#include "run/directory_walk.h"
 #include "run/file_search.h"
 #include "run/hide_option.h"
 #include "run/output_dir.h"
+#include "run/jcl_files.h"
+#include "run/target_files.h"
 #include "run/usage.h"
 #include "textio/console.h"
 #include "textio/file_system.h"
@@ -71,6 +77,14 @@ bool IsPattern(const std::string& target) {
          std::string::npos;
 }
 
+// Whether no program of |file| has a unit or a link: a file that may be
+// JCL whatever its name.
+bool HoldsNoProcedure(const FileModel& file) {
+  for (const Program& program : file.programs)
+    if (!program.units.empty() || !program.links.empty()) return false;
+  return true;
+}
+
 // Everything that lives for the whole run, allocated once.
 class Run {
  public:
@@ -83,7 +97,7 @@ class Run {
 
   // Charts every file that target |t|, matching |match|, names; false
   // after the fatal chart-file error.
-  bool ChartTarget(std::size_t t, const TargetMatch& match);
+  bool ChartTarget(std::size_t t, const TargetFiles& files);
   // |ahead|, when not null, is what reading the file ahead came to.
   FileResult Analyse(const std::string& prefix, const std::string& found,
                      AheadRead* ahead = nullptr);
@@ -91,7 +105,13 @@ class Run {
   // ahead of their turn, as far as they can be known before: the files the
   // first target matches (|first|), the file a later target names, the
   // files a later pattern matches now.
-  void PlanReadingAhead(const TargetMatch& first);
+  void PlanReadingAhead(const TargetFiles& first);
+  // With --level=program: whether a file is JCL by its extension, and
+  // reading one into the run's JCL.
+  bool JclByName(const std::string& found) const {
+    return options_.level == GraphLevel::kProgram && HasJclExtension(found);
+  }
+  FileResult AnalyseJcl(const SourceFile& source);
   // Closes the chart file; false, with the fatal error shown, when it
   // failed. Says so when it replaced a chart written earlier in the run.
   bool CloseChart(const SourceFile& source, bool ok);
@@ -105,6 +125,7 @@ class Run {
   // The document, the callers of a name: what a run that draws no chart
   // shows once every file is read.
   void ShowRunViews();
+  void ShowProgramViews();
   void WriteDocument(std::string_view document);
   // The line that says a graph is too large to read whole.
   void SayWhenLarge(const CallGraph& graph);
@@ -128,8 +149,12 @@ class Run {
   // expected to match and where they begin among the files read ahead.
   bool reading_ahead_ = false;
   std::vector<std::vector<std::string>> ahead_names_;
-  std::vector<std::size_t> ahead_first_;
+  // Per target and name, its index among the files read ahead; -1 for a
+  // file of JCL, read at its turn.
+  std::vector<std::vector<long>> ahead_index_;
   RunModel run_model_;
+  WalkOptions walk_;
+  std::vector<JclFile> jcl_;  // with --level=program
   // The charts written so far, by file identity, with the identity of the
   // source each holds.
   std::map<FileSystem::FileId, FileSystem::FileId> charts_;
@@ -196,14 +221,17 @@ ExitStatus Run::Go(int argc, const char* const* argv, const char* const* envp) {
   run_model_.mode =
       options_.modern ? ReadingMode::kModern : ReadingMode::kLegacy;
 
+  walk_.program_level = options_.level == GraphLevel::kProgram;
+  walk_.rules = options_.path_rules;
   // Options but no target: as for a target that matches nothing.
   if (options_.targets.empty()) TargetNotFound();
   for (std::size_t t = 0; t < options_.targets.size(); ++t) {
     // Listed when its turn comes: a later pattern sees the charts that
     // earlier targets wrote.
-    const TargetMatch match = MatchTarget(fs_, options_.targets[t]);
-    if (t == 0) PlanReadingAhead(match);
-    if (!ChartTarget(t, match)) return kExitChartFailed;
+    const TargetFiles files =
+        ExpandTarget(fs_, options_.targets[t], options_.recursive, walk_);
+    if (t == 0) PlanReadingAhead(files);
+    if (!ChartTarget(t, files)) return kExitChartFailed;
   }
   if (exporting()) ShowRunViews();
   if (interrupted_) return kExitInterrupted;
@@ -216,33 +244,58 @@ ExitStatus Run::Go(int argc, const char* const* argv, const char* const* envp) {
   return kExitNormal;
 }
 
-bool Run::ChartTarget(std::size_t t, const TargetMatch& match) {
-  const std::string& target = options_.targets[t];
+bool Run::ChartTarget(std::size_t t, const TargetFiles& files) {
+  const TargetMatch& match = files.match;
   // What was read ahead serves when the target matches the files it was
   // expected to; otherwise it is let go.
   const bool ahead = reading_ahead_ &&
                      match.status == TargetMatch::Status::kFound &&
                      match.names == ahead_names_[t];
   if (reading_ahead_ && !ahead)
-    for (std::size_t i = 0; i < ahead_names_[t].size(); ++i)
-      reading_->TakeAhead(ahead_first_[t] + i);
+    for (long i : ahead_index_[t])
+      if (i >= 0) reading_->TakeAhead(static_cast<std::size_t>(i));
+  // A directory that could not be listed is shown in walk order, among the
+  // files, and the run ends as for a file that could not be read.
+  std::size_t problem = 0;
+  auto problems_before = [&](std::size_t file) {
+    for (; problem < files.problems.size() &&
+           files.problems[problem].before <= file;
+         ++problem) {
+      console_->Hint("trevica: " + files.problems[problem].path + ": " +
+                     std::strerror(files.problems[problem].err));
+      some_file_not_charted_ = true;
+    }
+  };
+  if (match.status != TargetMatch::Status::kFound)
+    problems_before(static_cast<std::size_t>(-1));
+  if (!files.directory_note.empty()) {
+    TargetNotFound();
+    console_->Hint(files.directory_note);
+    return true;
+  }
   switch (match.status) {
     case TargetMatch::Status::kFound:
       break;
     case TargetMatch::Status::kNone:
-      TargetNotFound();
-      SayWhyNoFile(target);
+      // A walk that found no file is a target not found; one whose root
+      // could not be listed was said so above.
+      if (!files.root_failed) {
+        TargetNotFound();
+        SayWhyNoFile(options_.targets[t]);
+      }
       return true;
     case TargetMatch::Status::kFailed:
       console_->Line(">>>>> error at c_getfname");
       some_target_unmatched_ = true;
       return true;
   }
-  const std::string prefix = DirectoryPrefix(target);
+  const std::string& prefix = files.prefix;
   for (std::size_t i = 0; i < match.names.size(); ++i) {
+    problems_before(i);
     AheadRead read;
-    if (ahead) read = reading_->TakeAhead(ahead_first_[t] + i);
-    switch (Analyse(prefix, match.names[i], ahead ? &read : nullptr)) {
+    const long index = ahead ? ahead_index_[t][i] : -1;
+    if (index >= 0) read = reading_->TakeAhead(static_cast<std::size_t>(index));
+    switch (Analyse(prefix, match.names[i], index >= 0 ? &read : nullptr)) {
       case FileResult::kCharted:
         break;
       case FileResult::kNotCharted:
@@ -252,31 +305,43 @@ bool Run::ChartTarget(std::size_t t, const TargetMatch& match) {
         return false;
     }
   }
+  problems_before(match.names.size());
   return true;
 }
 
-void Run::PlanReadingAhead(const TargetMatch& first) {
+void Run::PlanReadingAhead(const TargetFiles& first) {
   if (!reading_->ReadsAhead()) return;
   std::vector<SourceFile> files;
   ahead_names_.assign(options_.targets.size(), {});
-  ahead_first_.assign(options_.targets.size(), 0);
+  ahead_index_.assign(options_.targets.size(), {});
   for (std::size_t t = 0; t < options_.targets.size(); ++t) {
     const std::string& target = options_.targets[t];
-    const std::string prefix = DirectoryPrefix(target);
+    std::string prefix = DirectoryPrefix(target);
     const std::string pattern = target.substr(prefix.size());
     std::vector<std::string>& names = ahead_names_[t];
     if (t == 0) {
-      if (first.status == TargetMatch::Status::kFound) names = first.names;
-    } else if (pattern.find_first_of("*?") != std::string::npos) {
-      TargetMatch now = MatchTarget(fs_, target);
-      if (now.status == TargetMatch::Status::kFound)
-        names = std::move(now.names);
+      if (first.match.status == TargetMatch::Status::kFound)
+        names = first.match.names;
+      prefix = first.prefix;
+    } else if (pattern.find_first_of("*?[") != std::string::npos ||
+               prefix.find_first_of("*?[") != std::string::npos ||
+               (options_.recursive && fs_->KindOf(FileSystemPath(target, "")) ==
+                                          FileSystem::Kind::kDirectory)) {
+      TargetFiles now = ExpandTarget(fs_, target, options_.recursive, walk_);
+      if (now.match.status == TargetMatch::Status::kFound)
+        names = std::move(now.match.names);
+      prefix = now.prefix;
     } else if (!pattern.empty()) {
       names.push_back(pattern);
     }
-    ahead_first_[t] = files.size();
-    for (const std::string& found : names)
+    for (const std::string& found : names) {
+      if (JclByName(found)) {
+        ahead_index_[t].push_back(-1);
+        continue;
+      }
+      ahead_index_[t].push_back(static_cast<long>(files.size()));
       files.push_back(SourceOf(prefix, found, options_.output_dir));
+    }
   }
   // A run that writes charts does not read a source that is its own.
   reading_ahead_ =
@@ -324,6 +389,10 @@ void Run::FatalChartError(const SourceFile& source, int err) {
 Run::FileResult Run::Analyse(const std::string& prefix,
                              const std::string& found, AheadRead* ahead) {
   SourceFile source = SourceOf(prefix, found, options_.output_dir);
+  if (JclByName(found)) {
+    // Only the documents and views of programs read JCL.
+    return exporting() ? AnalyseJcl(source) : FileResult::kCharted;
+  }
   using Outcome = AheadRead::Outcome;
   // What was read ahead stands for the file at its turn unless this run
   // has written a chart into it since the run began; a file not read
@@ -358,6 +427,14 @@ Run::FileResult Run::Analyse(const std::string& prefix,
       file.chart.clear();
       file.has_chart = false;
     }
+    // A file that held no program may be JCL whatever its name.
+    if (options_.level == GraphLevel::kProgram && HoldsNoProcedure(file) &&
+        result == FileResult::kCharted &&
+        FileLooksLikeJcl(fs_, source.fs_path)) {
+      run_model_.files.pop_back();
+      if (source.handle >= 0) fs_->Close(source.handle, &err);
+      return AnalyseJcl(source);
+    }
   } else if (!options_.no_chart &&
              (source.chart_name == source.path ||
               (read_ahead
@@ -384,6 +461,25 @@ Run::FileResult Run::Analyse(const std::string& prefix,
   }
   if (source.handle >= 0) fs_->Close(source.handle, &err);  // not examined
   return result;
+}
+
+Run::FileResult Run::AnalyseJcl(const SourceFile& source) {
+  JclFile& member = jcl_.emplace_back();
+  member.file = run_model_.files.size();
+  member.source = source.path;
+  // A place among the files, so that the program graph knows the member's
+  // turn in the run.
+  FileModel& file = run_model_.files.emplace_back();
+  file.source = source.path;
+  int err = 0;
+  if (!ReadJclFile(fs_, source.fs_path, source.path, &member.member, &err)) {
+    console_->Hint("trevica: " + source.path + ": " + std::strerror(err));
+    file.status = FileStatus::kReadError;
+    for (const std::string& note : member.member.notes) console_->Hint(note);
+    return FileResult::kNotCharted;
+  }
+  for (const std::string& note : member.member.notes) console_->Hint(note);
+  return FileResult::kCharted;
 }
 
 bool Run::CloseChart(const SourceFile& source, bool ok) {
@@ -453,6 +549,10 @@ void Run::SayWhenLarge(const CallGraph& graph) {
 
 void Run::ShowRunViews() {
   LinkProgramsOfRun(&run_model_);
+  if (options_.level == GraphLevel::kProgram) {
+    ShowProgramViews();
+    return;
+  }
   subtrees_->Apply(&run_model_);
   if (options_.callers) {
     CallersOptions callers;
@@ -497,6 +597,39 @@ void Run::ShowRunViews() {
       SayWhenLarge(graph);
       console_->Flush();  // before dot's progress line
       SvgResult svg = RenderSvg(GraphDot(graph), "dot", graph.nodes.size());
+      if (svg.interrupted) {
+        interrupted_ = true;
+      } else if (svg.status == SvgResult::Status::kDrawn) {
+        WriteDocument(svg.svg);
+      } else {
+        console_->Hint(svg.message);
+        view_failed_ = true;
+      }
+      break;
+    }
+  }
+}
+
+void Run::ShowProgramViews() {
+  const ProgramGraph graph = BuildProgramGraph(run_model_, jcl_);
+  if (options_.callers &&
+      !ShowProgramCallers(graph, options_.callers_name, console_))
+    some_target_unmatched_ = true;
+  switch (options_.graph) {
+    case GraphFormat::kNone:
+      break;
+    case GraphFormat::kJson:
+      WriteDocument(ProgramJson(graph));
+      break;
+    case GraphFormat::kDot:
+      WriteDocument(ProgramDot(graph));
+      break;
+    case GraphFormat::kMermaid:
+      WriteDocument(ProgramMermaid(graph));
+      break;
+    case GraphFormat::kSvg: {
+      console_->Flush();  // before dot's progress line
+      SvgResult svg = RenderSvg(ProgramDot(graph), "dot", graph.nodes.size());
       if (svg.interrupted) {
         interrupted_ = true;
       } else if (svg.status == SvgResult::Status::kDrawn) {

@@ -27,6 +27,78 @@ void MemoryFileSystem::AddOther(const std::string& path) {
   others_.insert(Normal(path));
 }
 
+void MemoryFileSystem::AddLink(const std::string& path,
+                               const std::string& target) {
+  aliases_[Normal(path)] = Alias{Normal(target), true};
+}
+
+void MemoryFileSystem::AddMount(const std::string& path,
+                                const std::string& target) {
+  aliases_[Normal(path)] = Alias{Normal(target), false};
+}
+
+std::string MemoryFileSystem::Resolved(const std::string& path) const {
+  std::string p = Normal(path);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  // A bounded number of steps: a link that leads back to itself ends.
+  for (int step = 0; step < 16 && !aliases_.empty(); ++step) {
+    bool changed = false;
+    for (std::size_t end = p.size(); end != std::string::npos;
+         end = end == 0 ? std::string::npos : p.rfind('/', end - 1)) {
+      auto it = aliases_.find(p.substr(0, end));
+      if (it != aliases_.end()) {
+        p = it->second.target + p.substr(end);
+        changed = true;
+        break;
+      }
+      if (end == 0) break;
+    }
+    if (!changed) break;
+  }
+  return p;
+}
+
+FileSystem::Kind MemoryFileSystem::KindOfResolved(const std::string& p) const {
+  if (files_.count(p)) return Kind::kFile;
+  if (others_.count(p)) return Kind::kOther;
+  if (p.empty() || dirs_.count(p)) return Kind::kDirectory;
+  return Kind::kNone;
+}
+
+bool MemoryFileSystem::ListDirectory(const std::string& dir, FileId* id,
+                                     std::vector<DirEntry>* entries, int* err) {
+  std::lock_guard<std::mutex> lock(lock_);
+  std::string shown = Normal(dir.empty() ? std::string(".") : dir);
+  while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  if (auto it = list_errors_.find(shown); it != list_errors_.end()) {
+    *err = it->second;
+    return false;
+  }
+  const std::string d = Resolved(shown);
+  auto at = dirs_.find(d);
+  if (at == dirs_.end()) {
+    *err = files_.count(d) ? ENOTDIR : ENOENT;
+    return false;
+  }
+  id->device = 2;
+  id->inode =
+      static_cast<unsigned long long>(std::distance(dirs_.begin(), at)) + 1;
+  const std::string prefix = d == "." ? "" : d + "/";
+  auto take = [&](const std::string& path, Kind kind, bool link) {
+    if (path.compare(0, prefix.size(), prefix) != 0) return;
+    std::string rest = path.substr(prefix.size());
+    if (rest.empty() || rest == "." || rest.find('/') != std::string::npos)
+      return;
+    entries->push_back(DirEntry{std::move(rest), kind, link});
+  };
+  for (const auto& [path, content] : files_) take(path, Kind::kFile, false);
+  for (const std::string& path : dirs_) take(path, Kind::kDirectory, false);
+  for (const std::string& path : others_) take(path, Kind::kOther, false);
+  for (const auto& [path, alias] : aliases_)
+    take(path, KindOfResolved(Resolved(path)), alias.link);
+  return true;
+}
+
 bool MemoryFileSystem::ListFiles(const std::string& dir,
                                  const NameFilter& wanted,
                                  std::vector<std::string>* names) {
@@ -51,7 +123,7 @@ bool MemoryFileSystem::IsFile(const std::string& path) {
 
 FileSystem::Kind MemoryFileSystem::KindOf(const std::string& path) {
   std::lock_guard<std::mutex> lock(lock_);
-  std::string p = Normal(path);
+  std::string p = aliases_.empty() ? Normal(path) : Resolved(path);
   if (files_.count(p)) return Kind::kFile;
   if (others_.count(p)) return Kind::kOther;
   while (p.size() > 1 && p.back() == '/') p.pop_back();
@@ -80,7 +152,7 @@ bool MemoryFileSystem::ListEntries(const std::string& dir,
 
 int MemoryFileSystem::OpenRead(const std::string& path, int* err) {
   std::lock_guard<std::mutex> lock(lock_);
-  std::string p = Normal(path);
+  std::string p = aliases_.empty() ? Normal(path) : Resolved(path);
   if (auto it = open_errors_.find(p); it != open_errors_.end()) {
     *err = it->second;
     return -1;
@@ -212,7 +284,7 @@ bool MemoryFileSystem::IsSameFile(int handle, const std::string& path) {
 
 bool MemoryFileSystem::Identify(const std::string& path, FileId* id) {
   std::lock_guard<std::mutex> lock(lock_);
-  auto it = files_.find(Normal(path));
+  auto it = files_.find(aliases_.empty() ? Normal(path) : Resolved(path));
   if (it == files_.end()) return false;
   id->device = 1;
   id->inode =

@@ -22,6 +22,13 @@ class MemoryFileSystem : public FileSystem {
   // An entry that is neither a regular file nor a directory (a FIFO, say):
   // it lists and has a kind, and opening it fails.
   void AddOther(const std::string& path);
+  // A symbolic link at |path| to |target|, a path of this file system; and
+  // a directory that shows another one again (as a bind mount does), not
+  // a link. Paths through either reach what |target| names.
+  void AddLink(const std::string& path, const std::string& target);
+  void AddMount(const std::string& path, const std::string& target);
+  // Listing |dir| with ListDirectory fails with |err|.
+  void FailList(const std::string& dir, int err) { list_errors_[dir] = err; }
 
   // Failures: opening |path| fails with |err|; reading it fails with |err|
   // after |good_bytes|; writing files fails with |err| once more than
@@ -52,6 +59,10 @@ class MemoryFileSystem : public FileSystem {
   Kind KindOf(const std::string& path) override;
   bool ListEntries(const std::string& dir,
                    std::vector<std::string>* names) override;
+  // Directories are told apart by their paths once links and mounts are
+  // followed.
+  bool ListDirectory(const std::string& dir, FileId* id,
+                     std::vector<DirEntry>* entries, int* err) override;
   int OpenRead(const std::string& path, int* err) override;
   long Read(int handle, char* buf, std::size_t size, int* err) override;
   long ReadAt(int handle, std::uint64_t offset, char* buf, std::size_t size,
@@ -74,6 +85,10 @@ class MemoryFileSystem : public FileSystem {
     bool writing = false;
   };
   static std::string Normal(const std::string& path);
+  // |path| normalised, with the links and mounts it passes through
+  // followed.
+  std::string Resolved(const std::string& path) const;
+  Kind KindOfResolved(const std::string& p) const;
   long ReadFrom(const Handle& h, std::uint64_t offset, char* buf,
                 std::size_t size, int* err) const;
 
@@ -83,6 +98,12 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> files_;
   std::set<std::string> dirs_{"."};
   std::set<std::string> others_;
+  struct Alias {
+    std::string target;
+    bool link = false;
+  };
+  std::map<std::string, Alias> aliases_;
+  std::map<std::string, int> list_errors_;
   std::map<std::string, int> open_errors_;
   std::map<std::string, std::pair<std::size_t, int>> read_failures_;
   std::size_t write_limit_ = static_cast<std::size_t>(-1);

@@ -1,9 +1,9 @@
 // The program reaches files and directories only through this interface, so
 // the logic can be tested against an in-memory stand-in. Files are read on
 // several threads at once: OpenRead, Read, ReadAt, SizeOf, IsSameFile,
-// Identify, KindOf, ListEntries and the Close of a handle OpenRead made may
-// be called from any thread, while one thread lists directories and writes
-// charts.
+// Identify, KindOf, ListEntries, ListDirectory and the Close of a handle
+// OpenRead made may be called from any thread, while one thread lists
+// directories and writes charts.
 #ifndef TREVICA_TEXTIO_FILE_SYSTEM_H_
 #define TREVICA_TEXTIO_FILE_SYSTEM_H_
 
@@ -50,6 +50,34 @@ class FileSystem {
                            std::vector<std::string>* names) {
     (void)dir;
     (void)names;
+    return false;
+  }
+
+  // An entry of a directory as a walk of the tree sees it.
+  struct DirEntry {
+    std::string name;
+    // What it names, symbolic links followed (kNone for a dangling one).
+    Kind kind = Kind::kNone;
+    bool link = false;  // the entry itself is a symbolic link
+  };
+  // What tells one file from every other, whatever name it is reached by.
+  struct FileId {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileId&) const = default;
+    bool operator<(const FileId& o) const {
+      return device != o.device ? device < o.device : inode < o.inode;
+    }
+  };
+  // Appends to |entries| every entry of |dir| (not "." and ".."), in any
+  // order, and sets |*id| to the identity of the directory itself. Returns
+  // false with |*err| set to the errno value when it cannot be listed.
+  virtual bool ListDirectory(const std::string& dir, FileId* id,
+                             std::vector<DirEntry>* entries, int* err) {
+    (void)dir;
+    (void)id;
+    (void)entries;
+    *err = ENOTDIR;
     return false;
   }
 
@@ -106,15 +134,6 @@ class FileSystem {
   // True when |path| exists and is the very file open under |handle|.
   virtual bool IsSameFile(int handle, const std::string& path) = 0;
 
-  // What tells one file from every other, whatever name it is reached by.
-  struct FileId {
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    bool operator==(const FileId&) const = default;
-    bool operator<(const FileId& o) const {
-      return device != o.device ? device < o.device : inode < o.inode;
-    }
-  };
   // The identity of the file |path| names; false when there is none.
   virtual bool Identify(const std::string& path, FileId* id) = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <string_view>
+#include <utility>
 
 namespace trevica {
 
@@ -53,6 +54,58 @@ bool RealFileSystem::ListEntries(const std::string& dir,
     const std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
     names->emplace_back(name);
+  }
+  closedir(d);
+  return true;
+}
+
+bool RealFileSystem::ListDirectory(const std::string& dir, FileId* id,
+                                   std::vector<DirEntry>* entries, int* err) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) {
+    *err = errno;
+    return false;
+  }
+  const int dfd = dirfd(d);
+  struct stat st;
+  if (fstat(dfd, &st) != 0) {
+    *err = errno;
+    closedir(d);
+    return false;
+  }
+  id->device = st.st_dev;
+  id->inode = st.st_ino;
+  auto kind_of = [](mode_t mode) {
+    return S_ISREG(mode)   ? Kind::kFile
+           : S_ISDIR(mode) ? Kind::kDirectory
+                           : Kind::kOther;
+  };
+  errno = 0;
+  while (dirent* e = readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    DirEntry entry;
+    entry.name = name;
+    // The entry's type, when the directory tells it, saves a stat.
+    switch (e->d_type) {
+      case DT_REG:
+        entry.kind = Kind::kFile;
+        break;
+      case DT_DIR:
+        entry.kind = Kind::kDirectory;
+        break;
+      case DT_LNK:
+      case DT_UNKNOWN:
+        if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) break;
+        entry.link = S_ISLNK(st.st_mode);
+        if (entry.link && fstatat(dfd, e->d_name, &st, 0) != 0) break;
+        entry.kind = kind_of(st.st_mode);
+        break;
+      default:
+        entry.kind = Kind::kOther;
+        break;
+    }
+    entries->push_back(std::move(entry));
   }
   closedir(d);
   return true;

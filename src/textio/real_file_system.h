@@ -19,6 +19,8 @@ class RealFileSystem : public FileSystem {
   Kind KindOf(const std::string& path) override;
   bool ListEntries(const std::string& dir,
                    std::vector<std::string>* names) override;
+  bool ListDirectory(const std::string& dir, FileId* id,
+                     std::vector<DirEntry>* entries, int* err) override;
   int OpenRead(const std::string& path, int* err) override;
   long Read(int handle, char* buf, std::size_t size, int* err) override;
   bool SizeOf(int handle, std::uint64_t* size) override;
