@@ -366,6 +366,33 @@ TEST(EstateWalk, SourcePathsFollowTheTargetAsWritten) {
             "app/cbl/PAYCALC.cbl\napp/cbl/PAYPRINT.cob\napp/cbl/README.txt\n");
 }
 
+// Charts are written beside the files a walk finds, in both modes; the
+// JCL is not read at the unit level.
+TEST(EstateWalk, ChartsBesideTheWalkedFiles) {
+  for (bool modern : {false, true}) {
+    SCOPED_TRACE(modern ? "modern" : "default");
+    Estate estate;
+    MakeDirs(estate.dir, {"app/cbl/v1.2"});
+    // A file without extension in a directory whose name has a ".".
+    estate.dir.Write("app/cbl/v1.2/PAYOLD",
+                     Program("PAYOLD", "       A SECTION.\n"));
+    std::vector<std::string> args = {"-R", "--include=PAYOLD", "app"};
+    if (modern) args.insert(args.begin(), "--modern");
+    const RunResult r = RunOn(estate.dir, args);
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(estate.dir.List("app/cbl"),
+              (std::vector<std::string>{"PAYCALC.HRC", "PAYCALC.cbl",
+                                        "PAYDB2.CBL", "PAYDB2.HRC",
+                                        "PAYPRINT.HRC", "PAYPRINT.cob",
+                                        "README.txt", "old", "v1.2"}));
+    EXPECT_TRUE(estate.dir.Exists("app/cbl/old/PAYCALC.HRC"));
+    EXPECT_TRUE(estate.dir.Exists("app/cbl/v1.2/PAYOLD.HRC"));
+    EXPECT_EQ(estate.dir.List("app/jcl"),
+              (std::vector<std::string>{"PAYDAILY.jcl", "PAYDB2.jcl",
+                                        "PAYPROC.prc"}));
+  }
+}
+
 TEST(EstateWalk, ADirectoryWithoutRecursionIsATargetNotFound) {
   Estate estate;
   estate.dir.Write("app/jcl/X.cob", "");

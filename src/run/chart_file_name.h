@@ -10,7 +10,8 @@ std::string SourcePath(const std::string& directory_prefix,
                        const std::string& found_name);
 
 // The chart file name: the directory prefix, the found name up to its last
-// "." (all of it when it has none), then ".HRC".
+// "." (all of it when it has none, or when it is a path whose last
+// component has none), then ".HRC".
 std::string ChartFileName(const std::string& directory_prefix,
                           const std::string& found_name);
 

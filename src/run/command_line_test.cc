@@ -273,6 +273,22 @@ const CommandLineCase kCases[] = {
      false,
      "",
      "trevica: --no-chart and --output-dir exclude each other"},
+    {"an unknown level",
+     {"P.CBL", "--level=file"},
+     false,
+     false,
+     {"P.CBL"},
+     false,
+     "",
+     "trevica: unknown level 'file' (unit or program)"},
+    {"--exclude= without a pattern",
+     {"P.CBL", "--exclude="},
+     false,
+     false,
+     {"P.CBL"},
+     false,
+     "",
+     "trevica: --exclude= needs a pattern"},
 };
 
 TEST(CommandLineTest, FormsTheRunOptions) {
@@ -413,6 +429,24 @@ const CopyOptionCase kCopyCases[] = {
      {"P.CBL"},
      "trevica: -I needs a directory"},
 };
+
+TEST(CommandLineTest, WalkOptionsInTheirOrder) {
+  RunOptions o = Parse({"-R", "src", "--include=*.cpy", "--level=program",
+                        "--exclude=test/**", "--include=a/b"});
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.targets, Names{"src"});
+  EXPECT_TRUE(o.recursive);
+  EXPECT_EQ(o.level, GraphLevel::kProgram);
+  ASSERT_EQ(o.path_rules.size(), 3u);
+  EXPECT_TRUE(o.path_rules[0].include);
+  EXPECT_EQ(o.path_rules[0].glob, "*.cpy");
+  EXPECT_FALSE(o.path_rules[1].include);
+  EXPECT_EQ(o.path_rules[1].glob, "test/**");
+  EXPECT_EQ(o.path_rules[2].glob, "a/b");
+  EXPECT_TRUE(Parse({"--recursive", "src"}).recursive);
+  EXPECT_EQ(Parse({"--level=unit", "P.CBL"}).level, GraphLevel::kUnit);
+  EXPECT_FALSE(Parse({"P.CBL"}).recursive);
+}
 
 TEST(CommandLineTest, CopybookSearchOptionsAndCobcpy) {
   for (const CopyOptionCase& c : kCopyCases) {
