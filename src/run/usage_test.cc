@@ -97,8 +97,9 @@ TEST(UsageTest, LinuxHelpNamesEveryLongOptionWithinAnOrdinaryTerminal) {
   for (const char* option :
        {"--modern", "--free", "--brief", "--graph=", "--callers=", "--root=",
         "--depth=", "--output-dir=", "--no-chart", "--unreachable", "--version",
-        "--copy-path=", "-I DIR", "-IDIR", "COBCPY",
-        "--copy-ext=", "find . -name", "*.cbl /T"})
+        "--copy-path=", "-I DIR", "-IDIR", "COBCPY", "--copy-ext=",
+        "find . -name", "*.cbl /T", "--recursive", "--include=", "--exclude=",
+        "--level=program"})
     EXPECT_NE(all.find(option), std::string::npos) << option;
 }
 
