@@ -2,7 +2,8 @@
 // charts, in the shapes the benchmark rows need.
 //
 //   gen_workloads OUTDIR [ROW...]   ROW: tiny W1 W1/10 W2 W2/10 W3 W4 W5 W5/10
-//                                   W6 W6/10 W7 W7/10 (default all)
+//                                   W6 W6/10 W7 W7/10 W8 (default all but
+//                                   W8)
 //
 // Layout under OUTDIR (each row in a directory of its own, so that the
 // full-size and one-tenth rows have the same file names, chart headings and
@@ -23,6 +24,9 @@
 //   w7/P0001.CBL .. w7/P2000.CBL, w7/cpy/*.cpy   2,000 programs that each
 //                  COPY 20 of the 200 copybooks in cpy/
 //   w7_10/         the first 200 of those programs, the same 200 copybooks
+//   w8/SYSTEM/SUBSYSTEM[/KIND]/NAME.cbl, w8/jcl/SYSTEM/NAME.jcl,
+//   w8/proclib/NAME.prc   an estate of 20,000 programs calling each other
+//                  and 2,000 jobs and 100 procedures that start them (1 GB)
 //
 // For every row one manifest line goes to stdout, "key=value" separated by
 // spaces, with what the row holds and what its chart must come to; the
@@ -1467,6 +1471,290 @@ Manifest WriteW7(const std::filesystem::path& dir, std::string_view row,
   return m;
 }
 
+
+// ---------------------------------------------------------------------------
+// W8: an estate, read whole with -R --level=program. 20,000 programs of 2
+// to 260 KB (sizes spread evenly over their logarithm, as W4's) under
+// SYSTEM/SUBSYSTEM[/KIND] directories, about 1 GB in all; each program's
+// units CALL 'SUB...' programs that the estate does not hold (externals),
+// and its first unit also CALLs one to four programs of the estate by
+// their PROGRAM-ID, every fifth program a program through a data name and
+// every eighth another by EXEC CICS LINK. 2,000 jobs in jcl/SYSTEM/*.jcl
+// of three to ten steps: EXEC PGM= of estate programs with their DD
+// statements (some continued), SORT steps with in-stream control cards, DB2
+// steps through IKJEFT01 whose SYSTSIN runs one or two programs (a RUN
+// continued with "-"), and EXEC of the 100 catalogued procedures in
+// proclib/, each of two to four steps, one of them PGM=&PGM.
+
+constexpr std::uint32_t kW8Programs = 20000;
+constexpr std::uint32_t kW8Jobs = 2000;
+constexpr std::uint32_t kW8Procs = 100;
+
+// A text file of fixed lines (JCL): every line padded to 72 columns and
+// numbered in 73-80, LF line ends.
+class JclWriter {
+ public:
+  explicit JclWriter(const std::filesystem::path& path) {
+    file_ = std::fopen(path.string().c_str(), "wb");
+    if (file_ == nullptr) Die("cannot create " + path.string());
+  }
+  ~JclWriter() {
+    if (file_ != nullptr && std::fclose(file_) != 0) Die("cannot write JCL");
+  }
+  void Line(const std::string& text) {
+    if (text.size() > 72) Die("JCL wider than 72 columns: " + text);
+    std::string line = text;
+    line.append(72 - text.size(), ' ');
+    line += Num(++sequence_ * 100, 8);
+    line += '\n';
+    bytes_ += line.size();
+    ++lines_;
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size())
+      Die("cannot write JCL");
+  }
+  std::uint64_t bytes() const { return bytes_; }
+  std::uint64_t lines() const { return lines_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::uint64_t sequence_ = 0, bytes_ = 0, lines_ = 0;
+};
+
+Manifest WriteW8(const std::filesystem::path& dir, std::string_view row,
+                 std::uint64_t seed) {
+  Rng rng(seed);
+  std::vector<std::uint32_t> sizes;
+  for (std::uint32_t b = 2048; b <= 266240; b = b * 11 / 10) sizes.push_back(b);
+  std::array<std::uint32_t, kW4Systems.size()> subsystems{};
+  for (std::uint32_t& n : subsystems) n = rng.Between(4, 9);
+  // Every program's system first, so that any program can name another.
+  std::vector<std::uint32_t> system_of(kW8Programs + 1);
+  std::vector<std::string> ids(kW8Programs + 1);
+  for (std::uint32_t f = 1; f <= kW8Programs; ++f) {
+    system_of[f] = rng.Below(kW4Systems.size());
+    std::string id = std::string(kW4Systems[system_of[f]].substr(0, 2)) +
+                     Num(f, 5);
+    for (char& c : id)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ids[f] = id;
+  }
+  auto some_program = [&]() { return ids[rng.Between(1, kW8Programs)]; };
+
+  Manifest m;
+  m.row = row;
+  m.path = dir.filename().string();
+  std::set<std::filesystem::path> dirs;
+  std::uint64_t estate_calls = 0, data_name_calls = 0, cics_links = 0;
+  for (std::uint32_t f = 1; f <= kW8Programs; ++f) {
+    const std::string system(kW4Systems[system_of[f]]);
+    const std::string kind(kW4Kinds[rng.Below(kW4Kinds.size())]);
+    std::filesystem::path sub =
+        dir / system /
+        (system + Num(rng.Below(subsystems[system_of[f]]) + 1, 2));
+    if (!kind.empty()) sub /= kind;
+    if (dirs.insert(sub).second) std::filesystem::create_directories(sub);
+    const std::string& id = ids[f];
+    std::string file = id;
+    for (char& c : file)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool sections = f % 3 != 1;
+    const bool dos = f % 10 == 7;
+    const std::uint32_t base =
+        sizes[rng.Below(static_cast<std::uint32_t>(sizes.size()))];
+    const std::uint32_t target = base + rng.Below(base / 10 + 1);
+    const bool full = rng.Percent(60);
+    const Style style = full ? Style{3, 2} : Style{3, 85};
+    const std::uint32_t per_line = (full ? 77 : 47) + (dos ? 2 : 1);
+    const std::uint32_t pool = 8;
+
+    SourceWriter w(sub / (file + ".cbl"), id + " ", dos ? "\r\n" : "\n");
+    WriteShortDataDivision(w, rng, style, id, pool);
+    w.Line("01  WS-PGM-NAME              PIC X(8) VALUE '" + some_program() +
+               "'.",
+           style.Pick(rng));
+    w.Line("PROCEDURE DIVISION.", Layout::kFull);
+    const std::uint32_t used = static_cast<std::uint32_t>(w.lines());
+    const std::uint32_t lines =
+        std::max<std::uint32_t>(used + 10, target / per_line);
+    const std::uint32_t room = lines - used;
+    const std::uint32_t units =
+        std::clamp<std::uint32_t>(room / rng.Between(60, 200), 1, 120);
+    std::vector<SectionPlan> plans(units);
+    for (std::uint32_t k = 0; k < units; ++k) {
+      SectionPlan& p = plans[k];
+      p.prefix = (sections ? "S" : "G") + Num(k + 1, 3);
+      p.name = p.prefix + "-" +
+               std::string(kSectionWords[(f + k * 5) % kSectionWords.size()]);
+      p.body_lines = std::max<std::uint32_t>(12, (room - units) / units);
+      p.paragraphs = std::max<std::uint32_t>(1, p.body_lines / 30);
+    }
+    for (std::uint32_t k = 1; k < units; ++k) {
+      SectionPlan& caller = plans[rng.Below(k)];
+      if (caller.links.size() < (caller.body_lines - 4) / 3) {
+        if (sections)
+          caller.links.push_back(
+              {Link::kSection, plans[k].name, plans[k].prefix + "-EXIT"});
+        else
+          caller.links.push_back(
+              {Link::kParagraph, plans[k].prefix + "-P000", ""});
+      }
+    }
+    // The first unit calls programs of the estate.
+    const std::uint32_t calls = rng.Between(1, 4);
+    for (std::uint32_t c = 0; c < calls; ++c)
+      plans[0].links.push_back({Link::kCall, "'" + some_program() + "'", ""});
+    estate_calls += calls;
+    if (f % 5 == 0) {
+      plans[0].links.push_back({Link::kCall, "WS-PGM-NAME", ""});
+      ++data_name_calls;
+    }
+    for (std::uint32_t k = 0; k < units; ++k) {
+      AddParagraphsAndCalls(&plans[k], f, k, &rng);
+      // Room for the calls of the estate in a small program's first unit.
+      plans[k].body_lines = std::max<std::uint32_t>(
+          plans[k].body_lines,
+          6 + 3 * static_cast<std::uint32_t>(plans[k].links.size()));
+      m.links += plans[k].links.size() + (sections ? 1 : 0);
+    }
+    BodyWriter body(w, rng, style, pool);
+    for (std::uint32_t k = 0; k < units; ++k) {
+      const SectionPlan& p = plans[k];
+      if (sections) w.Line(p.name + " SECTION.", Layout::kFull);
+      if (k == 0 && f % 8 == 0) {
+        w.Line("    EXEC CICS LINK PROGRAM('" + some_program() + "')",
+               Layout::kFull);
+        w.Line("         COMMAREA(WS-WORK) END-EXEC", Layout::kFull);
+        ++cics_links;
+      }
+      body.Write(p, 10);
+    }
+    w.Close();
+    m.lines += w.lines();
+    m.bytes += w.bytes();
+    m.sections += sections ? units : 0;
+  }
+
+  // The catalogued procedures.
+  const std::filesystem::path proclib = dir / "proclib";
+  std::filesystem::create_directories(proclib);
+  std::uint64_t jcl_files = 0, steps = 0;
+  for (std::uint32_t p = 1; p <= kW8Procs; ++p) {
+    const std::string name = "PRC" + Num(p, 4);
+    JclWriter j(proclib / (name + ".prc"));
+    j.Line("//" + name + " PROC ENV=PROD,PGM=" + some_program() + ",");
+    j.Line("//             HLQ='EST.&ENV.'");
+    j.Line("//*  CATALOGUED PROCEDURE " + name + ": EXTRACT AND LOAD");
+    const std::uint32_t n = rng.Between(2, 4);
+    for (std::uint32_t s = 1; s <= n; ++s) {
+      const std::string step = "P" + Num(s * 10, 3);
+      j.Line("//" + step + "     EXEC PGM=" +
+             (s == 1 ? std::string("&PGM") : some_program()) +
+             ",PARM='&ENV'");
+      j.Line("//STEPLIB  DD DISP=SHR,DSN=&HLQ..LOADLIB");
+      j.Line("//INFILE   DD DISP=SHR,DSN=&HLQ.." + name + ".IN" +
+             std::to_string(s));
+      j.Line("//OUTFILE  DD DSN=&HLQ.." + name + ".OUT" + std::to_string(s) +
+             ",");
+      j.Line("//            DISP=(NEW,CATLG,DELETE),UNIT=SYSDA,");
+      j.Line("//            SPACE=(CYL,(10,5),RLSE)");
+      j.Line("//SYSOUT   DD SYSOUT=*");
+      ++steps;
+    }
+    j.Line("//         PEND");
+    m.lines += j.lines();
+    m.bytes += j.bytes();
+    ++jcl_files;
+  }
+  // The jobs.
+  std::uint64_t tso_runs = 0, proc_steps = 0;
+  for (std::uint32_t b = 1; b <= kW8Jobs; ++b) {
+    const std::uint32_t sys = rng.Below(kW4Systems.size());
+    const std::filesystem::path sub = dir / "jcl" / std::string(kW4Systems[sys]);
+    if (dirs.insert(sub).second) std::filesystem::create_directories(sub);
+    std::string name = std::string(kW4Systems[sys].substr(0, 2)) + "J" +
+                       Num(b, 5);
+    for (char& c : name)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    JclWriter j(sub / (name + ".jcl"));
+    j.Line("//" + name + " JOB (ACCT" + Num(b % 97, 2) +
+           "),'NIGHTLY BATCH',CLASS=A,MSGCLASS=X,");
+    j.Line("//         NOTIFY=&SYSUID,REGION=0M");
+    j.Line("//*----------------------------------------------------------*");
+    j.Line("//*  " + name + ": NIGHTLY RUN OF " +
+           std::string(kW4Systems[sys]));
+    j.Line("//*----------------------------------------------------------*");
+    j.Line("//JOBLIB   DD DISP=SHR,DSN=EST.PROD.LOADLIB");
+    const std::uint32_t n = rng.Between(3, 10);
+    for (std::uint32_t s = 1; s <= n; ++s) {
+      const std::string step = "STEP" + Num(s * 10, 3);
+      const std::uint32_t kind = rng.Below(10);
+      ++steps;
+      if (kind == 0) {
+        j.Line("//" + step + "  EXEC PGM=SORT");
+        j.Line("//SORTIN   DD DISP=SHR,DSN=EST." + name + ".EXTRACT");
+        j.Line("//SORTOUT  DD DSN=&&SORTED,DISP=(NEW,PASS),UNIT=SYSDA");
+        j.Line("//SYSIN    DD *");
+        j.Line("  SORT FIELDS=(1,12,CH,A,13,8,PD,D)");
+        j.Line("  SUM FIELDS=NONE");
+        j.Line("/*");
+      } else if (kind == 1) {
+        j.Line("//" + step + "  EXEC PGM=IKJEFT01,DYNAMNBR=20");
+        j.Line("//STEPLIB  DD DISP=SHR,DSN=DSN.SDSNLOAD");
+        j.Line("//SYSTSPRT DD SYSOUT=*");
+        j.Line("//SYSTSIN  DD *");
+        j.Line("  DSN SYSTEM(DB2P)");
+        const std::uint32_t runs = rng.Between(1, 2);
+        for (std::uint32_t r = 0; r < runs; ++r) {
+          j.Line("  RUN PROGRAM(" + some_program() + ") PLAN(ESTPLAN) -");
+          j.Line("      LIB('EST.PROD.LOADLIB')");
+        }
+        tso_runs += runs;
+        j.Line("  END");
+        j.Line("/*");
+      } else if (kind == 2) {
+        j.Line("//" + step + "  EXEC PRC" + Num(rng.Between(1, kW8Procs), 4) +
+               ",ENV=PROD");
+        j.Line("//P010.INFILE DD DISP=SHR,DSN=EST." + name + ".OVERRIDE");
+        ++proc_steps;
+      } else {
+        j.Line("//" + step + "  EXEC PGM=" + some_program() +
+               ",COND=(4,LT),");
+        j.Line("//             PARM='RUN=" + Num(b, 5) + "'");
+        const std::uint32_t dds = rng.Between(2, 6);
+        for (std::uint32_t d = 1; d <= dds; ++d) {
+          if (rng.Percent(50)) {
+            j.Line("//DD" + Num(d, 2) + "     DD DISP=SHR,DSN=EST." + name +
+                   ".F" + Num(d, 2));
+          } else {
+            j.Line("//DD" + Num(d, 2) + "     DD DSN=EST." + name + ".N" +
+                   Num(d, 2) + ",");
+            j.Line("//            DISP=(NEW,CATLG,DELETE),UNIT=SYSDA,");
+            j.Line("//            SPACE=(TRK,(50,10),RLSE),");
+            j.Line("//            DCB=(RECFM=FB,LRECL=200,BLKSIZE=0)");
+          }
+        }
+        j.Line("//SYSOUT   DD SYSOUT=*");
+      }
+    }
+    m.lines += j.lines();
+    m.bytes += j.bytes();
+    ++jcl_files;
+  }
+  m.files = kW8Programs + jcl_files;
+  m.extra = "programs=" + std::to_string(kW8Programs) +
+            " jobs=" + std::to_string(kW8Jobs) +
+            " procs=" + std::to_string(kW8Procs) +
+            " steps=" + std::to_string(steps) +
+            " estate_calls=" + std::to_string(estate_calls) +
+            " data_name_calls=" + std::to_string(data_name_calls) +
+            " cics_links=" + std::to_string(cics_links) +
+            " tso_runs=" + std::to_string(tso_runs) +
+            " proc_steps=" + std::to_string(proc_steps) +
+            " dirs=" + std::to_string(dirs.size()) +
+            " chart_lines_are=unchecked";
+  return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1474,9 +1762,10 @@ int main(int argc, char** argv) {
       std::strcmp(argv[1], "--help") == 0) {
     std::fprintf(stderr,
                  "usage: gen_workloads OUTDIR [tiny] [W1] [W1/10] [W2] [W2/10] "
-                 "[W3] [W4] [W5] [W5/10] [W6] [W6/10] [W7] [W7/10]\n"
-                 "writes the benchmark inputs under OUTDIR (all rows when none "
-                 "is named)\nand one manifest line per row to stdout\n");
+                 "[W3] [W4] [W5] [W5/10] [W6] [W6/10] [W7] [W7/10] [W8]\n"
+                 "writes the benchmark inputs under OUTDIR (all rows but W8, "
+                 "which takes 1 GB,\nwhen none is named) and one manifest "
+                 "line per row to stdout\n");
     return 2;
   }
   const std::filesystem::path out = argv[1];
@@ -1520,6 +1809,8 @@ int main(int argc, char** argv) {
       WriteW7(out / "w7", row, kW7Files, 0x7E1CA007).Print();
     } else if (row == "W7/10") {
       WriteW7(out / "w7_10", row, kW7TenthFiles, 0x7E1CA007).Print();
+    } else if (row == "W8") {
+      WriteW8(out / "w8", row, 0x7E1CA008).Print();
     } else {
       Die("unknown row " + row);
     }

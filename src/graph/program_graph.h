@@ -77,6 +77,13 @@ struct ProgramGraph {
   std::vector<UnresolvedCall> unresolved;
 };
 
+// Lets go of what the program graph does not read of |file|: the units,
+// the roots, every link but CALL and CICS LINK and XCTL (and their names)
+// and the COPY statements. A run that draws only the program graph keeps
+// its files so, and its memory grows with programs and calls, not with
+// the sizes of the files.
+void KeepOnlyProgramCalls(FileModel* file);
+
 // The graph of |run| and its JCL |jcl| (in the order of their files).
 // Nodes are one per (name, kind): programs of one name in several files
 // are one node, with the source and line of the first; their calls are

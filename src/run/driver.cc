@@ -435,6 +435,7 @@ Run::FileResult Run::Analyse(const std::string& prefix,
       if (source.handle >= 0) fs_->Close(source.handle, &err);
       return AnalyseJcl(source);
     }
+    if (options_.level == GraphLevel::kProgram) KeepOnlyProgramCalls(&file);
   } else if (!options_.no_chart &&
              (source.chart_name == source.path ||
               (read_ahead
