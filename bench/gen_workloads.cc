@@ -1471,7 +1471,6 @@ Manifest WriteW7(const std::filesystem::path& dir, std::string_view row,
   return m;
 }
 
-
 // ---------------------------------------------------------------------------
 // W8: an estate, read whole with -R --level=program. 20,000 programs of 2
 // to 260 KB (sizes spread evenly over their logarithm, as W4's) under
@@ -1532,8 +1531,8 @@ Manifest WriteW8(const std::filesystem::path& dir, std::string_view row,
   std::vector<std::string> ids(kW8Programs + 1);
   for (std::uint32_t f = 1; f <= kW8Programs; ++f) {
     system_of[f] = rng.Below(kW4Systems.size());
-    std::string id = std::string(kW4Systems[system_of[f]].substr(0, 2)) +
-                     Num(f, 5);
+    std::string id =
+        std::string(kW4Systems[system_of[f]].substr(0, 2)) + Num(f, 5);
     for (char& c : id)
       c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     ids[f] = id;
@@ -1611,9 +1610,10 @@ Manifest WriteW8(const std::filesystem::path& dir, std::string_view row,
     for (std::uint32_t k = 0; k < units; ++k) {
       AddParagraphsAndCalls(&plans[k], f, k, &rng);
       // Room for the calls of the estate in a small program's first unit.
-      plans[k].body_lines = std::max<std::uint32_t>(
-          plans[k].body_lines,
-          6 + 3 * static_cast<std::uint32_t>(plans[k].links.size()));
+      plans[k].body_lines =
+          std::max<std::uint32_t>(plans[k].body_lines,
+                                  6 + 3 * static_cast<std::uint32_t>(
+                                              plans[k].links.size()));
       m.links += plans[k].links.size() + (sections ? 1 : 0);
     }
     BodyWriter body(w, rng, style, pool);
@@ -1648,8 +1648,7 @@ Manifest WriteW8(const std::filesystem::path& dir, std::string_view row,
     for (std::uint32_t s = 1; s <= n; ++s) {
       const std::string step = "P" + Num(s * 10, 3);
       j.Line("//" + step + "     EXEC PGM=" +
-             (s == 1 ? std::string("&PGM") : some_program()) +
-             ",PARM='&ENV'");
+             (s == 1 ? std::string("&PGM") : some_program()) + ",PARM='&ENV'");
       j.Line("//STEPLIB  DD DISP=SHR,DSN=&HLQ..LOADLIB");
       j.Line("//INFILE   DD DISP=SHR,DSN=&HLQ.." + name + ".IN" +
              std::to_string(s));
@@ -1669,10 +1668,11 @@ Manifest WriteW8(const std::filesystem::path& dir, std::string_view row,
   std::uint64_t tso_runs = 0, proc_steps = 0;
   for (std::uint32_t b = 1; b <= kW8Jobs; ++b) {
     const std::uint32_t sys = rng.Below(kW4Systems.size());
-    const std::filesystem::path sub = dir / "jcl" / std::string(kW4Systems[sys]);
+    const std::filesystem::path sub =
+        dir / "jcl" / std::string(kW4Systems[sys]);
     if (dirs.insert(sub).second) std::filesystem::create_directories(sub);
-    std::string name = std::string(kW4Systems[sys].substr(0, 2)) + "J" +
-                       Num(b, 5);
+    std::string name =
+        std::string(kW4Systems[sys].substr(0, 2)) + "J" + Num(b, 5);
     for (char& c : name)
       c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     JclWriter j(sub / (name + ".jcl"));
@@ -1680,8 +1680,7 @@ Manifest WriteW8(const std::filesystem::path& dir, std::string_view row,
            "),'NIGHTLY BATCH',CLASS=A,MSGCLASS=X,");
     j.Line("//         NOTIFY=&SYSUID,REGION=0M");
     j.Line("//*----------------------------------------------------------*");
-    j.Line("//*  " + name + ": NIGHTLY RUN OF " +
-           std::string(kW4Systems[sys]));
+    j.Line("//*  " + name + ": NIGHTLY RUN OF " + std::string(kW4Systems[sys]));
     j.Line("//*----------------------------------------------------------*");
     j.Line("//JOBLIB   DD DISP=SHR,DSN=EST.PROD.LOADLIB");
     const std::uint32_t n = rng.Between(3, 10);
@@ -1717,8 +1716,7 @@ Manifest WriteW8(const std::filesystem::path& dir, std::string_view row,
         j.Line("//P010.INFILE DD DISP=SHR,DSN=EST." + name + ".OVERRIDE");
         ++proc_steps;
       } else {
-        j.Line("//" + step + "  EXEC PGM=" + some_program() +
-               ",COND=(4,LT),");
+        j.Line("//" + step + "  EXEC PGM=" + some_program() + ",COND=(4,LT),");
         j.Line("//             PARM='RUN=" + Num(b, 5) + "'");
         const std::uint32_t dds = rng.Between(2, 6);
         for (std::uint32_t d = 1; d <= dds; ++d) {
@@ -1741,17 +1739,16 @@ Manifest WriteW8(const std::filesystem::path& dir, std::string_view row,
     ++jcl_files;
   }
   m.files = kW8Programs + jcl_files;
-  m.extra = "programs=" + std::to_string(kW8Programs) +
-            " jobs=" + std::to_string(kW8Jobs) +
-            " procs=" + std::to_string(kW8Procs) +
-            " steps=" + std::to_string(steps) +
-            " estate_calls=" + std::to_string(estate_calls) +
-            " data_name_calls=" + std::to_string(data_name_calls) +
-            " cics_links=" + std::to_string(cics_links) +
-            " tso_runs=" + std::to_string(tso_runs) +
-            " proc_steps=" + std::to_string(proc_steps) +
-            " dirs=" + std::to_string(dirs.size()) +
-            " chart_lines_are=unchecked";
+  m.extra =
+      "programs=" + std::to_string(kW8Programs) +
+      " jobs=" + std::to_string(kW8Jobs) +
+      " procs=" + std::to_string(kW8Procs) + " steps=" + std::to_string(steps) +
+      " estate_calls=" + std::to_string(estate_calls) +
+      " data_name_calls=" + std::to_string(data_name_calls) +
+      " cics_links=" + std::to_string(cics_links) +
+      " tso_runs=" + std::to_string(tso_runs) +
+      " proc_steps=" + std::to_string(proc_steps) +
+      " dirs=" + std::to_string(dirs.size()) + " chart_lines_are=unchecked";
   return m;
 }
 

@@ -9,8 +9,9 @@
 #   -n RUNS     measured runs of each command per row (default 5, at least 1)
 #   -r ROWS     rows to run, comma separated, from tiny,W1,W1/10,W2,W2/10,
 #               W3,W4,W1m,W1m/10,W5,W5/10,W5m,W5m/10,W6m,W6m/10,W3m,W4m,
-#               W7m,W7m/10,W1u,W1u/10,W5u,W5u/10,W8m
-#               (default all but W8m, whose input takes 1.2 GB of disk)
+#               W7m,W7m/10,W1u,W1u/10,W5u,W5u/10,W8,W8m
+#               (default all but W8 and W8m, whose input takes 1.2 GB of
+#               disk)
 #   -t TREVICA  the program to measure instead of BUILD_DIR/src/trevica
 #   -k          keep the temporary directory with the inputs and charts
 #
@@ -38,8 +39,8 @@
 #   W7m, W7m/10 trevica --modern -I cpy '*.CBL'
 #                                         floor: cat *.CBL cpy/*.cpy (the
 #                                           programs and each copybook once)
-#   W8m         trevica --modern -R --graph=json --level=program .
-#                                         floor: find . -type f -exec cat {} +
+#   W8, W8m     trevica -R --graph=json --level=program . (W8m with
+#               --modern)                 floor: find . -type f -exec cat {} +
 # W5 is W1 with paragraph headers instead of section headers; its rows
 # check only that the runs succeed. W6 is W5 with the paragraphs of W5/10
 # at both sizes, each repeating all of its section's links: the same
@@ -91,7 +92,7 @@ done
 
 IFS=',' read -r -a rows <<< "$rows_arg"
 for row in "${rows[@]}"; do
-  case $row in tiny|W1|W1/10|W2|W2/10|W3|W4|W1m|W1m/10|W5|W5/10|W5m|W5m/10|W6m|W6m/10|W3m|W4m|W7m|W7m/10|W1u|W1u/10|W5u|W5u/10|W8m) ;; *) echo "run_bench: unknown row $row" >&2; exit 2 ;; esac
+  case $row in tiny|W1|W1/10|W2|W2/10|W3|W4|W1m|W1m/10|W5|W5/10|W5m|W5m/10|W6m|W6m/10|W3m|W4m|W7m|W7m/10|W1u|W1u/10|W5u|W5u/10|W8|W8m) ;; *) echo "run_bench: unknown row $row" >&2; exit 2 ;; esac
 done
 # The inputs to generate: a modern or unreachable row reads the input of
 # its plain row.
@@ -216,9 +217,10 @@ for row in "${rows[@]}"; do
       floor_cmd=()  # filled in below, inside the directory
       floor_name[$row]="cat *.CBL cpy/*.cpy"
       ;;
-    W8m)
+    W8|W8m)
       dir=$work/$path
-      trev_cmd=("$trevica" --modern -R --graph=json --level=program .)
+      trev_cmd=("$trevica" -R --graph=json --level=program .)
+      [[ $row == W8m ]] && trev_cmd=("$trevica" --modern -R --graph=json --level=program .)
       floor_cmd=(find . -type f -exec cat {} +)
       floor_name[$row]="find -type f -exec cat {} +"
       ;;
@@ -270,19 +272,21 @@ for row in "${rows[@]}"; do
     W3m|W4m)
       units[$row]=$(manifest "${row/m/}" files)
       ;;
-    W8m)
+    W8|W8m)
       # The graph holds every program, job and procedure the estate has.
-      "$timed" -o "$work/w8.json" -- "$trevica" --modern -R --graph=json \
-        --level=program . > /dev/null 2>&1
+      "$timed" -o "$work/w8.json" -- "${trev_cmd[@]}" > /dev/null 2>&1
       for kind in program job proc; do
         check "$row $kind nodes" \
           "$(python3 -c 'import json,sys; print(sum(p["kind"] == sys.argv[2] for p in json.load(open(sys.argv[1]))["programs"]))' "$work/w8.json" "$kind" 2>/dev/null || echo none)" \
           "$(manifest W8 "${kind}s")"
       done
-      # A program that calls through a data name may repeat the call.
-      check "$row programs unresolved" \
-        "$(python3 -c 'import json,sys; print(len({u["from"] for u in json.load(open(sys.argv[1]))["unresolved"]}))' "$work/w8.json" 2>/dev/null || echo none)" \
-        "$(manifest W8 data_name_calls)"
+      # A program that calls through a data name may repeat the call. (The
+      # default mode records no call of the programs without sections.)
+      if [[ $row == W8m ]]; then
+        check "$row programs unresolved" \
+          "$(python3 -c 'import json,sys; print(len({u["from"] for u in json.load(open(sys.argv[1]))["unresolved"]}))' "$work/w8.json" 2>/dev/null || echo none)" \
+          "$(manifest W8 data_name_calls)"
+      fi
       rm -f "$work/w8.json"
       units[$row]=$(manifest W8 files)
       ;;
@@ -351,7 +355,7 @@ echo
 printf '%-8s %12s %12s %8s %8s %14s  %s\n' workload trevica_s floor_s ratio target trevica_MiB floor
 for row in "${rows[@]}"; do
   case $row in
-    tiny|W1/10|W7m|W8m) target="<= 1.5" ;;
+    tiny|W1/10|W7m|W8|W8m) target="<= 1.5" ;;
     W1|W2|W4) target="<= 2.0" ;;
     W3|W1m|W5m) target="<= 3.0" ;;
     *) target="-" ;;
@@ -390,9 +394,11 @@ growth W7m W7m/10 1e6 "us per program" "target <= 1.0: the same copybooks, a ten
 if [[ -n ${t_med[W4]:-} ]] && ((!charts_all)); then
   echo "(W4: this trevica charts only the first file of its command line, so W4 measures far less work than planned)"
 fi
-if [[ -n ${rss_max[W8m]:-} ]]; then
-  awk -v k="${rss_max[W8m]}" 'BEGIN { printf "memory W8m: %.1f MiB (target < 256)\n", k / 1024 }'
-fi
+for row in W8 W8m; do
+  if [[ -n ${rss_max[$row]:-} ]]; then
+    awk -v r="$row" -v k="${rss_max[$row]}" 'BEGIN { printf "memory %s: %.1f MiB (target < 256)\n", r, k / 1024 }'
+  fi
+done
 if [[ -n ${rss_max[W1]:-} ]]; then
   echo "(peak RSS includes the ~1 MiB of the launcher held between fork and exec; see timed_run /bin/true)"
 fi

@@ -212,10 +212,13 @@ TEST(EstateGraph, ProgramJsonOfTheEstate) {
 }
 
 // In the default mode a program is its file's base name, upper-cased, at
-// line 1; the JCL reads the same.
+// line 1, also when its reading records nothing (no sections); the JCL
+// reads the same.
 TEST(EstateGraph, DefaultModeNamesProgramsAfterTheirFiles) {
   TREVICA_NEED_TOOL("python3", "python3");
   Estate estate;
+  estate.dir.Write("app/cbl/paras.cbl",
+                   Program("PARAS", "       P1.\n           CALL 'X'.\n"));
   const RunResult r =
       RunOn(estate.dir, {"-R", "--graph=json", "--level=program", "app/"});
   EXPECT_EQ(r.exit_status, 0) << r.err;
@@ -232,6 +235,7 @@ TEST(EstateGraph, DefaultModeNamesProgramsAfterTheirFiles) {
             "PAYCALC app/cbl/PAYCALC.cbl 1 program\n"
             "PAYDB2 app/cbl/PAYDB2.CBL 1 program\n"
             "PAYPRINT app/cbl/PAYPRINT.cob 1 program\n"
+            "PARAS app/cbl/paras.cbl 1 program\n"
             "PAYDAILY app/jcl/PAYDAILY.jcl 1 job\n"
             "PAYDB2 app/jcl/PAYDB2.jcl 1 job\n"
             "PAYPROC app/jcl/PAYPROC.prc 1 proc\n");
@@ -270,6 +274,35 @@ TEST(EstateGraph, JclKnownByItsFirstLine) {
                        "[('NIGHTLY', 'PAYCALC', 'exec'), ('PAYCALC', "
                        "'PAYRATE', 'call')]\n");
   }
+}
+
+// Files read ahead with --modern and members of JCL read at their turn
+// keep the walk's order among them.
+TEST(EstateGraph, JclAmongFilesReadAhead) {
+  TREVICA_NEED_TOOL("python3", "python3");
+  TempDir dir;
+  MakeDirs(dir, {"d", "d/e"});
+  for (const char* name : {"A", "C", "E"})
+    dir.Write(std::string("d/") + name + ".cbl",
+              Program(name, "       M SECTION.\n           CALL 'Z'.\n"));
+  dir.Write("d/B.jcl", "//B JOB\n//S EXEC PGM=C\n");
+  dir.Write("d/D.JCL", "//D JOB\n//S EXEC PGM=A\n");
+  dir.Write("d/e/F.cbl", Program("F", ""));
+  dir.Write("d/e/G.proc", "//S EXEC PGM=F\n");
+  const RunResult r =
+      RunOn(dir, {"--modern", "-R", "--graph=json", "--level=program", "d"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  const FilterResult nodes = RunFilter(
+      {"python3", "-c",
+       "import json,sys\n"
+       "d = json.load(sys.stdin)\n"
+       "print(' '.join(p['name'] + ':' + p['kind'] for p in d['programs']))\n"
+       "print(' '.join(c['from'] + '>' + c['to'] for c in d['calls']))\n"},
+      r.out);
+  EXPECT_EQ(nodes.out,
+            "A:program B:job C:program D:job E:program F:program G:proc "
+            "Z:external\n"
+            "A>Z B>C C>Z D>A E>Z G>F\n");
 }
 
 // The DOT document is one Graphviz reads, with a node per program and an

@@ -64,6 +64,12 @@ class Builder {
       for (const Program& program : file.programs)
         Define(ProgramName(file, program), ProgramNodeKind::kProgram,
                file.source, ProgramLine(program), f);
+      // In the default mode every source read is a program, also one whose
+      // reading recorded nothing (no sections).
+      if (file.programs.empty() && run_.mode == ReadingMode::kLegacy &&
+          file.status != FileStatus::kNotOpen)
+        Define(AsciiUpper(std::string(SourceBaseName(file.source))),
+               ProgramNodeKind::kProgram, file.source, 1, f);
     }
     std::stable_sort(defined_.begin(), defined_.end(),
                      [](const Defined& a, const Defined& b) {
