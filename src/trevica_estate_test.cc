@@ -305,9 +305,10 @@ TEST(EstateGraph, JclAmongFilesReadAhead) {
             "A>Z B>C C>Z D>A E>Z G>F\n");
 }
 
-// The DOT document is one Graphviz reads, with a node per program and an
-// edge per call of the JSON; SVG is drawn from it.
-TEST(EstateGraph, DotAndSvgOfTheProgramGraph) {
+// The DOT document is one Graphviz reads, and the Mermaid one Mermaid's
+// parser reads, each with a node per program and an edge per call of the
+// JSON; SVG is drawn from the DOT.
+TEST(EstateGraph, DotMermaidAndSvgOfTheProgramGraph) {
   TREVICA_NEED_TOOL("python3", "python3");
   TREVICA_NEED_TOOL("dot", "graphviz");
   Estate estate;
@@ -341,7 +342,25 @@ TEST(EstateGraph, DotAndSvgOfTheProgramGraph) {
   EXPECT_EQ(from_dot.out, from_json.out);
   EXPECT_NE(from_dot.out.find("'PAYDAILY', 'PAYCALC'"), std::string::npos);
   EXPECT_NE(run("svg").find("<svg"), std::string::npos);
-  EXPECT_EQ(run("mermaid").substr(0, 13), "flowchart LR\n");
+
+  // Mermaid's own parser reads the same nodes and edges.
+  const std::string packages = MermaidPackages();
+  if (packages.empty() || !FindInPath("node"))
+    GTEST_SKIP() << "the Mermaid packages of .ci/run are not installed";
+  const FilterResult parsed =
+      RunFilter({"node", kSource + "/src/graph/testdata/parse_mermaid.mjs",
+                 packages},
+                run("mermaid"));
+  ASSERT_EQ(parsed.err, "");
+  const FilterResult from_mermaid = RunFilter(
+      {"python3", "-c",
+       "import sys\n"
+       "rows = [l.split('\\t') for l in sys.stdin.read().splitlines()]\n"
+       "print(sorted(r[2] for r in rows if r[0] == 'N'))\n"
+       "print(sorted((r[2], r[4]) for r in rows if r[0] == 'E'))\n"},
+      parsed.out);
+  EXPECT_EQ(from_mermaid.err, "");
+  EXPECT_EQ(from_mermaid.out, from_json.out);
 }
 
 // --callers=NAME --level=program: the programs that call NAME, up to the
