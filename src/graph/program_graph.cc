@@ -262,21 +262,17 @@ void KeepOnlyProgramCalls(FileModel* file) {
     std::vector<Unit>().swap(program.units);
     std::vector<int>().swap(program.roots);
     std::vector<NameView>().swap(program.link_programs);
-    auto names = std::make_shared<NameStore>();
-    std::unordered_map<std::string_view, NameView> kept;
+    // The names stay in the program's store, which whatever the links
+    // view may share.
     std::vector<Link> calls;
     for (const Link& link : program.links) {
       if (!CallsProgram(link.verb)) continue;
       Link& call = calls.emplace_back(link);
-      auto [it, added] = kept.try_emplace(link.to);
-      if (added) it->second = names->Keep(link.to);
-      call.to = it->second;
       call.thru = NameView();
       call.from = call.to_unit = call.thru_unit = -1;
     }
     calls.shrink_to_fit();
     program.links = std::move(calls);
-    program.names = std::move(names);
   }
   std::vector<CopyStatement>().swap(file->copybooks);
 }

@@ -78,8 +78,8 @@ struct ProgramGraph {
 };
 
 // Lets go of what the program graph does not read of |file|: the units,
-// the roots, every link but CALL and CICS LINK and XCTL (and their names)
-// and the COPY statements. A run that draws only the program graph keeps
+// the roots, every link but CALL and CICS LINK and XCTL and the COPY
+// statements. A run that draws only the program graph keeps
 // its files so, and its memory grows with programs and calls, not with
 // the sizes of the files.
 void KeepOnlyProgramCalls(FileModel* file);
