@@ -62,8 +62,10 @@ class ProgramTree {
       const bool last = level.next == calls.size();
       const auto from = static_cast<std::size_t>(call.from);
       std::string text = Label(call.from) + " (" + call.verb;
-      if (call.sites.size() > 1)
-        text += " " + std::to_string(call.sites.size());
+      if (call.sites.size() > 1) {
+        text += ' ';
+        text += std::to_string(call.sites.size());
+      }
       if (!call.via.empty()) text += ", via " + call.via;
       text += ")";
       bool expand = !callers_[from].empty();

@@ -23,7 +23,10 @@ const char* DotStyle(ProgramNodeKind kind) {
 // The verb, the count when above 1, and how a data name was resolved.
 std::string EdgeText(const ProgramCall& call) {
   std::string text = call.verb;
-  if (call.sites.size() > 1) text += " " + std::to_string(call.sites.size());
+  if (call.sites.size() > 1) {
+    text += ' ';
+    text += std::to_string(call.sites.size());
+  }
   if (!call.via.empty()) text += " (" + call.via + ")";
   return text;
 }
