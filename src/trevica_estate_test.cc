@@ -211,6 +211,37 @@ TEST(EstateGraph, ProgramJsonOfTheEstate) {
   EXPECT_EQ(PythonJsonDifference(r.out, expected), "");
 }
 
+// PROGRAM-ID. X AS 'Y' is X, a FUNCTION-ID is a program, and a procedure
+// text without PROGRAM-ID is named after its file, at its PROCEDURE
+// DIVISION; names compare in upper case.
+TEST(EstateGraph, ProgramNamesOfTheModernReading) {
+  TREVICA_NEED_TOOL("python3", "python3");
+  TempDir dir;
+  dir.Write("A.cbl",
+            Program("PAYX AS 'Pay-Y'", "       M.\n           CALL 'payx'.\n"));
+  dir.Write(
+      "F.cbl",
+      "       IDENTIFICATION DIVISION.\n       FUNCTION-ID. FNX.\n"
+      "       PROCEDURE DIVISION.\n       M.\n           CALL 'Pay-Y'.\n");
+  dir.Write(
+      "noid.cbl",
+      "\n       PROCEDURE DIVISION.\n       M.\n           CALL 'FnX'.\n");
+  const RunResult r =
+      RunOn(dir, {"--modern", "--graph=json", "--level=program", "*.cbl"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  const FilterResult graph = RunFilter(
+      {"python3", "-c",
+       "import json,sys\n"
+       "d = json.load(sys.stdin)\n"
+       "print(' '.join('%s:%s:%s' % (p['name'], p['kind'], p['line']) for p "
+       "in d['programs']))\n"
+       "print(' '.join(c['from'] + '>' + c['to'] for c in d['calls']))\n"},
+      r.out);
+  EXPECT_EQ(graph.out,
+            "PAYX:program:2 FNX:program:2 NOID:program:2 PAY-Y:external:None\n"
+            "PAYX>PAYX FNX>PAY-Y NOID>FNX\n");
+}
+
 // In the default mode a program is its file's base name, upper-cased, at
 // line 1, also when its reading records nothing (no sections); the JCL
 // reads the same.
