@@ -443,9 +443,14 @@ TEST(EstateWalk, SourcePathsFollowTheTargetAsWritten) {
   EXPECT_EQ(sources({"--graph=json", "app/**/PAY*.cbl"}),
             "app/cbl/PAYCALC.cbl\napp/cbl/old/PAYCALC.cbl\n");
   EXPECT_EQ(sources({"--graph=json", "app/*/*.cob"}), "app/cbl/PAYPRINT.cob\n");
+  // "[" in a directory keeps the path literal; after a "*" it is a class.
+  MakeDirs(estate.dir, {"app/v[1]"});
+  estate.dir.Write("app/v[1]/X.cbl", Program("X", ""));
+  EXPECT_EQ(sources({"--graph=json", "app/v[1]/X.cbl"}), "app/v[1]/X.cbl\n");
+  EXPECT_EQ(sources({"--graph=json", "app/*/[WX].cbl"}), "app/v[1]/X.cbl\n");
   // --exclude prunes a directory; --include takes in another extension.
-  EXPECT_EQ(sources({"-R", "--graph=json", "--exclude=old", "--include=*.txt",
-                     "--exclude=PAYD*", "app"}),
+  EXPECT_EQ(sources({"-R", "--graph=json", "--exclude=old", "--exclude=v*",
+                     "--include=*.txt", "--exclude=PAYD*", "app"}),
             "app/cbl/PAYCALC.cbl\napp/cbl/PAYPRINT.cob\napp/cbl/README.txt\n");
 }
 

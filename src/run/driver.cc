@@ -323,8 +323,8 @@ void Run::PlanReadingAhead(const TargetFiles& first) {
       if (first.match.status == TargetMatch::Status::kFound)
         names = first.match.names;
       prefix = first.prefix;
-    } else if (pattern.find_first_of("*?[") != std::string::npos ||
-               prefix.find_first_of("*?[") != std::string::npos ||
+    } else if (pattern.find_first_of("*?") != std::string::npos ||
+               prefix.find_first_of("*?") != std::string::npos ||
                (options_.recursive && fs_->KindOf(FileSystemPath(target, "")) ==
                                           FileSystem::Kind::kDirectory)) {
       TargetFiles now = ExpandTarget(fs_, target, options_.recursive, walk_);

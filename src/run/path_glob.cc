@@ -105,8 +105,4 @@ bool GlobMatch(std::string_view glob, std::string_view path) {
   return Matcher(glob, path).Match(0, 0);
 }
 
-bool HasGlobChars(std::string_view glob) {
-  return glob.find_first_of("*?[") != std::string_view::npos;
-}
-
 }  // namespace trevica

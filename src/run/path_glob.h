@@ -14,10 +14,6 @@ namespace trevica {
 // Whether |path| (components split by "/") matches |glob| as a whole.
 bool GlobMatch(std::string_view glob, std::string_view path);
 
-// Whether |glob| holds "*", "?" or "[", so that it can match more than
-// its own bytes.
-bool HasGlobChars(std::string_view glob);
-
 }  // namespace trevica
 
 #endif  // TREVICA_RUN_PATH_GLOB_H_

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "run/chart_file_name.h"
-#include "run/path_glob.h"
 #include "textio/file_system.h"
 
 namespace trevica {
@@ -14,8 +13,8 @@ namespace trevica {
 namespace {
 
 // Where the part of |target| that must be walked begins: the start of its
-// first component (after a "/") that holds a glob character, when that is
-// a directory's or the name holds "**"; npos when the target is matched in
+// first component (after a "/") that holds "*" or "?", when that is a
+// directory's or the name holds "**"; npos when the target is matched in
 // one directory.
 std::size_t WalkedPartStart(const std::string& target) {
   const std::size_t last = target.find_last_of('/');
@@ -24,7 +23,8 @@ std::size_t WalkedPartStart(const std::string& target) {
     if (at < target.size() && target[at] != '/') continue;
     const std::string_view component(target.data() + start, at - start);
     const bool name = last == std::string::npos || start > last;
-    if (HasGlobChars(component) &&
+    // "[" alone keeps a path literal, as it does in a name.
+    if (component.find_first_of("*?") != std::string_view::npos &&
         (!name || component.find("**") != std::string_view::npos))
       return start;
     start = at + 1;
