@@ -280,11 +280,12 @@ for row in "${rows[@]}"; do
           "$(python3 -c 'import json,sys; print(sum(p["kind"] == sys.argv[2] for p in json.load(open(sys.argv[1]))["programs"]))' "$work/w8.json" "$kind" 2>/dev/null || echo none)" \
           "$(manifest W8 "${kind}s")"
       done
-      # A program that calls through a data name may repeat the call. (The
-      # default mode records no call of the programs without sections.)
+      # With --modern the calls through WS-PGM-NAME reach the program its
+      # VALUE names. (The default mode does not resolve names, and records
+      # no call of the programs without sections.)
       if [[ $row == W8m ]]; then
-        check "$row programs unresolved" \
-          "$(python3 -c 'import json,sys; print(len({u["from"] for u in json.load(open(sys.argv[1]))["unresolved"]}))' "$work/w8.json" 2>/dev/null || echo none)" \
+        check "$row programs calling via value" \
+          "$(python3 -c 'import json,sys; print(len({c["from"] for c in json.load(open(sys.argv[1]))["calls"] if c["via"] == "value"}))' "$work/w8.json" 2>/dev/null || echo none)" \
           "$(manifest W8 data_name_calls)"
       fi
       rm -f "$work/w8.json"

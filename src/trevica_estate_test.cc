@@ -242,6 +242,47 @@ TEST(EstateGraph, ProgramNamesOfTheModernReading) {
             "PAYX>PAYX FNX>PAY-Y NOID>FNX\n");
 }
 
+// With --modern a call through a data name reaches every literal the
+// program gives the name, "via" its VALUE or a MOVE; every statement of a
+// call is a site, also of statements the model merges into one link.
+TEST(EstateGraph, CallsThroughDataNamesAndEveryStatementASite) {
+  TREVICA_NEED_TOOL("python3", "python3");
+  TempDir dir;
+  dir.Write("DISPATCH.cbl",
+            "       IDENTIFICATION DIVISION.\n"
+            "       PROGRAM-ID. DISPATCH.\n"
+            "       DATA DIVISION.\n"
+            "       WORKING-STORAGE SECTION.\n"
+            "       01  WS-PGM PIC X(8) VALUE 'PAYRATE'.\n"  // 5
+            "       01  WS-NONE PIC X(8).\n"
+            "       PROCEDURE DIVISION.\n"
+            "       MAIN-PARA.\n"
+            "           CALL WS-PGM\n"  // 9
+            "           MOVE 'PAYTAX' TO WS-PGM\n"
+            "           CALL WS-PGM\n"      // 11
+            "           CALL 'PAYRATE'\n"   // 12
+            "           CALL 'PAYRATE'\n"   // 13
+            "           CALL WS-NONE.\n");  // 14
+  const RunResult r = RunOn(dir, {"--modern", "--graph=json", "--level=program",
+                                  "DISPATCH.cbl"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  const FilterResult graph =
+      RunFilter({"python3", "-c",
+                 "import json,sys\n"
+                 "d = json.load(sys.stdin)\n"
+                 "for c in d['calls']: print(c['to'], c['via'], c['count'], "
+                 "[s['line'] for s in c['sites']])\n"
+                 "for u in d['unresolved']: print('unresolved', u['name'], "
+                 "u['line'])\n"},
+                r.out);
+  EXPECT_EQ(graph.err, "");
+  EXPECT_EQ(graph.out,
+            "PAYRATE value 2 [9, 11]\n"
+            "PAYTAX move 2 [9, 11]\n"
+            "PAYRATE None 2 [12, 13]\n"
+            "unresolved WS-NONE 14\n");
+}
+
 // In the default mode a program is its file's base name, upper-cased, at
 // line 1, also when its reading records nothing (no sections); the JCL
 // reads the same.

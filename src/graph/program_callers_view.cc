@@ -57,7 +57,7 @@ class ProgramTree {
         if (!path.empty()) indent_.resize(indent_.size() - kBlankColumn.size());
         continue;
       }
-      const ProgramCall& call =
+      const ProgramEdge& call =
           graph_.calls[static_cast<std::size_t>(calls[level.next++])];
       const bool last = level.next == calls.size();
       const auto from = static_cast<std::size_t>(call.from);

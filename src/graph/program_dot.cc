@@ -21,7 +21,7 @@ const char* DotStyle(ProgramNodeKind kind) {
 }
 
 // The verb, the count when above 1, and how a data name was resolved.
-std::string EdgeText(const ProgramCall& call) {
+std::string EdgeText(const ProgramEdge& call) {
   std::string text = call.verb;
   if (call.sites.size() > 1) {
     text += ' ';
@@ -31,7 +31,7 @@ std::string EdgeText(const ProgramCall& call) {
   return text;
 }
 
-bool FromJcl(const ProgramCall& call) {
+bool FromJcl(const ProgramEdge& call) {
   return call.verb == "exec" || call.verb == "exec-proc" ||
          call.verb == "tso-run";
 }
@@ -52,7 +52,7 @@ std::string ProgramDot(const ProgramGraph& graph) {
     out += DotStyle(graph.nodes[n].kind);
     out += "];\n";
   }
-  for (const ProgramCall& call : graph.calls) {
+  for (const ProgramEdge& call : graph.calls) {
     out += "  n" + std::to_string(call.from) + " -> n" +
            std::to_string(call.to) + " [label=";
     AppendDotString(EdgeText(call), &out);
@@ -83,7 +83,7 @@ std::string ProgramMermaid(const ProgramGraph& graph) {
     out += ProgramNodeKindName(node.kind);
     out += "\n";
   }
-  for (const ProgramCall& call : graph.calls) {
+  for (const ProgramEdge& call : graph.calls) {
     out += "  n" + std::to_string(call.from) +
            (FromJcl(call) ? " -->|" : " -.->|");
     AppendMermaidString(EdgeText(call), &out);

@@ -104,17 +104,17 @@ class Builder {
       node.name = externals_[e].first;
       node.kind = ProgramNodeKind::kExternal;
     }
-    for (ProgramCall& call : graph_.calls)
+    for (ProgramEdge& call : graph_.calls)
       if (call.to < 0)
         call.to = external_index[static_cast<std::size_t>(-call.to - 1)];
 
     auto site_less = [](const ProgramSite& a, const ProgramSite& b) {
       return std::tie(a.order, a.line) < std::tie(b.order, b.line);
     };
-    for (ProgramCall& call : graph_.calls)
+    for (ProgramEdge& call : graph_.calls)
       std::stable_sort(call.sites.begin(), call.sites.end(), site_less);
     std::stable_sort(graph_.calls.begin(), graph_.calls.end(),
-                     [&](const ProgramCall& a, const ProgramCall& b) {
+                     [&](const ProgramEdge& a, const ProgramEdge& b) {
                        return site_less(a.sites.front(), b.sites.front());
                      });
     std::stable_sort(graph_.unresolved.begin(), graph_.unresolved.end(),
@@ -186,7 +186,7 @@ class Builder {
                                              std::string(via)),
                              static_cast<int>(graph_.calls.size()));
     if (added) {
-      ProgramCall& call = graph_.calls.emplace_back();
+      ProgramEdge& call = graph_.calls.emplace_back();
       call.from = from;
       call.to = to;
       call.verb = std::string(verb);
@@ -196,30 +196,67 @@ class Builder {
         std::move(site));
   }
 
+  // The path of line |line| of |file| (0: the source, else a copybook).
+  static std::string SitePath(const FileModel& file, std::uint32_t index) {
+    return Utf8Text::Valid(index == 0 || index > file.copybook_files.size()
+                               ? file.source
+                               : file.copybook_files[index - 1]);
+  }
+
   void ProgramCalls(const FileModel& file, const Program& program,
                     std::size_t order) {
     const std::string name = ProgramName(file, program);
     const int from = index_.at(Key(name, ProgramNodeKind::kProgram));
-    for (const Link& link : program.links) {
+    std::vector<ProgramSite> sites;
+    for (std::size_t l = 0; l < program.links.size(); ++l) {
+      const Link& link = program.links[l];
       if (!CallsProgram(link.verb)) continue;
-      ProgramSite site;
-      site.file = Utf8Text::Valid(link.file == 0 ||
-                                          link.file > file.copybook_files.size()
-                                      ? file.source
-                                      : file.copybook_files[link.file - 1]);
-      site.line = link.line;
-      site.order = order;
+      // Every statement of the link is a site when the reading kept them
+      // (--modern); else the link's first.
+      sites.clear();
+      const trevica::ProgramCall* call = program.call_of(l);
+      if (call != nullptr && call->site_count > 0) {
+        for (const CallSite& at : program.sites_of(*call))
+          sites.push_back({SitePath(file, at.file), at.line, "", order});
+      } else {
+        sites.push_back({SitePath(file, link.file), link.line, "", order});
+      }
+      const std::string_view verb = LinkVerbName(link.verb);
+      if (call != nullptr && call->through_name) {
+        // Through a data name: an edge per literal the program gives it,
+        // or an unresolved entry per site.
+        for (const NameValue& value : call->values) {
+          std::string_view text;
+          if (!LiteralTarget(value.literal, &text)) continue;
+          const std::string target =
+              AsciiUpper(text_.Name(text, file.encoding));
+          for (const ProgramSite& site : sites)
+            AddCall(from, Node(target, ProgramNodeKind::kProgram), verb,
+                    ValueViaName(value.via), site);
+        }
+        if (call->values.empty()) Unresolved(file, name, link, sites);
+        continue;
+      }
       std::string_view text;
       if (LiteralTarget(link.to, &text)) {
         const std::string target = AsciiUpper(text_.Name(text, file.encoding));
-        AddCall(from, Node(target, ProgramNodeKind::kProgram),
-                LinkVerbName(link.verb), "", std::move(site));
-      } else if (IsDataName(link.to)) {
-        UnresolvedCall& call = graph_.unresolved.emplace_back();
-        call.from = name;
-        call.name = AsciiUpper(text_.Name(link.to, file.encoding));
-        call.site = std::move(site);
+        for (const ProgramSite& site : sites)
+          AddCall(from, Node(target, ProgramNodeKind::kProgram), verb, "",
+                  site);
+      } else if (call == nullptr && IsDataName(link.to)) {
+        // The default mode, which does not resolve names.
+        Unresolved(file, name, link, sites);
       }
+    }
+  }
+
+  void Unresolved(const FileModel& file, const std::string& from,
+                  const Link& link, const std::vector<ProgramSite>& sites) {
+    for (const ProgramSite& site : sites) {
+      UnresolvedCall& call = graph_.unresolved.emplace_back();
+      call.from = from;
+      call.name = AsciiUpper(text_.Name(link.to, file.encoding));
+      call.site = site;
     }
   }
 
@@ -263,14 +300,22 @@ void KeepOnlyProgramCalls(FileModel* file) {
     std::vector<int>().swap(program.roots);
     std::vector<NameView>().swap(program.link_programs);
     // The names stay in the program's store, which whatever the links
-    // view may share.
+    // view may share; the calls' entries follow their links to their new
+    // places.
     std::vector<Link> calls;
-    for (const Link& link : program.links) {
+    std::vector<int> new_index(program.links.size(), -1);
+    for (std::size_t l = 0; l < program.links.size(); ++l) {
+      const Link& link = program.links[l];
       if (!CallsProgram(link.verb)) continue;
+      new_index[l] = static_cast<int>(calls.size());
       Link& call = calls.emplace_back(link);
       call.thru = NameView();
       call.from = call.to_unit = call.thru_unit = -1;
     }
+    for (trevica::ProgramCall& call : program.calls)
+      if (call.link >= 0 &&
+          static_cast<std::size_t>(call.link) < new_index.size())
+        call.link = new_index[static_cast<std::size_t>(call.link)];
     calls.shrink_to_fit();
     program.links = std::move(calls);
   }

@@ -55,7 +55,7 @@ struct ProgramSite {
 
 // How a call through a data name was resolved: empty (null) for a call
 // that names its target itself, "value" or "move".
-struct ProgramCall {
+struct ProgramEdge {
   int from = -1;
   int to = -1;
   std::string verb;
@@ -73,7 +73,7 @@ struct ProgramGraph {
   // Programs, jobs and procedures in walk order, then line; then the
   // externals in the byte order of their names.
   std::vector<ProgramNode> nodes;
-  std::vector<ProgramCall> calls;  // by their first site
+  std::vector<ProgramEdge> calls;  // by their first site
   std::vector<UnresolvedCall> unresolved;
 };
 

@@ -43,7 +43,7 @@ std::string Describe(const ProgramGraph& graph) {
                 ? ""
                 : " " + node.source + ":" + std::to_string(node.line)) +
            "\n";
-  for (const ProgramCall& call : graph.calls) {
+  for (const ProgramEdge& call : graph.calls) {
     out += graph.nodes[static_cast<std::size_t>(call.from)].name + " -" +
            call.verb + "-> " +
            graph.nodes[static_cast<std::size_t>(call.to)].name + " @";

@@ -39,7 +39,7 @@ std::string ProgramJson(const ProgramGraph& graph) {
   }
   out += graph.nodes.empty() ? "],\n \"calls\": [" : "\n ],\n \"calls\": [";
   for (std::size_t c = 0; c < graph.calls.size(); ++c) {
-    const ProgramCall& call = graph.calls[c];
+    const ProgramEdge& call = graph.calls[c];
     out += c == 0 ? "\n  " : ",\n  ";
     out += "{\"from\": ";
     AppendJsonString(graph.nodes[static_cast<std::size_t>(call.from)].name,
