@@ -123,17 +123,38 @@ TEST(ProgramGraphTest, NodesMergeByNameAndKindInWalkOrder) {
 TEST(ProgramGraphTest, KeepingOnlyTheCallsDrawsTheSameGraph) {
   RunModel run;
   run.mode = ReadingMode::kModern;
-  Program program = Calling("A", 2, {"'B'", "WS-X"});
+  // A PERFORM before the calls, so that the calls' links move; the call
+  // through WS-X is resolved by a MOVE and has two statements.
+  Program program = Calling("A", 2, {});
   program.units.push_back({"MAIN", UnitKind::kParagraph, 5});
   Link& perform = program.links.emplace_back();
   perform.to = program.names->Keep("MAIN");
   perform.verb = LinkVerb::kPerform;
   perform.line = 30;
+  for (const char* target : {"'B'", "WS-X"}) {
+    Link& link = program.links.emplace_back();
+    link.to = program.names->Keep(target);
+    link.verb = LinkVerb::kCall;
+    link.line = program.links.size() * 10;
+  }
+  ProgramCall& through = program.calls.emplace_back();
+  through.link = 2;
+  through.through_name = true;
+  through.values.push_back(
+      {program.names->Keep("'C'"), ValueVia::kMove, NameView()});
+  through.first_site = 0;
+  through.site_count = 2;
+  program.call_sites = {{20, 0}, {25, 0}};
   run.files.push_back(File("A.cbl", {program}));
   const std::string before = Describe(BuildProgramGraph(run, {}));
+  EXPECT_EQ(before,
+            "program A A.cbl:2\nexternal B\nexternal C\n"
+            "A -call-> B @ A.cbl:20\nA -call-> C @ A.cbl:20 A.cbl:25\n");
   KeepOnlyProgramCalls(&run.files[0]);
-  EXPECT_TRUE(run.files[0].programs[0].units.empty());
-  EXPECT_EQ(run.files[0].programs[0].links.size(), 2u);
+  const Program& kept = run.files[0].programs[0];
+  EXPECT_TRUE(kept.units.empty());
+  EXPECT_EQ(kept.links.size(), 2u);
+  EXPECT_EQ(kept.calls[0].link, 1);
   EXPECT_EQ(Describe(BuildProgramGraph(run, {})), before);
 }
 
