@@ -196,11 +196,19 @@ class Builder {
         std::move(site));
   }
 
-  // The path of line |line| of |file| (0: the source, else a copybook).
-  static std::string SitePath(const FileModel& file, std::uint32_t index) {
-    return Utf8Text::Valid(index == 0 || index > file.copybook_files.size()
-                               ? file.source
-                               : file.copybook_files[index - 1]);
+  // |text| as an index of the graph's texts, each kept once.
+  std::uint32_t Text(const std::string& text) {
+    auto [it, added] = text_index_.try_emplace(text, static_cast<std::uint32_t>(
+                                                         graph_.texts.size()));
+    if (added) graph_.texts.push_back(text);
+    return it->second;
+  }
+
+  // The path of |file|'s file |index| (0: the source, else a copybook).
+  std::uint32_t SitePath(const FileModel& file, std::uint32_t index) {
+    return Text(Utf8Text::Valid(index == 0 || index > file.copybook_files.size()
+                                    ? file.source
+                                    : file.copybook_files[index - 1]));
   }
 
   void ProgramCalls(const FileModel& file, const Program& program,
@@ -217,9 +225,11 @@ class Builder {
       const trevica::ProgramCall* call = program.call_of(l);
       if (call != nullptr && call->site_count > 0) {
         for (const CallSite& at : program.sites_of(*call))
-          sites.push_back({SitePath(file, at.file), at.line, "", order});
+          sites.push_back({SitePath(file, at.file), 0, at.line,
+                           static_cast<std::uint32_t>(order)});
       } else {
-        sites.push_back({SitePath(file, link.file), link.line, "", order});
+        sites.push_back({SitePath(file, link.file), 0, link.line,
+                         static_cast<std::uint32_t>(order)});
       }
       const std::string_view verb = LinkVerbName(link.verb);
       if (call != nullptr && call->through_name) {
@@ -267,10 +277,10 @@ class Builder {
                                              : ProgramNodeKind::kJob));
       for (const JclCall& call : unit.calls) {
         ProgramSite site;
-        site.file = Utf8Text::Valid(member.source);
+        site.file = Text(Utf8Text::Valid(member.source));
         site.line = call.line;
-        site.step = call.step;
-        site.order = order;
+        site.step = call.step.empty() ? 0 : Text(Utf8Text::Valid(call.step));
+        site.order = static_cast<std::uint32_t>(order);
         const ProgramNodeKind kind = call.verb == JclVerb::kExecProc
                                          ? ProgramNodeKind::kProc
                                          : ProgramNodeKind::kProgram;
@@ -286,6 +296,7 @@ class Builder {
   Utf8Text text_;
   std::vector<Defined> defined_;
   std::unordered_map<std::string, int> seen_;
+  std::unordered_map<std::string, std::uint32_t> text_index_;
   std::unordered_map<std::string, int> index_;
   std::unordered_map<std::string, int> external_of_;
   std::vector<std::pair<std::string, int>> externals_;
@@ -299,9 +310,17 @@ void KeepOnlyProgramCalls(FileModel* file) {
     std::vector<Unit>().swap(program.units);
     std::vector<int>().swap(program.roots);
     std::vector<NameView>().swap(program.link_programs);
-    // The names stay in the program's store, which whatever the links
-    // view may share; the calls' entries follow their links to their new
-    // places.
+    // The names the calls view (their targets, the literals of the names
+    // they go through) move to a store of their own, each kept once; the
+    // calls' entries follow their links to their new places.
+    auto names = std::make_shared<NameStore>();
+    std::unordered_map<std::string_view, NameView> kept;
+    auto keep = [&](NameView name) {
+      if (name.empty()) return name;
+      auto [it, added] = kept.try_emplace(name);
+      if (added) it->second = names->Keep(name);
+      return it->second;
+    };
     std::vector<Link> calls;
     std::vector<int> new_index(program.links.size(), -1);
     for (std::size_t l = 0; l < program.links.size(); ++l) {
@@ -309,15 +328,22 @@ void KeepOnlyProgramCalls(FileModel* file) {
       if (!CallsProgram(link.verb)) continue;
       new_index[l] = static_cast<int>(calls.size());
       Link& call = calls.emplace_back(link);
+      call.to = keep(link.to);
       call.thru = NameView();
       call.from = call.to_unit = call.thru_unit = -1;
     }
-    for (trevica::ProgramCall& call : program.calls)
+    for (trevica::ProgramCall& call : program.calls) {
       if (call.link >= 0 &&
           static_cast<std::size_t>(call.link) < new_index.size())
         call.link = new_index[static_cast<std::size_t>(call.link)];
+      for (NameValue& value : call.values) {
+        value.literal = keep(value.literal);
+        value.program = keep(value.program);
+      }
+    }
     calls.shrink_to_fit();
     program.links = std::move(calls);
+    program.names = std::move(names);
   }
   std::vector<CopyStatement>().swap(file->copybooks);
 }

@@ -47,10 +47,13 @@ struct ProgramNode {
 };
 
 struct ProgramSite {
-  std::string file;
+  // The file and the JCL step, as indices of ProgramGraph::texts (the step
+  // 0 when there is none, null), so that a graph of many sites keeps each
+  // path once.
+  std::uint32_t file = 0;
+  std::uint32_t step = 0;
   std::uint64_t line = 0;
-  std::string step;       // the JCL step; empty when none (null)
-  std::size_t order = 0;  // the file's place in the run's walk order
+  std::uint32_t order = 0;  // the file's place in the run's walk order
 };
 
 // How a call through a data name was resolved: empty (null) for a call
@@ -75,6 +78,8 @@ struct ProgramGraph {
   std::vector<ProgramNode> nodes;
   std::vector<ProgramEdge> calls;  // by their first site
   std::vector<UnresolvedCall> unresolved;
+  // The paths and steps the sites name; texts[0] is empty.
+  std::vector<std::string> texts{std::string()};
 };
 
 // Lets go of what the program graph does not read of |file|: the units,

@@ -48,13 +48,13 @@ std::string Describe(const ProgramGraph& graph) {
            call.verb + "-> " +
            graph.nodes[static_cast<std::size_t>(call.to)].name + " @";
     for (const ProgramSite& site : call.sites)
-      out += " " + site.file + ":" + std::to_string(site.line) +
-             (site.step.empty() ? "" : "/" + site.step);
+      out += " " + graph.texts[site.file] + ":" + std::to_string(site.line) +
+             (site.step == 0 ? "" : "/" + graph.texts[site.step]);
     out += "\n";
   }
   for (const UnresolvedCall& u : graph.unresolved)
-    out += "unresolved " + u.from + " " + u.name + " " + u.site.file + ":" +
-           std::to_string(u.site.line) + "\n";
+    out += "unresolved " + u.from + " " + u.name + " " +
+           graph.texts[u.site.file] + ":" + std::to_string(u.site.line) + "\n";
   return out;
 }
 

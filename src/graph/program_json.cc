@@ -5,22 +5,32 @@ namespace trevica {
 
 namespace {
 
-void Site(const ProgramSite& site, std::string* out) {
+void Site(const ProgramGraph& graph, const ProgramSite& site,
+          std::string* out) {
   *out += "{\"file\": ";
-  AppendJsonString(site.file, out);
+  AppendJsonString(graph.texts[site.file], out);
   *out += ", \"line\": " + std::to_string(site.line) + ", \"step\": ";
-  if (site.step.empty())
+  if (site.step == 0)
     *out += "null";
   else
-    AppendJsonString(site.step, out);
+    AppendJsonString(graph.texts[site.step], out);
   *out += "}";
 }
 
 }  // namespace
 
-std::string ProgramJson(const ProgramGraph& graph) {
+bool ProgramJsonInPieces(const ProgramGraph& graph,
+                         const std::function<bool(std::string_view)>& sink) {
+  constexpr std::size_t kPieceBytes = 1 << 20;
   std::string out =
       "{\"version\": 1, \"level\": \"program\",\n \"programs\": [";
+  bool ok = true;
+  // Hands over what is written so far once it passes a piece's size.
+  auto pass_on = [&] {
+    if (!ok || out.size() < kPieceBytes) return;
+    ok = sink(out);
+    out.clear();
+  };
   for (std::size_t n = 0; n < graph.nodes.size(); ++n) {
     const ProgramNode& node = graph.nodes[n];
     out += n == 0 ? "\n  " : ",\n  ";
@@ -36,6 +46,7 @@ std::string ProgramJson(const ProgramGraph& graph) {
     out += ", \"kind\": ";
     AppendJsonString(ProgramNodeKindName(node.kind), &out);
     out += "}";
+    pass_on();
   }
   out += graph.nodes.empty() ? "],\n \"calls\": [" : "\n ],\n \"calls\": [";
   for (std::size_t c = 0; c < graph.calls.size(); ++c) {
@@ -57,9 +68,10 @@ std::string ProgramJson(const ProgramGraph& graph) {
     out += ", \"sites\": [";
     for (std::size_t s = 0; s < call.sites.size(); ++s) {
       if (s > 0) out += ", ";
-      Site(call.sites[s], &out);
+      Site(graph, call.sites[s], &out);
     }
     out += "]}";
+    pass_on();
   }
   out += graph.calls.empty() ? "],\n \"unresolved\": ["
                              : "\n ],\n \"unresolved\": [";
@@ -71,11 +83,22 @@ std::string ProgramJson(const ProgramGraph& graph) {
     out += ", \"name\": ";
     AppendJsonString(call.name, &out);
     out += ", \"file\": ";
-    AppendJsonString(call.site.file, &out);
+    AppendJsonString(graph.texts[call.site.file], &out);
     out += ", \"line\": " + std::to_string(call.site.line) + "}";
+    pass_on();
   }
   out += graph.unresolved.empty() ? "]}\n" : "\n ]}\n";
-  return out;
+  if (ok) ok = sink(out);
+  return ok;
+}
+
+std::string ProgramJson(const ProgramGraph& graph) {
+  std::string document;
+  ProgramJsonInPieces(graph, [&](std::string_view piece) {
+    document += piece;
+    return true;
+  });
+  return document;
 }
 
 }  // namespace trevica

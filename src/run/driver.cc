@@ -613,6 +613,10 @@ void Run::ShowRunViews() {
 
 void Run::ShowProgramViews() {
   const ProgramGraph graph = BuildProgramGraph(run_model_, jcl_);
+  // The graph holds all the views need: the model is let go before the
+  // document is made, so that the two are never in memory together.
+  run_model_ = RunModel();
+  std::vector<JclFile>().swap(jcl_);
   if (options_.callers &&
       !ShowProgramCallers(graph, options_.callers_name, console_))
     some_target_unmatched_ = true;
@@ -620,7 +624,11 @@ void Run::ShowProgramViews() {
     case GraphFormat::kNone:
       break;
     case GraphFormat::kJson:
-      WriteDocument(ProgramJson(graph));
+      // In pieces: the document of a large estate is never held whole.
+      ProgramJsonInPieces(graph, [this](std::string_view piece) {
+        WriteDocument(piece);
+        return !view_failed_;
+      });
       break;
     case GraphFormat::kDot:
       WriteDocument(ProgramDot(graph));
