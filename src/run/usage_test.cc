@@ -94,12 +94,14 @@ TEST(UsageTest, LinuxHelpNamesEveryLongOptionWithinAnOrdinaryTerminal) {
     EXPECT_LE(line.size(), 79u) << line;
     all += line + "\n";
   }
-  for (const char* option :
-       {"--modern", "--free", "--brief", "--graph=", "--callers=", "--root=",
-        "--depth=", "--output-dir=", "--no-chart", "--unreachable", "--version",
-        "--copy-path=", "-I DIR", "-IDIR", "COBCPY", "--copy-ext=",
-        "find . -name", "*.cbl /T", "--recursive", "--include=", "--exclude=",
-        "--level=program"})
+  for (const char* option : {"--modern",       "--free",        "--brief",
+                             "--graph=",       "--callers=",    "--root=",
+                             "--depth=",       "--output-dir=", "--no-chart",
+                             "--unreachable",  "--version",     "--copy-path=",
+                             "-I DIR",         "-IDIR",         "COBCPY",
+                             "--copy-ext=",    "find . -name",  "*.cbl /T",
+                             "--recursive",    "--include=",    "--exclude=",
+                             "--level=program"})
     EXPECT_NE(all.find(option), std::string::npos) << option;
 }
 
