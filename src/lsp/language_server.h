@@ -16,7 +16,8 @@ struct ServerOptions {
   std::string version;      // in serverInfo
   CopySearchOptions copy;   // --copy-path, -I, COBCPY, --copy-ext
   std::string log_file;     // --log=FILE ("-": standard error); none if empty
-  WalkFunction walk;        // the sources below a folder; WalkSources if none
+  WalkFunction walk;        // the sources below a folder (the run's -R walk);
+                            // WalkSources if none
   std::string working_dir;  // relative copy paths are taken against it
 };
 
