@@ -12,6 +12,7 @@
 
 #include "lsp/json.h"
 #include "test_support/lsp_client.h"
+#include "test_support/sanitizers.h"
 #include "test_support/temp_dir.h"
 
 namespace trevica {
@@ -239,7 +240,12 @@ TEST(LspProtocolTest, AHundredMegabyteMessageIsReadAndHandled) {
                            {{1, 0}, {2, -32601}, {3, 0}, {4, 0}},
                            {},
                            0};
-  Check(session, RunLspSession(kExe, {"--lsp"}, session.input, 60), 5.0);
+  // Reading 100 MB of JSON takes about a second; the sanitizers' builds
+  // take several times that.
+  const double most_seconds =
+      kAddressSanitizer || kThreadSanitizer ? 60.0 : 5.0;
+  Check(session, RunLspSession(kExe, {"--lsp"}, session.input, 90),
+        most_seconds);
 }
 
 }  // namespace
