@@ -4,8 +4,6 @@
 // section once per chart and refers to that line afterwards.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,13 +48,6 @@ Chart ExpectedChart(const std::string& source, const char* links,
     c.console += Pad150(sjis) + "\n";
   }
   return c;
-}
-
-RunResult RunOn(const TempDir& dir, std::vector<std::string> args) {
-  ProcessSetup setup;
-  setup.args = std::move(args);
-  setup.cwd = dir.path();
-  return RunTrevicaProcess(setup);
 }
 
 // The console after the three lines of the banner.
@@ -105,7 +96,7 @@ TEST(LegacyStatements, ExitSectionAndTestPhrases) {
         std::vector<std::string> args = {c.source};
         if (tag_jump) args.push_back("/T");
         if (brief) args.push_back("--brief");
-        RunResult r = RunOn(dir, args);
+        RunResult r = RunTrevicaIn(dir, args);
         EXPECT_EQ(r.exit_status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(AfterBanner(r.out), want.console);
@@ -201,7 +192,7 @@ TEST(Brief, EachSectionExpandedOnce) {
     dir.Write(c.source, Fixture(c.source));
     std::vector<std::string> args = {c.source};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    RunResult r = RunOn(dir, args);
+    RunResult r = RunTrevicaIn(dir, args);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.substr(0, kBanner.size()), kBanner);
@@ -232,7 +223,7 @@ TEST(Brief, DepthLimitOfADeepChain) {
     dir.Write("DEEP.CBL", Cobol(source));
     std::vector<std::string> args = {"DEEP.CBL"};
     if (brief) args.push_back("--brief");
-    RunResult r = RunOn(dir, args);
+    RunResult r = RunTrevicaIn(dir, args);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(AfterBanner(r.out), want.console);
     EXPECT_EQ(dir.Read("DEEP.HRC"), want.file);

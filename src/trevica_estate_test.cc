@@ -8,12 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "graph/filter_process.h"
+#include "test_support/cobol_source.h"
 #include "test_support/external_tool.h"
 #include "test_support/temp_dir.h"
 #include "textio/sjis_text.h"
@@ -22,14 +21,6 @@ namespace trevica {
 namespace {
 
 const std::string kSource = TREVICA_SOURCE_DIR;
-
-std::string ReadSource(const std::string& path) {
-  std::ifstream in(kSource + "/" + path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (s.str().empty()) ADD_FAILURE() << "no fixture " << path;
-  return s.str();
-}
 
 RunResult RunOn(const TempDir& dir, std::vector<std::string> args,
                 std::string shell_prefix = "") {
@@ -95,10 +86,11 @@ struct Estate {
     dir.Write("app/cbl/README.txt", "not a source\n");
     dir.Write("app/.git/HIDDEN.cbl", Program("HIDDEN", ""));
     dir.Write("app/jcl/PAYDAILY.jcl",
-              ReadSource("src/jcl/testdata/PAYDAILY.jcl"));
+              ReadSourceTreeFile("src/jcl/testdata/PAYDAILY.jcl"));
     dir.Write("app/jcl/PAYPROC.prc",
-              ReadSource("src/jcl/testdata/PAYPROC.prc"));
-    dir.Write("app/jcl/PAYDB2.jcl", ReadSource("src/jcl/testdata/PAYDB2.jcl"));
+              ReadSourceTreeFile("src/jcl/testdata/PAYPROC.prc"));
+    dir.Write("app/jcl/PAYDB2.jcl",
+              ReadSourceTreeFile("src/jcl/testdata/PAYDB2.jcl"));
   }
 };
 

@@ -7,11 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "test_support/cobol_source.h"
 #include "test_support/external_tool.h"
 #include "test_support/temp_dir.h"
 #include "textio/sjis_text.h"
@@ -23,14 +22,6 @@ namespace {
 const std::string kSource = TREVICA_SOURCE_DIR;
 const std::string kGraphData = kSource + "/src/testdata/graph/";
 const std::string kBannerHead = "TREVICA(COBOL Source Analyzer) version ";
-
-std::string ReadSource(const std::string& path) {
-  std::ifstream in(kSource + "/" + path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (s.str().empty()) ADD_FAILURE() << "no fixture " << path;
-  return s.str();
-}
 
 RunResult RunOn(const TempDir& dir, std::vector<std::string> args,
                 std::vector<std::string> env = {"LC_ALL=C"}) {
@@ -62,11 +53,13 @@ std::string WithoutBanner(const std::string& out) {
 struct Fixtures {
   TempDir dir;
   Fixtures() {
-    dir.Write("PROGA.cbl", ReadSource("src/testdata/graph/PROGA.cbl"));
-    dir.Write("PROGB.cbl", ReadSource("src/testdata/graph/PROGB.cbl"));
-    dir.Write("CICSPGM.cbl", ReadSource("src/testdata/modern/CICSPGM.cbl"));
-    dir.Write("JPSEC.cbl", ReadSource("src/testdata/modern/JPSEC.cbl"));
-    dir.Write("SHARED.cbl", ReadSource("src/testdata/legacy/SHARED.CBL"));
+    dir.Write("PROGA.cbl", ReadSourceTreeFile("src/testdata/graph/PROGA.cbl"));
+    dir.Write("PROGB.cbl", ReadSourceTreeFile("src/testdata/graph/PROGB.cbl"));
+    dir.Write("CICSPGM.cbl",
+              ReadSourceTreeFile("src/testdata/modern/CICSPGM.cbl"));
+    dir.Write("JPSEC.cbl", ReadSourceTreeFile("src/testdata/modern/JPSEC.cbl"));
+    dir.Write("SHARED.cbl",
+              ReadSourceTreeFile("src/testdata/legacy/SHARED.CBL"));
   }
 };
 
@@ -76,7 +69,8 @@ struct Fixtures {
 TEST(GraphJson, ModernDocumentOfAFixture) {
   TREVICA_NEED_TOOL("python3", "python3");
   TempDir dir;
-  dir.Write("CICSPGM.cbl", ReadSource("src/testdata/modern/CICSPGM.cbl"));
+  dir.Write("CICSPGM.cbl",
+            ReadSourceTreeFile("src/testdata/modern/CICSPGM.cbl"));
   RunResult r = RunOn(dir, {"--modern", "--graph=json", "CICSPGM.cbl"});
   EXPECT_EQ(r.exit_status, 0);
   const std::string kWant = R"({"version": 1, "mode": "modern", "files": [
@@ -129,7 +123,7 @@ TEST(GraphJson, LegacyDocumentAgreesWithTheChart) {
     TempDir dir;
     std::string name =
         std::string(c.path).substr(std::string(c.path).rfind('/') + 1);
-    dir.Write(name, ReadSource(c.path));
+    dir.Write(name, ReadSourceTreeFile(c.path));
     RunResult chart = RunOn(dir, {name});
     ASSERT_EQ(chart.exit_status, 0);
     RunResult json = RunOn(dir, {"--graph=json", name});
@@ -151,7 +145,8 @@ TEST(GraphJson, StatusesOfFiles) {
   std::string overflow;  // more than the link table's 1000 entries
   for (int i = 0; i < 1001; ++i)
     overflow += "       S" + std::to_string(i) + " SECTION.\n";
-  const std::string copybook = ReadSource("src/testdata/modern/COPYBOOK.cpy");
+  const std::string copybook =
+      ReadSourceTreeFile("src/testdata/modern/COPYBOOK.cpy");
   const std::string table_full = std::string(sjis::kTableOverflow) + "\n";
   const struct {
     const char* label;
@@ -177,7 +172,8 @@ TEST(GraphJson, StatusesOfFiles) {
       {"invalid, modern", true, copybook, "", "X.cbl invalid None 0", "", 0},
       {"overflow", false, "       PROCEDURE DIVISION.\n" + overflow, "",
        "X.cbl overflow X.HRC 1", table_full, 0},
-      {"depth limit", false, ReadSource("src/testdata/legacy/RECUR.CBL"), "",
+      {"depth limit", false,
+       ReadSourceTreeFile("src/testdata/legacy/RECUR.CBL"), "",
        "X.cbl depth-limit X.HRC 1", "", 0},
   };
   for (const auto& c : kCases) {
@@ -222,8 +218,8 @@ TEST(GraphForms, ProgramsThatCallEachOther) {
   for (bool modern : {false, true}) {
     SCOPED_TRACE(modern ? "modern" : "legacy");
     TempDir dir;
-    dir.Write("PROGA.cbl", ReadSource("src/testdata/graph/PROGA.cbl"));
-    dir.Write("PROGB.cbl", ReadSource("src/testdata/graph/PROGB.cbl"));
+    dir.Write("PROGA.cbl", ReadSourceTreeFile("src/testdata/graph/PROGA.cbl"));
+    dir.Write("PROGB.cbl", ReadSourceTreeFile("src/testdata/graph/PROGB.cbl"));
     auto run = [&](const char* format) {
       std::vector<std::string> args = {std::string("--graph=") + format,
                                        "PROG*.cbl"};
@@ -287,7 +283,8 @@ TEST(GraphForms, CallsThroughDataNames) {
   TREVICA_NEED_TOOL("dot", "graphviz");
   TempDir dir;
   for (const char* name : {"PROGA.cbl", "PROGB.cbl", "MENU.cbl"})
-    dir.Write(name, ReadSource(std::string("src/testdata/graph/") + name));
+    dir.Write(name,
+              ReadSourceTreeFile(std::string("src/testdata/graph/") + name));
   auto run = [&](const char* format) {
     RunResult r = RunOn(dir, {std::string("--graph=") + format, "--modern",
                               "MENU.cbl", "PROGA.cbl", "PROGB.cbl"});
@@ -391,7 +388,7 @@ TEST(GraphForms, ToolsReadEveryForm) {
 TEST(GraphForms, SvgWithoutDot) {
   TempDir empty;
   TempDir dir;
-  dir.Write("SHARED.CBL", ReadSource("src/testdata/legacy/SHARED.CBL"));
+  dir.Write("SHARED.CBL", ReadSourceTreeFile("src/testdata/legacy/SHARED.CBL"));
   RunResult r = RunOn(dir, {"--graph=svg", "SHARED.CBL"},
                       {"LC_ALL=C", "PATH=" + empty.path()});
   EXPECT_EQ(r.exit_status, 2);
@@ -495,7 +492,8 @@ TEST(Callers, ReverseTrees) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    dir.Write(c.source, ReadSource(std::string("src/testdata/") + c.fixture));
+    dir.Write(c.source,
+              ReadSourceTreeFile(std::string("src/testdata/") + c.fixture));
     std::vector<std::string> args = c.args;
     args.push_back(c.source);
     RunResult r = RunOn(dir, args, {c.locale});
@@ -517,7 +515,8 @@ TEST(Callers, NameFoundNowhere) {
   for (bool modern : {false, true}) {
     SCOPED_TRACE(modern ? "modern" : "legacy");
     TempDir dir;
-    dir.Write("SHARED.CBL", ReadSource("src/testdata/legacy/SHARED.CBL"));
+    dir.Write("SHARED.CBL",
+              ReadSourceTreeFile("src/testdata/legacy/SHARED.CBL"));
     std::vector<std::string> args = {"--callers=NO-SUCH", "SHARED.CBL"};
     if (modern) args.push_back("--modern");
     RunResult r = RunOn(dir, args);

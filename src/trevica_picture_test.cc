@@ -7,33 +7,16 @@
 // paragraphs, one of which performs fourteen others (EDITPGM.cbl).
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "test_support/cobol_source.h"
 #include "test_support/external_tool.h"
 #include "test_support/temp_dir.h"
 
 namespace trevica {
 namespace {
-
-const std::string kSource = TREVICA_SOURCE_DIR;
-
-std::string ReadSource(const std::string& path) {
-  std::ifstream in(kSource + "/" + path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (s.str().empty()) ADD_FAILURE() << "no fixture " << path;
-  return s.str();
-}
-
-RunResult RunOn(const TempDir& dir, std::vector<std::string> args) {
-  ProcessSetup setup;
-  setup.args = std::move(args);
-  setup.cwd = dir.path();
-  return RunTrevicaProcess(setup);
-}
 
 TEST(SvgPicture, OneProgramFromItsFirstRootFitsAScreenWide) {
   TREVICA_NEED_TOOL("chromium", "chromium");
@@ -43,8 +26,8 @@ TEST(SvgPicture, OneProgramFromItsFirstRootFitsAScreenWide) {
     SCOPED_TRACE(name);
     TempDir dir;
     const std::string cbl = std::string(name) + ".cbl";
-    dir.Write(cbl, ReadSource("src/testdata/graph/" + cbl));
-    RunResult json = RunOn(dir, {"--modern", "--graph=json", cbl});
+    dir.Write(cbl, ReadSourceTreeFile("src/testdata/graph/" + cbl));
+    RunResult json = RunTrevicaIn(dir, {"--modern", "--graph=json", cbl});
     FilterResult root = RunFilter(
         {"python3", "-c",
          "import json, sys\n"
@@ -53,7 +36,7 @@ TEST(SvgPicture, OneProgramFromItsFirstRootFitsAScreenWide) {
     ASSERT_EQ(root.exit_status, 0) << root.err;
     const std::string first = root.out.substr(0, root.out.find('\n'));
     RunResult svg =
-        RunOn(dir, {"--modern", "--graph=svg", "--root=" + first, cbl});
+        RunTrevicaIn(dir, {"--modern", "--graph=svg", "--root=" + first, cbl});
     ASSERT_EQ(svg.exit_status, 0) << svg.err;
     dir.Write("picture.svg", svg.out);
     dir.Write("page.html",

@@ -4,11 +4,10 @@
 // legend, and the sections named in the --modern JSON.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "test_support/cobol_source.h"
 #include "test_support/external_tool.h"
 #include "test_support/temp_dir.h"
 
@@ -16,21 +15,6 @@ namespace trevica {
 namespace {
 
 const std::string kSource = TREVICA_SOURCE_DIR;
-
-std::string ReadSource(const std::string& path) {
-  std::ifstream in(kSource + "/" + path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (s.str().empty()) ADD_FAILURE() << "no fixture " << path;
-  return s.str();
-}
-
-RunResult RunOn(const TempDir& dir, std::vector<std::string> args) {
-  ProcessSetup setup;
-  setup.args = std::move(args);
-  setup.cwd = dir.path();
-  return RunTrevicaProcess(setup);
-}
 
 // The clusters and edges of dot -Tjson's reading of a DOT document, one
 // line each: "TITLE: NODE..." (a program's cluster by its label with every
@@ -75,8 +59,9 @@ TEST(GraphStructure, SectionsAreClustersHoldingTheirDrawnParagraphs) {
   TREVICA_NEED_TOOL("dot", "graphviz");
   TREVICA_NEED_TOOL("python3", "python3");
   TempDir dir;
-  dir.Write("SECTIONS.cbl", ReadSource("src/testdata/graph/SECTIONS.cbl"));
-  RunResult r = RunOn(dir, {"--modern", "--graph=dot", "SECTIONS.cbl"});
+  dir.Write("SECTIONS.cbl",
+            ReadSourceTreeFile("src/testdata/graph/SECTIONS.cbl"));
+  RunResult r = RunTrevicaIn(dir, {"--modern", "--graph=dot", "SECTIONS.cbl"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   FilterResult json = RunFilter({"dot", "-Tjson"}, r.out);
   ASSERT_EQ(json.exit_status, 0) << json.err;
@@ -105,7 +90,8 @@ TEST(GraphStructure, SectionsAreClustersHoldingTheirDrawnParagraphs) {
             "edge STEP-A -> COMMON-PART\n"
             "edge WORK-SEC -> COMMON-PART\n");
   // The SVG draws without a warning.
-  RunResult svg = RunOn(dir, {"--modern", "--graph=svg", "SECTIONS.cbl"});
+  RunResult svg =
+      RunTrevicaIn(dir, {"--modern", "--graph=svg", "SECTIONS.cbl"});
   EXPECT_EQ(svg.exit_status, 0);
   EXPECT_EQ(svg.err.find("Warning"), std::string::npos) << svg.err;
 }
@@ -115,8 +101,10 @@ TEST(GraphStructure, MermaidDrawsSectionsAsSubgraphsOfTheirProgram) {
   if (MermaidPackages().empty())
     GTEST_SKIP() << "Mermaid is not installed (npm package mermaid, in .node/)";
   TempDir dir;
-  dir.Write("SECTIONS.cbl", ReadSource("src/testdata/graph/SECTIONS.cbl"));
-  RunResult r = RunOn(dir, {"--modern", "--graph=mermaid", "SECTIONS.cbl"});
+  dir.Write("SECTIONS.cbl",
+            ReadSourceTreeFile("src/testdata/graph/SECTIONS.cbl"));
+  RunResult r =
+      RunTrevicaIn(dir, {"--modern", "--graph=mermaid", "SECTIONS.cbl"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   FilterResult parsed =
       RunFilter({"node", kSource + "/src/graph/testdata/mermaid_subgraphs.mjs",
@@ -139,11 +127,12 @@ TEST(GraphStructure, MermaidDrawsSectionsAsSubgraphsOfTheirProgram) {
 TEST(GraphStructure, ModernJsonNamesSections) {
   TREVICA_NEED_TOOL("python3", "python3");
   TempDir dir;
-  dir.Write("SECTIONS.cbl", ReadSource("src/testdata/graph/SECTIONS.cbl"));
+  dir.Write("SECTIONS.cbl",
+            ReadSourceTreeFile("src/testdata/graph/SECTIONS.cbl"));
   auto run = [&](bool modern) {
     std::vector<std::string> args = {"--graph=json", "SECTIONS.cbl"};
     if (modern) args.push_back("--modern");
-    RunResult r = RunOn(dir, args);
+    RunResult r = RunTrevicaIn(dir, args);
     EXPECT_EQ(r.exit_status, 0) << r.err;
     FilterResult summary =
         RunFilter({"python3", "-c",
@@ -192,7 +181,7 @@ TEST(GraphStructure, LegendHasTheKindsOfTheGraph) {
             "           STOP RUN.\n"
             "       FEED.\n"
             "           DISPLAY 'F'.\n");
-  RunResult r = RunOn(dir, {"--modern", "--graph=dot", "SORTER.cbl"});
+  RunResult r = RunTrevicaIn(dir, {"--modern", "--graph=dot", "SORTER.cbl"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   FilterResult json = RunFilter({"dot", "-Tjson"}, r.out);
   FilterResult clusters =
@@ -203,8 +192,8 @@ TEST(GraphStructure, LegendHasTheKindsOfTheGraph) {
             "legend_sort_from legend_sort_to\n"
             "edge SORTER -> FEED\n");
   // Its ids are no units: a --root of one matches nothing.
-  RunResult root = RunOn(dir, {"--modern", "--graph=dot", "--root=legend_entry",
-                               "SORTER.cbl"});
+  RunResult root = RunTrevicaIn(dir, {"--modern", "--graph=dot",
+                                      "--root=legend_entry", "SORTER.cbl"});
   EXPECT_EQ(root.exit_status, 0);
   EXPECT_NE(root.err.find("trevica: --root=legend_entry matched nothing\n"),
             std::string::npos)

@@ -5,27 +5,16 @@
 // large; --callers going on across programs.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "test_support/box_drawing.h"
+#include "test_support/cobol_source.h"
 #include "test_support/external_tool.h"
 #include "test_support/temp_dir.h"
 
 namespace trevica {
 namespace {
-
-const std::string kSource = TREVICA_SOURCE_DIR;
-
-std::string ReadSource(const std::string& path) {
-  std::ifstream in(kSource + "/" + path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (s.str().empty()) ADD_FAILURE() << "no fixture " << path;
-  return s.str();
-}
 
 // The view on standard output, without the banner where a run still
 // shows one.
@@ -37,20 +26,13 @@ std::string View(const std::string& out) {
   return out.substr(at);
 }
 
-RunResult RunOn(const TempDir& dir, std::vector<std::string> args) {
-  ProcessSetup setup;
-  setup.args = std::move(args);
-  setup.cwd = dir.path();
-  return RunTrevicaProcess(setup);
-}
-
 // TREE.cbl (paragraphs: a THRU range, a chain four deep, a CALL of LEAF)
 // and LEAF.cbl (sections with paragraphs, one that nothing performs).
 struct SubtreeFiles {
   TempDir dir;
   SubtreeFiles() {
-    dir.Write("TREE.cbl", ReadSource("src/testdata/subtree/TREE.cbl"));
-    dir.Write("LEAF.cbl", ReadSource("src/testdata/subtree/LEAF.cbl"));
+    dir.Write("TREE.cbl", ReadSourceTreeFile("src/testdata/subtree/TREE.cbl"));
+    dir.Write("LEAF.cbl", ReadSourceTreeFile("src/testdata/subtree/LEAF.cbl"));
   }
 };
 
@@ -123,7 +105,7 @@ TEST(Subtree, RootsAndDepthKeepWhatTheRootsReach) {
     std::vector<std::string> args = {"--modern", "--graph=json", "TREE.cbl",
                                      "LEAF.cbl"};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    RunResult r = RunOn(f.dir, args);
+    RunResult r = RunTrevicaIn(f.dir, args);
     EXPECT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.err.find("matched nothing") != std::string::npos, c.unmatched)
         << r.err;
@@ -135,8 +117,9 @@ TEST(Subtree, RootsAndDepthKeepWhatTheRootsReach) {
 // keeps the trees of the file's own roots only.
 TEST(Subtree, CutNodesSaySoInGraphsAndCharts) {
   SubtreeFiles f;
-  RunResult dot = RunOn(f.dir, {"--modern", "--graph=dot", "--root=MAIN-PARA",
-                                "--depth=1", "TREE.cbl", "LEAF.cbl"});
+  RunResult dot =
+      RunTrevicaIn(f.dir, {"--modern", "--graph=dot", "--root=MAIN-PARA",
+                           "--depth=1", "TREE.cbl", "LEAF.cbl"});
   EXPECT_EQ(dot.exit_status, 0);
   for (const char* label :
        {"[label=\"MAIN-PARA\"", "[label=\"LOAD-PARA ...\"",
@@ -147,8 +130,8 @@ TEST(Subtree, CutNodesSaySoInGraphsAndCharts) {
   EXPECT_EQ(dot.out.find("READ-PARA"), std::string::npos) << dot.out;
   EXPECT_EQ(dot.out.find("[label=\"LOAD-EXIT"), std::string::npos) << dot.out;
 
-  RunResult chart = RunOn(f.dir, {"--modern", "--root=MAIN-PARA", "--depth=1",
-                                  "TREE.cbl", "/T"});
+  RunResult chart = RunTrevicaIn(f.dir, {"--modern", "--root=MAIN-PARA",
+                                         "--depth=1", "TREE.cbl", "/T"});
   EXPECT_EQ(chart.exit_status, 0) << chart.err;
   EXPECT_EQ(f.dir.Read("TREE.HRC"),
             BoxesToSjis("TREE.cbl ====== TREE 2 links\n"
@@ -156,7 +139,7 @@ TEST(Subtree, CutNodesSaySoInGraphsAndCharts) {
                         "TREE.cbl 00008  ├─LOAD-PARA THRU LOAD-EXIT ...\n"
                         "TREE.cbl 00006  └─'LEAF'\n"));
   // A depth alone counts from the file's own roots.
-  RunResult depth = RunOn(f.dir, {"--modern", "--depth=0", "TREE.cbl"});
+  RunResult depth = RunTrevicaIn(f.dir, {"--modern", "--depth=0", "TREE.cbl"});
   EXPECT_EQ(depth.exit_status, 0) << depth.err;
   EXPECT_EQ(f.dir.Read("TREE.HRC"),
             "TREE.cbl ====== TREE 0 links\nMAIN-PARA ...\n");
@@ -168,8 +151,8 @@ TEST(Subtree, CutNodesSaySoInGraphsAndCharts) {
 // The callers view with --depth stops that many levels above the name.
 TEST(Subtree, CallersStopAtTheDepth) {
   SubtreeFiles f;
-  RunResult r = RunOn(f.dir, {"--modern", "--callers=DEEPER-PARA", "--depth=2",
-                              "TREE.cbl"});
+  RunResult r = RunTrevicaIn(f.dir, {"--modern", "--callers=DEEPER-PARA",
+                                     "--depth=2", "TREE.cbl"});
   EXPECT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(View(r.out),
             BoxesToSjis("TREE.cbl TREE ====== callers of DEEPER-PARA\n"
@@ -201,7 +184,7 @@ TEST(Subtree, OptionsThatCannotBeTaken) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.args.front());
-    RunResult r = RunOn(f.dir, c.args);
+    RunResult r = RunTrevicaIn(f.dir, c.args);
     EXPECT_EQ(r.exit_status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, std::string(c.line) +
@@ -211,12 +194,12 @@ TEST(Subtree, OptionsThatCannotBeTaken) {
   }
   // With a document or the callers view the default mode takes them; its
   // programs are named by their files.
-  RunResult json =
-      RunOn(f.dir, {"--graph=json", "--root=leaf:LEAF-WORK", "LEAF.cbl"});
+  RunResult json = RunTrevicaIn(f.dir, {"--graph=json", "--root=leaf:LEAF-WORK",
+                                        "LEAF.cbl"});
   EXPECT_EQ(json.exit_status, 0) << json.err;
   EXPECT_EQ(Summary(json.out), "None LEAF-WORK | roots LEAF-WORK | links 0\n");
   RunResult callers =
-      RunOn(f.dir, {"--callers=LEAF-WORK", "--depth=1", "LEAF.cbl"});
+      RunTrevicaIn(f.dir, {"--callers=LEAF-WORK", "--depth=1", "LEAF.cbl"});
   EXPECT_EQ(callers.exit_status, 0) << callers.err;
 }
 
@@ -226,9 +209,10 @@ TEST(Subtree, RootThatMatchedNothing) {
   SubtreeFiles f;
   for (const char* view : {"--graph=json", "--graph=dot", "--modern"}) {
     SCOPED_TRACE(view);
-    RunResult r = RunOn(f.dir, {view, "--modern", "--root=Nowhere",
-                                "--root=LEAF:DEEP-PARA", "--root=DEEP-PARA",
-                                "TREE.cbl", "LEAF.cbl"});
+    RunResult r =
+        RunTrevicaIn(f.dir, {view, "--modern", "--root=Nowhere",
+                             "--root=LEAF:DEEP-PARA", "--root=DEEP-PARA",
+                             "TREE.cbl", "LEAF.cbl"});
     EXPECT_EQ(r.exit_status, 0);
     const std::string tail =
         "trevica: --root=Nowhere matched nothing\n"
@@ -257,12 +241,13 @@ TEST(Subtree, LargePicturesSaySo) {
   const std::string nodes =
       "trevica: the graph has 2101 nodes, more than 2,000; chart a subtree "
       "with --root=NAME\n";
-  RunResult dot = RunOn(dir, {"--modern", "--graph=dot", "BIG.cbl"});
+  RunResult dot = RunTrevicaIn(dir, {"--modern", "--graph=dot", "BIG.cbl"});
   EXPECT_EQ(dot.exit_status, 0);
   EXPECT_NE(dot.err.find(nodes), std::string::npos) << dot.err;
   EXPECT_NE(dot.out.find("P-2099"), std::string::npos);
 
-  RunResult mermaid = RunOn(dir, {"--modern", "--graph=mermaid", "BIG.cbl"});
+  RunResult mermaid =
+      RunTrevicaIn(dir, {"--modern", "--graph=mermaid", "BIG.cbl"});
   EXPECT_EQ(mermaid.exit_status, 0);
   EXPECT_NE(mermaid.err.find(nodes), std::string::npos) << mermaid.err;
   EXPECT_NE(mermaid.err.find("trevica: the Mermaid document has " +
@@ -273,8 +258,8 @@ TEST(Subtree, LargePicturesSaySo) {
             std::string::npos)
       << mermaid.err;
 
-  RunResult small =
-      RunOn(dir, {"--modern", "--graph=mermaid", "--root=P-7", "BIG.cbl"});
+  RunResult small = RunTrevicaIn(dir, {"--modern", "--graph=mermaid",
+                                       "--root=P-7", "BIG.cbl"});
   EXPECT_EQ(small.exit_status, 0);
   EXPECT_EQ(small.err.find("trevica: the"), std::string::npos) << small.err;
 }
@@ -285,10 +270,10 @@ TEST(Subtree, LargePicturesSaySo) {
 // listed before.
 TEST(Subtree, CallersGoOnAcrossPrograms) {
   TempDir dir;
-  dir.Write("PROGA.cbl", ReadSource("src/testdata/graph/PROGA.cbl"));
-  dir.Write("PROGB.cbl", ReadSource("src/testdata/graph/PROGB.cbl"));
-  RunResult r = RunOn(dir, {"--modern", "--callers=B-STEP", "PROGA.cbl",
-                            "PROGB.cbl", "/T"});
+  dir.Write("PROGA.cbl", ReadSourceTreeFile("src/testdata/graph/PROGA.cbl"));
+  dir.Write("PROGB.cbl", ReadSourceTreeFile("src/testdata/graph/PROGB.cbl"));
+  RunResult r = RunTrevicaIn(dir, {"--modern", "--callers=B-STEP", "PROGA.cbl",
+                                   "PROGB.cbl", "/T"});
   EXPECT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(View(r.out),
             BoxesToSjis("PROGB.cbl PROGB ====== callers of B-STEP\n"
@@ -306,9 +291,10 @@ TEST(Subtree, CallersGoOnAcrossPrograms) {
 TEST(Subtree, CallersThroughDataNames) {
   TempDir dir;
   for (const char* name : {"MENU.cbl", "PROGA.cbl", "PROGB.cbl"})
-    dir.Write(name, ReadSource(std::string("src/testdata/graph/") + name));
-  RunResult r = RunOn(dir, {"--modern", "--callers=B-MAIN", "MENU.cbl",
-                            "PROGA.cbl", "PROGB.cbl", "/T"});
+    dir.Write(name,
+              ReadSourceTreeFile(std::string("src/testdata/graph/") + name));
+  RunResult r = RunTrevicaIn(dir, {"--modern", "--callers=B-MAIN", "MENU.cbl",
+                                   "PROGA.cbl", "PROGB.cbl", "/T"});
   EXPECT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(View(r.out),
             BoxesToSjis("PROGB.cbl PROGB ====== callers of B-MAIN\n"

@@ -3,34 +3,20 @@
 // program, what /H leaves out, and the options it does not go with.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "test_support/cobol_source.h"
 #include "test_support/temp_dir.h"
 
 namespace trevica {
 namespace {
 
-const std::string kSource = TREVICA_SOURCE_DIR;
 const char* const kFixtures[] = {"ACCTUPD.cbl", "TEST18.cbl", "DECLENT.cbl",
                                  "SQLWHEN.cbl"};
 
 std::string ReadFixture(const std::string& name) {
-  std::ifstream in(kSource + "/src/testdata/flow/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (s.str().empty()) ADD_FAILURE() << "no fixture " << name;
-  return s.str();
-}
-
-RunResult RunOn(const TempDir& dir, std::vector<std::string> args) {
-  ProcessSetup setup;
-  setup.args = std::move(args);
-  setup.cwd = dir.path();
-  setup.env = {"LC_ALL=C"};
-  return RunTrevicaProcess(setup);
+  return ReadSourceTreeFile("src/testdata/flow/" + name);
 }
 
 TEST(Unreachable, ListsTheCodeNothingReachesAndWritesNoChart) {
@@ -40,7 +26,7 @@ TEST(Unreachable, ListsTheCodeNothingReachesAndWritesNoChart) {
     dir.Write(f, ReadFixture(f));
     args.push_back(f);
   }
-  const RunResult r = RunOn(dir, args);
+  const RunResult r = RunTrevicaIn(dir, args);
   EXPECT_EQ(r.exit_status, 0);
   // Units holding only EXIT (0000-MAIN-EXIT, M900-DEAD-EX) are left out.
   EXPECT_EQ(r.out,
@@ -69,7 +55,7 @@ TEST(Unreachable, AnApproximateProgramSaysSoFirst) {
             "           STOP RUN.\n"
             "       P.\n"
             "           DISPLAY 1.\n");
-  const RunResult r = RunOn(dir, {"--unreachable", "APPROX.cbl"});
+  const RunResult r = RunTrevicaIn(dir, {"--unreachable", "APPROX.cbl"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out,
             "APPROX.cbl:2: flow of APPROX is approximate; units reported "
@@ -80,8 +66,8 @@ TEST(Unreachable, HideLeavesOutWhatItNamesAfterTheFlowIsFound) {
   TempDir dir;
   dir.Write("TEST18.cbl", ReadFixture("TEST18.cbl"));
   // M200-SW hidden: the ALTER and GO TO that reach M200-B still count.
-  const RunResult r =
-      RunOn(dir, {"--unreachable", "TEST18.cbl", "/H:M900-DEAD,M200-SW"});
+  const RunResult r = RunTrevicaIn(dir, {"--unreachable", "TEST18.cbl",
+                                         "/H:M900-DEAD,M200-SW"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, "");
 }
@@ -90,7 +76,7 @@ TEST(Unreachable, GoesWithNoGraph) {
   TempDir dir;
   dir.Write("TEST18.cbl", ReadFixture("TEST18.cbl"));
   const RunResult r =
-      RunOn(dir, {"--unreachable", "--graph=json", "TEST18.cbl"});
+      RunTrevicaIn(dir, {"--unreachable", "--graph=json", "TEST18.cbl"});
   EXPECT_EQ(r.exit_status, 2) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("--unreachable and --graph= both write to standard"),

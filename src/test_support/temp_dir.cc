@@ -189,4 +189,11 @@ RunResult RunTrevicaProcess(const ProcessSetup& setup) {
   return r;
 }
 
+RunResult RunTrevicaIn(const TempDir& dir, std::vector<std::string> args) {
+  ProcessSetup setup;
+  setup.args = std::move(args);
+  setup.cwd = dir.path();
+  return RunTrevicaProcess(setup);
+}
+
 }  // namespace trevica

@@ -58,6 +58,9 @@ struct ProcessSetup {
 // launcher that measures its peak memory.
 RunResult RunTrevicaProcess(const ProcessSetup& setup);
 
+// Runs the trevica executable with |args| in |dir|, under LC_ALL=C.
+RunResult RunTrevicaIn(const TempDir& dir, std::vector<std::string> args);
+
 // Shell-quotes |text| in single quotes.
 std::string ShellQuote(const std::string& text);
 
