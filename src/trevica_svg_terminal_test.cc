@@ -2,15 +2,8 @@
 // a slow layout's progress, and Ctrl-C or SIGTERM ending dot (with what it
 // started) and the run. A "dot" of the test's own, first on PATH, takes
 // its time before it runs Graphviz's.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,95 +12,30 @@
 
 #include "gtest/gtest.h"
 #include "test_support/external_tool.h"
+#include "test_support/pseudo_terminal.h"
 #include "test_support/temp_dir.h"
 
 namespace trevica {
 namespace {
 
-struct TerminalRun {
-  int exit_status = -1;
-  std::string terminal;  // all that arrived on the terminal, as it came
-};
-
-// What to do to the run once |after| has shown on the terminal.
-enum class Stop { kNone, kCtrlC, kTerm };
+using Stop = TerminalStop;
 
 // Runs trevica in |cwd| with standard error on a new pseudo-terminal (its
 // controlling terminal) and standard output into the file "out" there;
-// PATH is |cwd| first.
+// PATH is |cwd| first. |stop| is done to it once |after| has shown on the
+// terminal.
 TerminalRun RunWithTerminal(const std::string& cwd,
                             const std::vector<std::string>& args, Stop stop,
                             const std::string& after = "") {
-  TerminalRun run;
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-    ADD_FAILURE() << "no pseudo-terminal";
-    return run;
-  }
-  const std::string slave_name = ptsname(master);
-  int slave_keep = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-  EXPECT_GE(slave_keep, 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    int slave = open(slave_name.c_str(), O_RDWR);  // the controlling terminal
-    int in = open("/dev/null", O_RDONLY);
-    if (slave < 0 || in < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-    int out = open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(slave, 2);
-    closefrom(3);
-    clearenv();
-    setenv("PATH", (cwd + ":/usr/bin:/bin").c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-    std::vector<char*> argv = {const_cast<char*>(TREVICA_EXE)};
-    for (const std::string& a : args)
-      argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(TREVICA_EXE, argv.data());
-    _exit(127);
-  }
-  EXPECT_GT(pid, 0);
-  char buf[4096];
-  bool exited = false, stopped = false;
-  int status = 0;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!exited) {
-    pollfd p = {master, POLLIN, 0};
-    if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n > 0) run.terminal.append(buf, static_cast<std::size_t>(n));
-    }
-    if (stop != Stop::kNone && !stopped &&
-        run.terminal.find(after) != std::string::npos) {
-      stopped = true;
-      if (stop == Stop::kCtrlC) {
-        EXPECT_EQ(write(master, "\x03", 1), 1);  // the terminal's interrupt
-      } else {
-        kill(pid, SIGTERM);
-      }
-    }
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      exited = true;
-    } else if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "trevica did not end";
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      exited = true;
-    }
-  }
-  close(slave_keep);
-  for (;;) {
-    ssize_t n = read(master, buf, sizeof buf);
-    if (n <= 0) break;
-    run.terminal.append(buf, static_cast<std::size_t>(n));
-  }
-  close(master);
-  if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
-  return run;
+  TerminalSetup setup;
+  setup.cwd = cwd;
+  setup.args = args;
+  setup.env = {"PATH=" + cwd + ":/usr/bin:/bin", "LC_ALL=C"};
+  setup.out_to_file = true;
+  setup.stop = stop;
+  setup.stop_after = after;
+  setup.seconds = 60;
+  return RunTrevicaOnTerminal(setup);
 }
 
 // Whether process |pid| is gone (or only a zombie nobody reaped).

@@ -1,112 +1,42 @@
 // The trevica executable with its standard output on a pseudo-terminal:
 // what a user sees in a terminal window.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "test_support/cobol_source.h"
+#include "test_support/pseudo_terminal.h"
 #include "test_support/temp_dir.h"
 #include "textio/cp932_to_utf8.h"
 
 namespace trevica {
 namespace {
 
-struct TerminalRun {
+struct TerminalOutput {
   int exit_status = -1;
   std::string out;  // with the terminal's CR LF turned back into LF
 };
 
 // Runs trevica in |cwd| with standard output and standard error on a new
 // pseudo-terminal |columns| wide, and returns all that arrives on it.
-TerminalRun RunOnTerminal(const std::string& cwd,
-                          const std::vector<std::string>& args,
-                          const std::string& locale, unsigned short columns) {
-  TerminalRun run;
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-    ADD_FAILURE() << "no pseudo-terminal";
-    return run;
-  }
-  const std::string slave_name = ptsname(master);
-  struct winsize size {};
-  size.ws_row = 24;
-  size.ws_col = columns;
-  EXPECT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
-  // Held open until the child is gone, so that reading the master never
-  // sees a hang-up before the child has opened its side.
-  int slave_keep = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-  EXPECT_GE(slave_keep, 0);
-
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    int slave = open(slave_name.c_str(), O_RDWR);  // the controlling terminal
-    int in = open("/dev/null", O_RDONLY);
-    if (slave < 0 || in < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-    dup2(in, 0);
-    dup2(slave, 1);
-    dup2(slave, 2);
-    closefrom(3);
-    clearenv();
-    setenv("PATH", "/usr/bin:/bin", 1);
-    setenv("LC_ALL", locale.c_str(), 1);
-    setenv("TERM", "xterm", 1);
-    std::vector<char*> argv = {const_cast<char*>(TREVICA_EXE)};
-    for (const std::string& a : args)
-      argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(TREVICA_EXE, argv.data());
-    _exit(127);
-  }
-  EXPECT_GT(pid, 0);
-
-  std::string raw;
-  char buf[4096];
-  bool exited = false;
-  int status = 0;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!exited) {
-    pollfd p = {master, POLLIN, 0};
-    if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n > 0) raw.append(buf, static_cast<std::size_t>(n));
-    }
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      exited = true;
-    } else if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "trevica did not end on the terminal";
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      exited = true;
-    }
-  }
-  // With the last slave closed, the master hands out what is left, then
-  // reports end of input (EIO).
-  close(slave_keep);
-  for (;;) {
-    ssize_t n = read(master, buf, sizeof buf);
-    if (n <= 0) break;
-    raw.append(buf, static_cast<std::size_t>(n));
-  }
-  close(master);
-
-  if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
+TerminalOutput RunOnTerminal(const std::string& cwd,
+                             const std::vector<std::string>& args,
+                             const std::string& locale,
+                             unsigned short columns) {
+  TerminalSetup setup;
+  setup.cwd = cwd;
+  setup.args = args;
+  setup.env = {"PATH=/usr/bin:/bin", "LC_ALL=" + locale, "TERM=xterm"};
+  setup.columns = columns;
+  const TerminalRun raw = RunTrevicaOnTerminal(setup);
+  TerminalOutput run;
+  run.exit_status = raw.exit_status;
   // The terminal writes every LF as CR LF (ONLCR).
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-    run.out += raw[i];
+  const std::string& t = raw.terminal;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') continue;
+    run.out += t[i];
   }
   return run;
 }
@@ -163,7 +93,7 @@ TEST(TrevicaTerminal, Utf8TerminalShowsTheChartsColumnsWithoutTrailingSpaces) {
     for (unsigned short columns : {80, 200}) {
       SCOPED_TRACE(std::string(tag_jump ? "/T, " : "") +
                    std::to_string(columns) + " columns");
-      TerminalRun run = RunOnTerminal(dir.path(), args, "C.UTF-8", columns);
+      TerminalOutput run = RunOnTerminal(dir.path(), args, "C.UTF-8", columns);
       EXPECT_EQ(run.exit_status, 0);
       EXPECT_EQ(run.out.find('\r'), std::string::npos);
       const std::vector<std::string> lines = Lines(run.out);
@@ -208,7 +138,7 @@ TEST(TrevicaTerminal, Utf8TerminalShowsTheChartsColumnsWithoutTrailingSpaces) {
 TEST(TrevicaTerminal, ByteTerminalLosesOnlyTrailingSpaces) {
   TempDir dir;
   dir.Write("PROG1.CBL", WorkedExampleSource());
-  TerminalRun run = RunOnTerminal(dir.path(), {"PROG1.CBL", "/T"}, "C", 80);
+  TerminalOutput run = RunOnTerminal(dir.path(), {"PROG1.CBL", "/T"}, "C", 80);
   EXPECT_EQ(run.exit_status, 0);
   const std::vector<std::string> lines = Lines(run.out);
   const std::vector<std::string> chart = Lines(dir.Read("PROG1.HRC"));
