@@ -127,6 +127,9 @@ class Run {
   void ShowRunViews();
   void ShowProgramViews();
   void WriteDocument(std::string_view document);
+  // Draws the DOT document |dot| of |nodes| nodes with Graphviz and writes
+  // the SVG, or says why there is none.
+  void WriteSvg(std::string_view dot, std::size_t nodes);
   // The line that says a graph is too large to read whole.
   void SayWhenLarge(const CallGraph& graph);
   // One line for each /H name that named nothing in the whole run.
@@ -541,6 +544,19 @@ void Run::WriteDocument(std::string_view document) {
   }
 }
 
+void Run::WriteSvg(std::string_view dot, std::size_t nodes) {
+  console_->Flush();  // before dot's progress line
+  SvgResult svg = RenderSvg(dot, "dot", nodes);
+  if (svg.interrupted) {
+    interrupted_ = true;
+  } else if (svg.status == SvgResult::Status::kDrawn) {
+    WriteDocument(svg.svg);
+  } else {
+    console_->Hint(svg.message);
+    view_failed_ = true;
+  }
+}
+
 void Run::SayWhenLarge(const CallGraph& graph) {
   if (graph.nodes.size() > kLargeGraphNodes)
     console_->Hint("trevica: the graph has " +
@@ -596,16 +612,7 @@ void Run::ShowRunViews() {
     case GraphFormat::kSvg: {
       const CallGraph graph = BuildCallGraph(run_model_);
       SayWhenLarge(graph);
-      console_->Flush();  // before dot's progress line
-      SvgResult svg = RenderSvg(GraphDot(graph), "dot", graph.nodes.size());
-      if (svg.interrupted) {
-        interrupted_ = true;
-      } else if (svg.status == SvgResult::Status::kDrawn) {
-        WriteDocument(svg.svg);
-      } else {
-        console_->Hint(svg.message);
-        view_failed_ = true;
-      }
+      WriteSvg(GraphDot(graph), graph.nodes.size());
       break;
     }
   }
@@ -637,16 +644,7 @@ void Run::ShowProgramViews() {
       WriteDocument(ProgramMermaid(graph));
       break;
     case GraphFormat::kSvg: {
-      console_->Flush();  // before dot's progress line
-      SvgResult svg = RenderSvg(ProgramDot(graph), "dot", graph.nodes.size());
-      if (svg.interrupted) {
-        interrupted_ = true;
-      } else if (svg.status == SvgResult::Status::kDrawn) {
-        WriteDocument(svg.svg);
-      } else {
-        console_->Hint(svg.message);
-        view_failed_ = true;
-      }
+      WriteSvg(ProgramDot(graph), graph.nodes.size());
       break;
     }
   }
