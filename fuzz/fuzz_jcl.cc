@@ -14,23 +14,11 @@
 #include <string_view>
 
 #include "jcl/jcl_reader.h"
+#include "null_console.h"
 #include "run/driver.h"
 #include "test_support/memory_file_system.h"
-#include "textio/console.h"
 
 namespace {
-
-class NullConsole : public trevica::Console {
- public:
-  void Line(std::string_view text) override { bytes_ += text.size(); }
-  void Hint(std::string_view text) override { bytes_ += text.size(); }
-  void MoveLinesToErrorStream() override {}
-  bool Document(std::string_view bytes) override {
-    bytes_ += bytes.size();
-    return true;
-  }
-  std::size_t bytes_ = 0;
-};
 
 constexpr unsigned kProcedure = 0x01;
 constexpr unsigned kPieces = 0x02;
@@ -87,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                         (flags & kModern) ? "--modern" : "--",
                         "SRC",
                         nullptr};
-  NullConsole console;
+  trevica::NullConsole console;
   trevica::RunTrevica(7, argv, &fs, &console);
   return 0;
 }

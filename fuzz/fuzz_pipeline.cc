@@ -18,23 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "null_console.h"
 #include "run/driver.h"
 #include "test_support/memory_file_system.h"
-#include "textio/console.h"
 
 namespace {
-
-class NullConsole : public trevica::Console {
- public:
-  void Line(std::string_view text) override { bytes_ += text.size(); }
-  void Hint(std::string_view) override {}
-  void MoveLinesToErrorStream() override {}
-  bool Document(std::string_view bytes) override {
-    bytes_ += bytes.size();
-    return true;
-  }
-  std::size_t bytes_ = 0;
-};
 
 constexpr unsigned kTagJump = 0x01;
 constexpr unsigned kHide = 0x02;
@@ -78,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   if (flags & kSmallReads) fs.set_read_chunk(1 + ((flags >> 4) & 7));
 
-  NullConsole console;
+  trevica::NullConsole console;
 
   const char* argv[7] = {"trevica", "SRC/*.CBL", nullptr, nullptr,
                          nullptr,   nullptr,     nullptr};
