@@ -14,7 +14,6 @@
 #include "test_support/graph_fixtures.h"
 #include "test_support/kept_name.h"
 #include "test_support/legacy_run.h"
-#include "test_support/modern_scan_text.h"
 #include "test_support/recording_console.h"
 #include "textio/console.h"
 #include "textio/field.h"
@@ -62,21 +61,6 @@ RunModel LegacyRun1(const std::string& path, const std::string& source,
                     const std::string& hide = "") {
   RunModel run;
   run.files.push_back(RunLegacy(path, source, true, HideOf(hide)).file);
-  return run;
-}
-
-// A handler, a GO TO and an ALTER reach P3.
-RunModel JumpsRun() {
-  RunModel run;
-  run.mode = ReadingMode::kModern;
-  FileModel file = ScanText(Cobol(
-      {"IDENTIFICATION DIVISION.", "PROGRAM-ID. JUMPS.", "PROCEDURE DIVISION.",
-       "MAIN.", "    EXEC CICS HANDLE ABEND LABEL(P3) END-EXEC.",
-       "    PERFORM P1.", "    GOBACK.", "P1.", "    GO TO P3.", "P2.",
-       "    ALTER P2-SW TO PROCEED TO P3.", "P2-SW.", "    GO TO P1.", "P3.",
-       "    DISPLAY 1."}));
-  file.source = "J.CBL";
-  run.files.push_back(std::move(file));
   return run;
 }
 
@@ -162,12 +146,12 @@ std::vector<Case> Cases() {
         "src/ORDERS.cbl 00050  │   └─2000-PROCESS",
         "src/ORDERS.cbl 00050  └─2000-PROCESS"}},
       {"modern: GO TO, ALTER and handler predecessors, with their verb",
-       JumpsRun(),
+       GraphFixtureRun("jumps"),
        "P3",
        false,
        "",
        true,
-       {"J.CBL JUMPS ====== callers of P3", "P3", "├─MAIN (HANDLE)",
+       {"J/JUMPS.cbl JUMPS ====== callers of P3", "P3", "├─MAIN (HANDLE)",
         "├─P1 (GO TO)", "│   ├─MAIN", "│   └─P2-SW (GO TO)",
         "└─P2-SW (ALTER)"}},
       {"modern: every program that has the name, each with its heading; "
