@@ -13,17 +13,11 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "test_support/cobol_source.h"
 #include "test_support/memory_copybook_finder.h"
 
 namespace trevica {
 namespace {
-
-// Lines of fixed format, each given from column 8 on.
-std::string Fixed(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += "       " + l + "\n";
-  return out;
-}
 
 // The units and links of every program with the file and line of each
 // ("-" for the source itself), then the COPY statements met and the notes.
@@ -73,11 +67,11 @@ TEST(CopyExpanderTest, CopybooksReadInPlaceOfTheirStatements) {
       {"nested copybooks, each unit and link on its own file and line, "
        "the statements depth first; a merged link keeps its first line",
        {{"src/PROG.CBL",
-         Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.", "    PERFORM P1.",
+         Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.", "    PERFORM P1.",
                 "    COPY A.", "    PERFORM P2.", "    COPY C."})},
-        {"src/A.cpy", Fixed({"P1.", "    COPY B.", "    PERFORM P2."})},
-        {"src/B", Fixed({"P2.", "    PERFORM P1."})},
-        {"src/C.cpy", Fixed({"    PERFORM P1."})}},
+        {"src/A.cpy", Cobol({"P1.", "    COPY B.", "    PERFORM P2."})},
+        {"src/B", Cobol({"P2.", "    PERFORM P1."})},
+        {"src/C.cpy", Cobol({"    PERFORM P1."})}},
        "program PROG\n"
        "  MAIN section -:2\n"
        "  P1 paragraph src/A.cpy:1\n"
@@ -92,14 +86,14 @@ TEST(CopyExpanderTest, CopybooksReadInPlaceOfTheirStatements) {
        "so a word there is no paragraph header; any case, OF, SUPPRESS, "
        "REPLACING read over up to the period outside pseudo-text",
        {{"PROG.CBL",
-         Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.",
+         Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.",
                 "    MOVE 1 TO A copy \"X.cpy\" of LIB SUPPRESS PRINTING. "
                 "P-B.",
                 "    PERFORM P-B.",
                 "    COPY Y REPLACING == . == BY == COPY Z. ==",
                 "        A BY B. PERFORM P-C.", "P-B.", "P-C."})},
-        {"X.cpy", Fixed({"    PERFORM P-X."})},
-        {"Y.cpy", Fixed({"    PERFORM P-Y."})}},
+        {"X.cpy", Cobol({"    PERFORM P-X."})},
+        {"Y.cpy", Cobol({"    PERFORM P-Y."})}},
        "program PROG\n"
        "  MAIN section -:2\n"
        "  P-B paragraph -:7\n"
@@ -112,13 +106,13 @@ TEST(CopyExpanderTest, CopybooksReadInPlaceOfTheirStatements) {
        "copy Y in -:5 -> Y.cpy\n"},
       {"no COPY statement in a literal, a comment line, a *> comment, "
        "the pseudo-text of REPLACE, EXEC SQL INCLUDE",
-       {{"PROG.CBL", Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.",
+       {{"PROG.CBL", Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.",
                             "    DISPLAY \"COPY X.\" PERFORM P1.",
                             "    PERFORM P2. *> COPY X.",
                             "    REPLACE ==COPY X.== BY ==PERFORM P3.==.",
                             "    EXEC SQL INCLUDE X END-EXEC."}) +
                          "      *    COPY X.\n"},
-        {"X.cpy", Fixed({"    PERFORM P-X."})}},
+        {"X.cpy", Cobol({"    PERFORM P-X."})}},
        "program PROG\n"
        "  MAIN section -:2\n"
        "  MAIN perform P1 -:3 x1\n"
@@ -126,11 +120,11 @@ TEST(CopyExpanderTest, CopybooksReadInPlaceOfTheirStatements) {
       {"missing, copying itself (the source too), a statement never ended "
        "(still copied); no copybook problem stops the reading",
        {{"PROG.CBL",
-         Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.", "    COPY NONE.",
+         Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.", "    COPY NONE.",
                 "    COPY NONE.", "    COPY SELF.", "    COPY PROG.CBL.",
                 "    COPY TAIL"})},
-        {"SELF.cpy", Fixed({"    PERFORM P-S.", "    COPY SELF."})},
-        {"TAIL.cpy", Fixed({"    PERFORM P-T."})}},
+        {"SELF.cpy", Cobol({"    PERFORM P-S.", "    COPY SELF."})},
+        {"TAIL.cpy", Cobol({"    PERFORM P-T."})}},
        "program PROG\n"
        "  MAIN section -:2\n"
        "  MAIN perform P-S SELF.cpy:1 x1\n"
@@ -149,7 +143,7 @@ TEST(CopyExpanderTest, CopybooksReadInPlaceOfTheirStatements) {
       {"a copybook is read in the format of its COPY: fixed here (PERFORM "
        "in the sequence area is no word), and a >>SOURCE in a copybook "
        "holds to its end",
-       {{"PROG.CBL", Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.",
+       {{"PROG.CBL", Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.",
                             "    COPY FMT.", "    COPY SRC.", "P3."}) +
                          "PERFORM     P4.\n"},
         {"FMT.cpy", "PERFORM     P2.\n       PERFORM P1.\n"},
@@ -173,8 +167,8 @@ TEST(CopyExpanderTest, CopybooksReadInPlaceOfTheirStatements) {
        "copy FMT in -:4 -> FMT.cpy\n"},
       {"the PROCEDURE DIVISION header from a copybook",
        {{"PROG.CBL",
-         Fixed({"PROGRAM-ID. P.", "COPY ENTRY.", "    PERFORM X.", "X."})},
-        {"ENTRY.cpy", Fixed({"PROCEDURE DIVISION."})}},
+         Cobol({"PROGRAM-ID. P.", "COPY ENTRY.", "    PERFORM X.", "X."})},
+        {"ENTRY.cpy", Cobol({"PROCEDURE DIVISION."})}},
        "program P\n"
        "  P entry ENTRY.cpy:1\n"
        "  X paragraph -:4\n"
@@ -189,14 +183,14 @@ TEST(CopyExpanderTest, ReplacingAndReplaceApplyToTheTextRead) {
       {"a word, pseudo-text, a literal, LEADING and TRAILING; a "
        "replacement takes the file and line of the first word it replaced",
        {{"PROG.CBL",
-         Fixed(
+         Cobol(
              {"PROCEDURE DIVISION.", "MAIN SECTION.",
               "    COPY A REPLACING DO-IT BY ==PERFORM P-Z==",
               "        ==PERFORM P-X== BY ==PERFORM P-Y==",
               "        \"OLD\" BY \"NEW\"", "        LEADING ==PRE== BY ==AB==",
               "        TRAILING ==-END== BY ==-FIN==.", "    PERFORM DO-IT."})},
         {"A.cpy",
-         Fixed({"    DO-IT.", "    PERFORM", "      P-X.", "    CALL \"OLD\".",
+         Cobol({"    DO-IT.", "    PERFORM", "      P-X.", "    CALL \"OLD\".",
                 "    PERFORM PRE-PARA.", "    PERFORM PARA-END."})}},
        "program PROG\n"
        "  MAIN section -:2\n"
@@ -211,13 +205,13 @@ TEST(CopyExpanderTest, ReplacingAndReplaceApplyToTheTextRead) {
        "that brought in its holder; REPLACE after both, on copybook text "
        "too, until REPLACE OFF; a COPY in REPLACE pseudo-text is none",
        {{"PROG.CBL",
-         Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.",
+         Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.",
                 "    REPLACE ==X3== BY ==X4== ==COPY NONE.== BY ==X5==.",
                 "    COPY A REPLACING ==X2== BY ==X3==.", "    PERFORM X3.",
                 "    REPLACE OFF.", "    PERFORM X3."})},
         {"A.cpy",
-         Fixed({"    COPY B REPLACING ==X1== BY ==X2==.", "    PERFORM X1."})},
-        {"B.cpy", Fixed({"    PERFORM X1."})}},
+         Cobol({"    COPY B REPLACING ==X1== BY ==X2==.", "    PERFORM X1."})},
+        {"B.cpy", Cobol({"    PERFORM X1."})}},
        "program PROG\n"
        "  MAIN section -:2\n"
        "  MAIN perform X4 B.cpy:1 x2\n"
@@ -228,11 +222,11 @@ TEST(CopyExpanderTest, ReplacingAndReplaceApplyToTheTextRead) {
       {"a colon tag inside words, the words read split at their colons "
        "afterwards; REPLACE without pseudo-text spelling COPY; a REPLACE "
        "ends with its target file",
-       {{"PROG.CBL", Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.",
+       {{"PROG.CBL", Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.",
                             "    COPY A REPLACING ==:TAG:== BY ==ACCT==.",
                             "    PERFORM WS:TAG:P."})},
         {"A.cpy",
-         Fixed({"    PERFORM WS-:tag:-P.", "    MOVE X(1:2) TO Y PERFORM P1.",
+         Cobol({"    PERFORM WS-:tag:-P.", "    MOVE X(1:2) TO Y PERFORM P1.",
                 "    REPLACE ==P2== BY ==P3==.", "    PERFORM P2."})}},
        "program PROG\n"
        "  MAIN section -:2\n"
@@ -244,11 +238,11 @@ TEST(CopyExpanderTest, ReplacingAndReplaceApplyToTheTextRead) {
       {"malformed phrases are noted where the fault is; the pairs read "
        "whole are applied; a REPLACING never ended",
        {{"PROG.CBL",
-         Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.",
+         Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.",
                 "    COPY A REPLACING ==P1== BY ==P2== ==P3== ==P4==.",
                 "    REPLACE ==P5== BY ==P6== BY.", "    PERFORM P5.",
                 "    COPY A REPLACING ==P1== BY ==P7== ==P3"})},
-        {"A.cpy", Fixed({"    PERFORM P1.", "    PERFORM P3."})}},
+        {"A.cpy", Cobol({"    PERFORM P1.", "    PERFORM P3."})}},
        "program PROG\n"
        "  MAIN section -:2\n"
        "  MAIN perform P2 A.cpy:1 x1\n"
@@ -273,7 +267,7 @@ TEST(CopyExpanderTest, ReplaceInAFileWithoutCopyReadInPieces) {
   lines.push_back("    REPLACE ==P1== BY ==P2==.");
   for (int i = 0; i < 400; ++i) lines.push_back("    PERFORM P1.");
   MemoryFileSystem fs;
-  fs.AddFile("PROG.CBL", Fixed(lines));
+  fs.AddFile("PROG.CBL", Cobol(lines));
   MemoryCopybookFinder finder(&fs);
   const FileModel f = ScanWithCopybooks(&fs, "PROG.CBL", &finder, {}, 1024);
   EXPECT_EQ(Describe(f),
@@ -285,7 +279,7 @@ TEST(CopyExpanderTest, ReplaceInAFileWithoutCopyReadInPieces) {
 TEST(CopyExpanderTest, CopybookThatIsNoFileOrCannotBeRead) {
   MemoryFileSystem fs;
   fs.AddFile("PROG.CBL",
-             Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.", "    COPY DIR.",
+             Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.", "    COPY DIR.",
                     "    COPY BAD.", "    COPY HALF.", "    PERFORM P9."}));
   fs.AddFile("BAD.cpy", "       PERFORM P1.\n");
   fs.AddFile("HALF.cpy", "       PERFORM P2.\n       PERFORM P3.\n");
@@ -316,9 +310,9 @@ TEST(CopyExpanderTest, CopybookThatIsNoFileOrCannotBeRead) {
 TEST(CopyExpanderTest, MissingCopybookNotedOnceForEachHolderAndName) {
   MemoryFileSystem fs;
   fs.AddFile("PROG.CBL",
-             Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.", "    COPY nope.",
+             Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.", "    COPY nope.",
                     "    COPY A.", "    COPY NOPE.", "    COPY A."}));
-  fs.AddFile("A.cpy", Fixed({"    COPY NOPE."}));
+  fs.AddFile("A.cpy", Cobol({"    COPY NOPE."}));
   MemoryCopybookFinder finder(&fs);
   const FileModel f = ScanWithCopybooks(&fs, "PROG.CBL", &finder);
   std::vector<std::string> keys;
@@ -331,10 +325,10 @@ TEST(CopyExpanderTest, WithoutAFinderOrACopyTheFileReadsAsBefore) {
   // A file with COPY read without a finder, and one without COPY read
   // with one: neither is read through copybooks.
   MemoryFileSystem fs;
-  const std::string with_copy = Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.",
+  const std::string with_copy = Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.",
                                        "    COPY A.", "    PERFORM P1."});
   fs.AddFile("PROG.CBL", with_copy);
-  fs.AddFile("A.cpy", Fixed({"    PERFORM P-A."}));
+  fs.AddFile("A.cpy", Cobol({"    PERFORM P-A."}));
   ModernOptions plain;
   FileModel f;
   {
@@ -346,7 +340,7 @@ TEST(CopyExpanderTest, WithoutAFinderOrACopyTheFileReadsAsBefore) {
   }
   EXPECT_EQ(Describe(f),
             "program PROG\n  MAIN section -:2\n  MAIN perform P1 -:4 x1\n");
-  fs.AddFile("NOCOPY.CBL", Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.",
+  fs.AddFile("NOCOPY.CBL", Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.",
                                   "    PERFORM P1."}));
   MemoryCopybookFinder finder(&fs);
   ScanWithCopybooks(&fs, "NOCOPY.CBL", &finder);
@@ -361,8 +355,8 @@ TEST(CopyExpanderTest, ReadInPiecesTheCopyIsFoundAndFollowed) {
   lines.push_back("    COPY A.");
   for (int i = 0; i < 400; ++i) lines.push_back("    PERFORM P1.");
   MemoryFileSystem fs;
-  fs.AddFile("PROG.CBL", Fixed(lines));
-  fs.AddFile("A.cpy", Fixed({"    PERFORM P-A."}));
+  fs.AddFile("PROG.CBL", Cobol(lines));
+  fs.AddFile("A.cpy", Cobol({"    PERFORM P-A."}));
   MemoryCopybookFinder finder(&fs);
   const FileModel f = ScanWithCopybooks(&fs, "PROG.CBL", &finder, {}, 1024);
   EXPECT_EQ(Describe(f),
@@ -401,8 +395,8 @@ TEST(CopyExpanderTest, FileReadThroughItsCopybooksAtOnceReadsAsInPieces) {
     MemoryFileSystem fs;
     // A file read as from a pipe is not read through its copybooks.
     fs.set_pipes(c.pipe);
-    fs.AddFile("PROG.CBL", Fixed(lines));
-    fs.AddFile("A.cpy", Fixed({"    PERFORM P-A."}));
+    fs.AddFile("PROG.CBL", Cobol(lines));
+    fs.AddFile("A.cpy", Cobol({"    PERFORM P-A."}));
     MemoryCopybookFinder finder(&fs);
     const FileModel at_once = ScanWithCopybooks(&fs, "PROG.CBL", &finder);
     const FileModel in_pieces =
@@ -422,16 +416,16 @@ TEST(CopyExpanderTest, StatementAcrossTheBlocksOfTheReading) {
   // them until the line's start is complete).
   for (int shift : {-40, -25, -20, -15, -10, -4, 0, 3, 200, 300}) {
     SCOPED_TRACE(shift);
-    std::string source = Fixed({"PROCEDURE DIVISION.", "MAIN SECTION."});
+    std::string source = Cobol({"PROCEDURE DIVISION.", "MAIN SECTION."});
     const std::size_t at = CopyExpander::kBlockBytes + shift;
     // A comment line up to where the COPY's line starts.
     std::string comment = "      *";
     comment.resize(at - source.size() - 1, 'x');
     source += comment + "\n";
-    source += Fixed({"    COPY A. PERFORM P2.", "    PERFORM P3."});
+    source += Cobol({"    COPY A. PERFORM P2.", "    PERFORM P3."});
     MemoryFileSystem fs;
     fs.AddFile("PROG.CBL", source);
-    fs.AddFile("A.cpy", Fixed({"    PERFORM P-A."}));
+    fs.AddFile("A.cpy", Cobol({"    PERFORM P-A."}));
     MemoryCopybookFinder finder(&fs);
     const FileModel f = ScanWithCopybooks(&fs, "PROG.CBL", &finder);
     EXPECT_EQ(Describe(f),
@@ -463,14 +457,14 @@ void* ReadDeepChain(void* arg) {
 TEST(CopyExpanderTest, TenThousandNestedCopybooksOnASmallStack) {
   constexpr int kDepth = 10000;
   DeepChain chain;
-  chain.fs.AddFile("PROG.CBL", Fixed({"PROCEDURE DIVISION.", "MAIN SECTION.",
+  chain.fs.AddFile("PROG.CBL", Cobol({"PROCEDURE DIVISION.", "MAIN SECTION.",
                                       "    COPY C0.", "    PERFORM P-LAST."}));
   for (int i = 0; i < kDepth; ++i) {
     const std::string next = i + 1 < kDepth
                                  ? "    COPY C" + std::to_string(i + 1) + "."
                                  : "    PERFORM DEEPEST.";
     chain.fs.AddFile("C" + std::to_string(i) + ".cpy",
-                     Fixed({"    PERFORM A" + std::to_string(i) + ".", next,
+                     Cobol({"    PERFORM A" + std::to_string(i) + ".", next,
                             "    PERFORM B" + std::to_string(i) + "."}));
   }
   pthread_attr_t attr;

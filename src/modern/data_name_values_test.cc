@@ -10,18 +10,12 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "test_support/cobol_source.h"
 #include "test_support/memory_copybook_finder.h"
 #include "test_support/modern_scan_text.h"
 
 namespace trevica {
 namespace {
-
-// Lines of fixed format, each given from column 8 on.
-std::string Fixed(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += "       " + l + "\n";
-  return out;
-}
 
 // A program PROG with |data| in its WORKING-STORAGE (line 5 on) and
 // |procedure| after its PROCEDURE DIVISION and a paragraph MAIN.
@@ -34,7 +28,7 @@ std::string Source(const std::vector<std::string>& data,
   lines.push_back("PROCEDURE DIVISION.");
   lines.push_back("MAIN.");
   lines.insert(lines.end(), procedure.begin(), procedure.end());
-  return Fixed(lines);
+  return Cobol(lines);
 }
 
 // The calls of every program through data names.
@@ -67,7 +61,7 @@ TEST(DataNameValuesTest, LiteralsACallThroughADataNameReaches) {
        "  call WS-PGM @13 = 'COACTUPC' value\n"},
       {"VALUE in the LINKAGE SECTION, in a group and with OCCURS ... TO",
        {{"PROG.CBL",
-         Fixed({"PROGRAM-ID. PROG.", "DATA DIVISION.", "LINKAGE SECTION.",
+         Cobol({"PROGRAM-ID. PROG.", "DATA DIVISION.", "LINKAGE SECTION.",
                 "01 LK-AREA.", "   05 LK-PGM PIC X(8) VALUE 'LKPGM'.",
                 "   05 LK-TAB OCCURS 1 TO 5 TIMES DEPENDING ON N",
                 "      PIC X(8) VALUE 'TABPGM'.", "PROCEDURE DIVISION.",
@@ -80,7 +74,7 @@ TEST(DataNameValuesTest, LiteralsACallThroughADataNameReaches) {
        {{"PROG.CBL",
          Source({"COPY PGMS.", "77 WS-77 PIC X(8) VALUE 'SEVENTY'."},
                 {"    CALL CPY-PGM CALL WS-77."})},
-        {"PGMS.cpy", Fixed({"01 CPY-PGM PIC X(8)", "    VALUE 'FROMCPY'."})}},
+        {"PGMS.cpy", Cobol({"01 CPY-PGM PIC X(8)", "    VALUE 'FROMCPY'."})}},
        "program PROG\n"
        "  call CPY-PGM @9 = 'FROMCPY' value\n"
        "  call WS-77 @9 = 'SEVENTY' value\n"},
@@ -149,7 +143,7 @@ TEST(DataNameValuesTest, LiteralsACallThroughADataNameReaches) {
       {"a nested program's names and values are its own; nothing flows to "
        "its parent, nor from it",
        {{"PROG.CBL",
-         Fixed({"PROGRAM-ID. OUTER.", "DATA DIVISION.",
+         Cobol({"PROGRAM-ID. OUTER.", "DATA DIVISION.",
                 "WORKING-STORAGE SECTION.",
                 "01 WS-PGM PIC X(8) VALUE 'OUTERPGM' GLOBAL.",
                 "PROCEDURE DIVISION.", "    CALL WS-PGM CALL WS-IN.",
@@ -192,7 +186,7 @@ TEST(DataNameValuesTest, SitesInACopybookKeepTheirFile) {
   MemoryFileSystem fs;
   fs.AddFile("PROG.CBL", Source({"01 WS-PGM PIC X(8)."},
                                 {"    CALL WS-PGM", "    COPY CALLS."}));
-  fs.AddFile("CALLS.cpy", Fixed({"    CALL WS-PGM."}));
+  fs.AddFile("CALLS.cpy", Cobol({"    CALL WS-PGM."}));
   MemoryCopybookFinder finder(&fs);
   const FileModel f = ScanWithCopybooks(&fs, "PROG.CBL", &finder);
   EXPECT_EQ(Calls(f), "program PROG\n  call WS-PGM @8 @1:1 = unresolved\n");
