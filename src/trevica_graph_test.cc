@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,33 @@ RunResult RunOn(const TempDir& dir, std::vector<std::string> args,
   setup.cwd = dir.path();
   setup.env = std::move(env);
   return RunTrevicaProcess(setup);
+}
+
+// The edges of a run's graph as graph_of_json.py reads them from its
+// JSON, once graph_of_dot.py has read the same from dot -Tjson's layout of
+// its DOT and, where the Mermaid packages are installed, parse_mermaid.mjs
+// from its Mermaid, with no complaint from any of them. |run| gives the
+// document of a --graph format.
+std::string GraphOfEveryForm(
+    const std::function<std::string(const char*)>& run) {
+  FilterResult of_json =
+      RunFilter({"python3", kSource + "/src/graph/testdata/graph_of_json.py"},
+                run("json"));
+  FilterResult dot_json = RunFilter({"dot", "-Tjson"}, run("dot"));
+  FilterResult of_dot =
+      RunFilter({"python3", kSource + "/src/graph/testdata/graph_of_dot.py"},
+                dot_json.out);
+  EXPECT_EQ(of_json.err + dot_json.err + of_dot.err, "");
+  EXPECT_EQ(of_dot.out, of_json.out);
+  if (!MermaidPackages().empty()) {
+    FilterResult of_mermaid =
+        RunFilter({"node", kSource + "/src/graph/testdata/parse_mermaid.mjs",
+                   MermaidPackages()},
+                  run("mermaid"));
+    EXPECT_EQ(of_mermaid.err, "");
+    EXPECT_EQ(of_mermaid.out, of_json.out);
+  }
+  return of_json.out;
 }
 
 // The names in |dir| that end in .HRC.
@@ -243,34 +271,16 @@ TEST(GraphForms, ProgramsThatCallEachOther) {
               "PROGB.cbl B-MAIN B-STEP None\n"
               "PROGB.cbl B-STEP 'PROGA' PROGA\n"
               "PROGB.cbl B-STEP 'PRINTER' None\n");
-    FilterResult of_json =
-        RunFilter({"python3", kSource + "/src/graph/testdata/graph_of_json.py"},
-                  run("json"));
-    FilterResult dot_json = RunFilter({"dot", "-Tjson"}, run("dot"));
-    FilterResult of_dot =
-        RunFilter({"python3", kSource + "/src/graph/testdata/graph_of_dot.py"},
-                  dot_json.out);
-    EXPECT_EQ(of_json.err + of_dot.err, "");
-    EXPECT_EQ(of_dot.out, of_json.out);
+    const std::string graph = GraphOfEveryForm(run);
     // The calls go to the entry of the other program: MAIN-SEC and B-MAIN.
     const std::string a = modern ? "PROGA (PROGA.cbl)" : "PROGA.cbl";
     const std::string b = modern ? "PROGB (PROGB.cbl)" : "PROGB.cbl";
-    EXPECT_NE(of_json.out.find("E\t" + a + "\tMAIN-SEC\t" + b +
-                               "\tB-MAIN\t\tcall\n"),
+    EXPECT_NE(graph.find("E\t" + a + "\tMAIN-SEC\t" + b + "\tB-MAIN\t\tcall\n"),
               std::string::npos)
-        << of_json.out;
-    EXPECT_NE(of_json.out.find("E\t" + b + "\tB-STEP\t" + a +
-                               "\tMAIN-SEC\t\tcall\n"),
+        << graph;
+    EXPECT_NE(graph.find("E\t" + b + "\tB-STEP\t" + a + "\tMAIN-SEC\t\tcall\n"),
               std::string::npos)
-        << of_json.out;
-    if (!MermaidPackages().empty()) {
-      FilterResult of_mermaid =
-          RunFilter({"node", kSource + "/src/graph/testdata/parse_mermaid.mjs",
-                     MermaidPackages()},
-                    run("mermaid"));
-      EXPECT_EQ(of_mermaid.err, "");
-      EXPECT_EQ(of_mermaid.out, of_json.out);
-    }
+        << graph;
     EXPECT_EQ(Charts(dir), std::vector<std::string>{});
   }
 }
@@ -311,34 +321,18 @@ TEST(GraphForms, CallsThroughDataNames) {
             "'PROGB' 9 PROGB None\n"
             "'PROGA' 8 PROGA None\n"
             "'PRINTER' 9 None None\n");
-  FilterResult of_json =
-      RunFilter({"python3", kSource + "/src/graph/testdata/graph_of_json.py"},
-                run("json"));
-  FilterResult dot_json = RunFilter({"dot", "-Tjson"}, run("dot"));
-  FilterResult of_dot =
-      RunFilter({"python3", kSource + "/src/graph/testdata/graph_of_dot.py"},
-                dot_json.out);
-  EXPECT_EQ(of_json.err + dot_json.err + of_dot.err, "");
-  EXPECT_EQ(of_dot.out, of_json.out);
+  const std::string graph = GraphOfEveryForm(run);
   const std::string menu = "MENU (MENU.cbl)\tMAIN-PARA\t";
   for (const std::string& edge : {menu + "PROGB (PROGB.cbl)\tB-MAIN\t\tcall",
                                   menu + "PROGA (PROGA.cbl)\tMAIN-SEC\t\tcall",
                                   menu + "MENU (MENU.cbl)\t'NOWHERE'\t\tcall",
                                   menu + "MENU (MENU.cbl)\tWS-UNSET\t\tcall"})
-    EXPECT_NE(of_dot.out.find("E\t" + edge + "\n"), std::string::npos)
+    EXPECT_NE(graph.find("E\t" + edge + "\n"), std::string::npos)
         << edge << "\n"
-        << of_dot.out;
+        << graph;
   // No node for a data name whose literals the call reaches instead.
-  EXPECT_EQ(of_dot.out.find("WS-NEXT"), std::string::npos) << of_dot.out;
-  EXPECT_EQ(of_dot.out.find("WS-PGM"), std::string::npos) << of_dot.out;
-  if (!MermaidPackages().empty()) {
-    FilterResult of_mermaid =
-        RunFilter({"node", kSource + "/src/graph/testdata/parse_mermaid.mjs",
-                   MermaidPackages()},
-                  run("mermaid"));
-    EXPECT_EQ(of_mermaid.err, "");
-    EXPECT_EQ(of_mermaid.out, of_json.out);
-  }
+  EXPECT_EQ(graph.find("WS-NEXT"), std::string::npos) << graph;
+  EXPECT_EQ(graph.find("WS-PGM"), std::string::npos) << graph;
 }
 
 // Every form of a run over the fixtures in both modes is read without
