@@ -6,6 +6,7 @@
 
 #include "core/names.h"
 #include "legacy/legacy_model.h"
+#include "modern/procedure_division_probe.h"
 #include "textio/field.h"
 
 namespace trevica {
@@ -37,7 +38,7 @@ SourceReading::Charted LegacyReading::Chart(const SourceFile& source,
   charted.read_whole = scanned != StatementScanner::Outcome::kReadError;
   if (outcome == ChartPass::Outcome::kInvalidSource) {
     charted.invalid = true;
-    charted.procedure_division = ModernSeesProcedureDivision(source);
+    charted.procedure_division = HasProcedureDivision(source);
   }
   return charted;
 }
@@ -77,21 +78,14 @@ void LegacyReading::NoteNames() {
   }
 }
 
-bool LegacyReading::ModernSeesProcedureDivision(const SourceFile& source) {
-  // Read again from its start, in order on this thread, copybooks not
-  // followed: only whether a PROCEDURE DIVISION header stands in it.
+bool LegacyReading::HasProcedureDivision(const SourceFile& source) {
+  // Read again from its start, up to its first PROCEDURE DIVISION header.
   int err = 0;
   const int handle = fs_->OpenRead(source.fs_path, &err);
   if (handle < 0) return false;
-  if (!modern_) {
-    modern_ = std::make_unique<ModernScanner>();
-    modern_->SetThreads(0);
-  }
-  FileModel file;
-  const ModernScanEnd end =
-      modern_->Scan(fs_, handle, source.found, ModernOptions(), &file);
+  const bool found = HasProcedureDivisionHeader(fs_, handle);
   fs_->Close(handle, &err);  // not examined
-  return end == ModernScanEnd::kComplete && file.status != FileStatus::kInvalid;
+  return found;
 }
 
 bool LegacyReading::Model(const SourceFile& source, AheadRead*,

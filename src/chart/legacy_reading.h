@@ -13,7 +13,6 @@
 #include "core/hide_filter.h"
 #include "legacy/link_table.h"
 #include "legacy/statement_scanner.h"
-#include "modern/modern_scan.h"
 #include "textio/console.h"
 
 namespace trevica {
@@ -56,15 +55,13 @@ class LegacyReading : public SourceReading {
   // program that /H names without its quotes.
   void LeaveOutQuotedCallees(Program* program) const;
 
-  // Whether the --modern reading finds a PROCEDURE DIVISION header in
-  // |source|, which this reading found nothing to chart in.
-  bool ModernSeesProcedureDivision(const SourceFile& source);
+  // Whether a PROCEDURE DIVISION header stands in |source|, which this
+  // reading found nothing to chart in (so --modern may chart it).
+  bool HasProcedureDivision(const SourceFile& source);
 
   HideFilter hide_;
   bool typed_names_ = false;
   FileSystem* fs_;
-  // The modern reading of a file found invalid, made when first needed.
-  std::unique_ptr<ModernScanner> modern_;
   LinkTable table_;
   StatementScanner scanner_;
   ChartPass chart_pass_;
