@@ -524,6 +524,22 @@ struct KeywordIndex {
 };
 constexpr KeywordIndex kKeywordIndex;
 
+// Which keywords are reserved words (ModernRules::ReservedWord).
+struct ReservedKeywords {
+  bool of[ModernRules::kMaxKeywords] = {};
+  ReservedKeywords() {
+    for (const KeywordRule& r : kKeywords)
+      of[static_cast<std::uint8_t>(r.kw)] = IsModernReservedWord(r.word);
+  }
+};
+const ReservedKeywords kReservedKeywords;
+
+// IsModernReservedWord(|word|) for a word that Classify finds |kw|.
+inline bool ReservedWord(std::string_view word, Kw kw) {
+  return kw != Kw::kNone ? kReservedKeywords.of[static_cast<std::uint8_t>(kw)]
+                         : IsModernReservedWord(word);
+}
+
 constexpr bool Inert(Kw kw) { return kRuleTable.inert[Index(kw)]; }
 
 // The words after which a file is read again in order (ModernPass::saw_copy).
@@ -613,6 +629,10 @@ std::string_view Unquoted(std::string_view s) {
 }  // namespace
 
 const ModernRules::Table ModernRules::kTable = kRuleTable;
+
+bool ModernRules::ReservedWord(std::string_view word, Kw kw) {
+  return trevica::ReservedWord(word, kw);
+}
 
 ModernRules::Kw ModernRules::Classify(std::string_view w) {
   if (w.size() < 2 || w.size() > kLongestKeyword) return Kw::kNone;
@@ -825,19 +845,6 @@ void ModernPass::Record(const PieceTokens& piece, PieceEvents* out) {
   out->MergeStatements();
 }
 
-void ModernPass::OnKeyword(const Token& token, Kw kw) {
-  const std::uint8_t exit_before = exit_step_;
-  const State state_before = state_;
-  exit_unit_added_ = false;
-  Recognise(token, kw);
-  if (exit_unit_added_) return;
-  // A section header's number and period are the header's.
-  if (exit_before == kExitHeader && state_before == State::kSectionTail &&
-      (token.kind == TokenKind::kPeriod || AllDigits(token.text)))
-    return;
-  ExitStepAfter(token, kw, exit_before);
-}
-
 std::uint8_t ModernPass::ExitStepPast(const Token& token, Kw kw,
                                       std::uint8_t before) const {
   switch (before) {
@@ -857,6 +864,19 @@ std::uint8_t ModernPass::ExitStepPast(const Token& token, Kw kw,
 void ModernPass::ExitStepAfter(const Token& token, Kw kw, std::uint8_t before) {
   exit_step_ = ExitStepPast(token, kw, before);
   if (exit_lead_) exit_alt_ = ExitStepPast(token, kw, exit_alt_);
+}
+
+void ModernPass::OnKeyword(const Token& token, Kw kw) {
+  const std::uint8_t exit_before = exit_step_;
+  const State state_before = state_;
+  exit_unit_added_ = false;
+  Recognise(token, kw);
+  if (exit_unit_added_) return;
+  // A section header's number and period are the header's.
+  if (exit_before == kExitHeader && state_before == State::kSectionTail &&
+      (token.kind == TokenKind::kPeriod || AllDigits(token.text)))
+    return;
+  ExitStepAfter(token, kw, exit_before);
 }
 
 void ModernPass::ConcludeExit() {
@@ -932,8 +952,7 @@ void ModernPass::Recognise(const Token& token, Kw kw) {
     case State::kEntryName:
       state_ = State::kNone;
       if (token.kind == TokenKind::kLiteral ||
-          (token.kind == TokenKind::kWord &&
-           !IsModernReservedWord(token.text))) {
+          (token.kind == TokenKind::kWord && !ReservedWord(token.text, kw))) {
         Flow(FlowFact::kEntry);
         taken = true;
       }
@@ -952,8 +971,7 @@ void ModernPass::Recognise(const Token& token, Kw kw) {
     case State::kCallTarget:
       state_ = State::kNone;
       if (token.kind == TokenKind::kLiteral ||
-          (token.kind == TokenKind::kWord &&
-           !IsModernReservedWord(token.text))) {
+          (token.kind == TokenKind::kWord && !ReservedWord(token.text, kw))) {
         WrittenTarget call;
         call.verb = LinkVerb::kCall;
         call.to = token.text;
@@ -1125,7 +1143,7 @@ void ModernPass::Normal(const Token& token, Kw kw) {
     return;
   }
   if (at_start && token.kind == TokenKind::kWord &&
-      !IsModernReservedWord(token.text)) {
+      !ReservedWord(token.text, kw)) {
     header_.text.assign(token.text);
     header_.line = token.line;
     header_area_a_ = token.area_a;
@@ -1207,7 +1225,7 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
     case State::kPerformFirst:
       // PERFORM UNTIL/VARYING/WITH/TEST/FOREVER or PERFORM followed by a
       // statement is an in-line PERFORM.
-      if (word && !IsModernReservedWord(token.text) &&
+      if (word && !ReservedWord(token.text, kw) &&
           IsProcedureName(token.text, encoding_)) {
         StartTarget(LinkVerb::kPerform, token);
         state_ = State::kAfterTarget;
@@ -1220,7 +1238,7 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
       return false;
     case State::kSortName:
       if (kw == Kw::kIs) return true;
-      if (word && !IsModernReservedWord(token.text) &&
+      if (word && !ReservedWord(token.text, kw) &&
           IsProcedureName(token.text, encoding_)) {
         StartTarget(LinkVerb::kSort, token);
         state_ = State::kAfterTarget;
@@ -1276,7 +1294,7 @@ bool ModernPass::TargetStep(const Token& token, Kw kw) {
       }
       break;
     case State::kThruName:
-      if (word && !IsModernReservedWord(token.text) &&
+      if (word && !ReservedWord(token.text, kw) &&
           IsProcedureName(token.text, encoding_)) {
         thru_.text.assign(token.text);
         thru_.line = token.line;
@@ -1425,7 +1443,7 @@ bool ModernPass::DataNameStep(const Token& token, Kw kw) {
       // A level number read: the entry's name, or FILLER or a clause.
       state_ = State::kDataEntry;
       data_name_.text.clear();
-      if (word && !IsModernReservedWord(token.text)) {
+      if (word && !ReservedWord(token.text, kw)) {
         data_name_.text.assign(token.text);
         return true;
       }
@@ -1462,7 +1480,7 @@ bool ModernPass::DataNameStep(const Token& token, Kw kw) {
         state_ = State::kMoveQualifier;
         return true;
       }
-      if (!word || IsModernReservedWord(token.text)) break;
+      if (!word || ReservedWord(token.text, kw)) break;
       if (InProcedure())
         sink_->AddNameValue(frames_.back().program, token.text,
                             move_literal_.text, ValueVia::kMove);
@@ -1472,7 +1490,7 @@ bool ModernPass::DataNameStep(const Token& token, Kw kw) {
       // LENGTH OF in a reference modification would): the run a worker
       // keeps ends at the first.
       if (token.kind == TokenKind::kPeriod ||
-          (word && kw != Kw::kOf && IsModernReservedWord(token.text)))
+          (word && kw != Kw::kOf && ReservedWord(token.text, kw)))
         break;
       if (token.kind == TokenKind::kOpenParen) ++subscript_depth_;
       if (token.kind == TokenKind::kCloseParen && --subscript_depth_ == 0)
@@ -1577,7 +1595,7 @@ bool ModernPass::GoStep(const Token& token, Kw kw) {
   const bool word = token.kind == TokenKind::kWord;
   // A keyword is no name here: the plain tokens a worker keeps of the
   // names are counted from the last token that is not plain.
-  const bool name = word && Inert(kw) && !IsModernReservedWord(token.text) &&
+  const bool name = word && Inert(kw) && !ReservedWord(token.text, kw) &&
                     IsProcedureName(token.text, encoding_);
   if (state_ == State::kGoOf) {
     state_ = State::kGoTargets;
@@ -1646,7 +1664,7 @@ bool ModernPass::AlterStep(const Token& token, Kw kw) {
   const bool word = token.kind == TokenKind::kWord;
   // A keyword is no name here: the plain tokens a worker keeps of the
   // names are counted from the last token that is not plain.
-  const bool name = word && Inert(kw) && !IsModernReservedWord(token.text) &&
+  const bool name = word && Inert(kw) && !ReservedWord(token.text, kw) &&
                     IsProcedureName(token.text, encoding_);
   switch (alter_step_) {
     case 0:

@@ -159,8 +159,11 @@ class ModernPass final : public TokenSink {
   void UnitStarts();
   void AddLink(const WrittenTarget& target);
   // The tokens [begin, end) of |piece|, whose first line is line |base| + 1.
-  void ReplayTokens(const PieceTokens& piece, std::size_t begin,
-                    std::size_t end, std::uint64_t base);
+  // Inlined into Record, which replays its piece one token at a time.
+  [[gnu::always_inline]] inline void ReplayTokens(const PieceTokens& piece,
+                                                  std::size_t begin,
+                                                  std::size_t end,
+                                                  std::uint64_t base);
   // What Record assumes at the end of a sentence amid a unit's statements,
   // and that state after the period on |line|, the unit and program as
   // they are.
@@ -209,7 +212,8 @@ class ModernPass final : public TokenSink {
   std::uint8_t ExitStepPast(const Token& token, Kw kw,
                             std::uint8_t before) const;
   // Moves exit_step_ on past |token|, read in state |before|.
-  void ExitStepAfter(const Token& token, Kw kw, std::uint8_t before);
+  [[gnu::always_inline]] inline void ExitStepAfter(const Token& token, Kw kw,
+                                                   std::uint8_t before);
   // The current unit's body ends here: tells the sink when it was EXIT.
   void ConcludeExit();
   int subscript_depth_ = 0;  // open parentheses after a PERFORM's first word

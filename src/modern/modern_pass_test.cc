@@ -60,6 +60,8 @@ TEST(ModernPassTest, MayLookAtPassesOverNoKeywordThatMatters) {
   for (const std::string& w : words) {
     SCOPED_TRACE(w);
     const bool matters = ModernRules::MattersWhenSettled(KeywordOf(w));
+    EXPECT_EQ(ModernRules::ReservedWord(w, KeywordOf(w)),
+              IsModernReservedWord(w));
     if (matters) {
       EXPECT_TRUE(ModernRules::MayLookAt(w));
     }

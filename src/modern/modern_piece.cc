@@ -122,7 +122,7 @@ class PieceSink final : public TokenSink {
   void EndOfRun(TokenKind kind, std::string_view text, ModernRules::Kw kw) {
     if (kind == TokenKind::kPeriod ||
         (kind == TokenKind::kWord && !ModernRules::GoesOnReceivers(kw) &&
-         IsModernReservedWord(text)))
+         ModernRules::ReservedWord(text, kw)))
       in_run_ = false;
   }
 

@@ -530,14 +530,17 @@ std::span<const std::string_view> ModernReservedWords() {
 
 namespace {
 
+// Of a word of at least two bytes: its length and its first two and last
+// two bytes, letters in upper case; the look-up compares the whole word.
 std::uint32_t HashUpper(const char* p, std::size_t n) {
-  std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i < n; ++i) {
-    char c = p[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  }
-  return h;
+  auto up = [](char c) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(
+        c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c));
+  };
+  const std::uint32_t bytes =
+      up(p[0]) | up(p[1]) << 8 | up(p[n - 2]) << 16 | up(p[n - 1]) << 24;
+  return (bytes ^ static_cast<std::uint32_t>(n) * 0x9E3779B9u) * 0x85EBCA6Bu >>
+         16;
 }
 
 // The words in a hash table of open addressing, for a look-up of one

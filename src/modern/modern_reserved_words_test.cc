@@ -31,7 +31,9 @@ TEST(ModernReservedWordsTest, EveryListedWordAndNothingElse) {
     }
   }
   for (std::string_view w :
-       {"", "PARA-1", "WS-X", "PERFORMS", "S000-MAIN", "\x93\xFA", "ADD\n"})
+       {"", "PARA-1", "WS-X", "PERFORMS", "S000-MAIN", "\x93\xFA", "ADD\n",
+        // The ends and length of a listed word, another word between.
+        "PERFXRM", "ENX-IF"})
     EXPECT_FALSE(IsModernReservedWord(w)) << w;
 }
 

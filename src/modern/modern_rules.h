@@ -86,6 +86,10 @@ struct ModernRules {
     return !Inert(kw) && !InReach(kw) && !BeforeLiteral(kw);
   }
 
+  // IsModernReservedWord(|word|) for a word that Classify finds |kw|: of a
+  // keyword, known without looking the word up.
+  static bool ReservedWord(std::string_view word, Kw kw);
+
   // False for a word that Classify certainly finds not MattersWhenSettled,
   // told by its length and first two letters alone; true for every keyword
   // that is, and for a few other words (such as CALC or LINE).
