@@ -133,6 +133,9 @@ void Json::WriteTo(std::string* out) const {
         std::snprintf(buf, sizeof buf, "null");
       } else {
         std::snprintf(buf, sizeof buf, "%.17g", number_);
+        // A fraction stays one when read again: -0 would come back as
+        // the integer 0.
+        if (std::strpbrk(buf, ".eE") == nullptr) std::strcat(buf, ".0");
       }
       out->append(buf);
       return;

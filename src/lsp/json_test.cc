@@ -15,7 +15,8 @@ TEST(JsonTest, ReadsAndWritesBackEveryKindOfValue) {
       {"null", "null"},
       {" true ", "true"},
       {"-12", "-12"},
-      {"1.5e3", "1500"},
+      {"1.5e3", "1500.0"},
+      {"-0.0e-3", "-0.0"},  // read again as a fraction, not as the integer 0
       {"9223372036854775807", "9.2233720368547758e+18"},
       {"\"a\\\"b\\\\c\\n\\u0041\\u00e9\"", "\"a\\\"b\\\\c\\nA\xc3\xa9\""},
       {"\"\\ud83d\\ude00\"", "\"\xf0\x9f\x98\x80\""},
