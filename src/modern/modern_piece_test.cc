@@ -341,6 +341,21 @@ FileModel ScanWith(ModernScanner* scanner, const std::string& source,
   return file;
 }
 
+// |source| read in small pieces, on two workers and alone, gives the
+// model |want| that the reading in order gave.
+void ExpectPiecesReadAs(const std::string& source, const std::string& want) {
+  for (std::size_t piece : {128u, 192u, 320u, 1024u}) {
+    SCOPED_TRACE(piece);
+    ModernScanner pieces;
+    pieces.SetThreads(2, piece);
+    EXPECT_EQ(DescribeWithFlow(ScanWith(&pieces, source, std::size_t(-1), {})),
+              want);
+    ModernScanner alone;
+    alone.ReadAlone(piece);
+    EXPECT_EQ(DescribeWithFlow(ScanWith(&alone, source, 100, {})), want);
+  }
+}
+
 TEST(ModernPieceTest, WordsContinuedAcrossLinesAndPiecesReadAsInOrder) {
   // Words split over continuation lines, one of them with a CR before
   // column 8, at every offset from a piece's start (the blocks do not
@@ -360,16 +375,7 @@ TEST(ModernPieceTest, WordsContinuedAcrossLinesAndPiecesReadAsInOrder) {
   EXPECT_NE(want.find("perform PARA-1 -> PARA-1@"), std::string::npos) << want;
   EXPECT_NE(want.find("perform PARA-2 -> PARA-2@"), std::string::npos) << want;
   EXPECT_EQ(want.find("perform PARA "), std::string::npos) << want;
-  for (std::size_t piece : {128u, 192u, 320u, 1024u}) {
-    SCOPED_TRACE(piece);
-    ModernScanner pieces;
-    pieces.SetThreads(2, piece);
-    EXPECT_EQ(DescribeWithFlow(ScanWith(&pieces, source, std::size_t(-1), {})),
-              want);
-    ModernScanner alone;
-    alone.ReadAlone(piece);
-    EXPECT_EQ(DescribeWithFlow(ScanWith(&alone, source, 100, {})), want);
-  }
+  ExpectPiecesReadAs(source, want);
 }
 
 TEST(ModernPieceTest, StatementsOfTheFlowReadInPiecesAsInOrder) {
@@ -407,16 +413,7 @@ TEST(ModernPieceTest, StatementsOfTheFlowReadInPiecesAsInOrder) {
   EXPECT_NE(want.find("alter PARA-1 -> PARA-1@"), std::string::npos) << want;
   EXPECT_NE(want.find("cics-handle PARA-2 -> PARA-2@"), std::string::npos)
       << want;
-  for (std::size_t piece : {128u, 192u, 320u, 1024u}) {
-    SCOPED_TRACE(piece);
-    ModernScanner pieces;
-    pieces.SetThreads(2, piece);
-    EXPECT_EQ(DescribeWithFlow(ScanWith(&pieces, source, std::size_t(-1), {})),
-              want);
-    ModernScanner alone;
-    alone.ReadAlone(piece);
-    EXPECT_EQ(DescribeWithFlow(ScanWith(&alone, source, 100, {})), want);
-  }
+  ExpectPiecesReadAs(source, want);
 }
 
 TEST(ModernPieceTest, PiecesOnWorkersReadAsTheFileInOrder) {
